@@ -1,0 +1,19 @@
+// The program driver: start-up, the host menu, the summary and clean-up.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Clock;
+class Console;
+class Environment;
+class ProgramRunner;
+struct Session;
+
+// Runs the whole program; returns the exit code. A run-time error is caught
+// here: its line is written and its number returned.
+int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
+               const Clock& clock, const Environment& env);
+
+// The normal run of a session, from the title screen to the summary.
+int RunOrben(Session& session);

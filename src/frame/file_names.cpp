@@ -1,0 +1,4 @@
+// Placeholder: replaced by the real implementation.
+#include "frame/file_names.h"
+
+bool SettleFileNames(Session&) { return false; }

@@ -1,0 +1,85 @@
+// The in-memory index of one parsed log: the ArticleTable (slots 1 to 370),
+// the BoardTable (boards 0 to 99) and the ReadPointerList (slots 1 to 16),
+// fixed tables reserved for the whole run. Article texts stay in the log; an
+// entry records the log line at which its article begins.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/short_text.h"
+
+inline constexpr std::string_view kResetDate = "00/00/00 00:00:00";
+inline constexpr std::string_view kResetReadPointer = "??/??/?? ??:??:??";
+
+struct ArticleEntry {
+  ShortText<48> Sender;
+  ShortText<24> Handle;
+  ShortText<17> Date{kResetDate};
+  ShortText<40> Title;
+  std::int16_t Board = 100;  // 0 is the mail board, 100 an empty entry
+  std::int32_t Number = 0;
+  std::int32_t BoardFirst = 0;
+  std::int32_t ResTo = 0;
+  std::int16_t ResCount = 0;
+  bool Unread = false;
+  std::int32_t LogLine = 0;
+
+  bool IsRoot() const { return ResTo == Number; }
+};
+
+struct BoardEntry {
+  std::int16_t BoardNumber = 0;
+  ShortText<17> BoardId;
+  ShortText<34> BoardTitle;
+
+  bool Known() const { return !BoardTitle.empty(); }
+};
+
+class ArticleIndex {
+ public:
+  static constexpr std::int16_t kMaxArticles = 370;
+  static constexpr std::int16_t kBoards = 100;  // boards 0 to 99
+  static constexpr std::int16_t kReadPointers = 16;
+  static constexpr std::int16_t kNoBoard = 100;
+
+  ArticleIndex() { Reset(); }
+
+  // The reset of every host run: article slots, read pointers and boards.
+  // ArticleCount, MaxBoard, ReadPointerCount and CurrentReadPointer are left
+  // for the parser and finishing to set.
+  void Reset();
+  void ResetEntry(int i) { articles_[Slot(i)] = ArticleEntry{}; }
+  void SwapEntries(int i, int j);
+
+  // Slot i of the ArticleTable, 1 to 370.
+  ArticleEntry& Entry(int i) { return articles_[Slot(i)]; }
+  const ArticleEntry& Entry(int i) const { return articles_[Slot(i)]; }
+
+  // Board n of the BoardTable, 0 to 99.
+  static bool IsBoardNumber(int n) { return n >= 0 && n < kBoards; }
+  BoardEntry& Board(int n) { return boards_[BoardSlot(n)]; }
+  const BoardEntry& Board(int n) const { return boards_[BoardSlot(n)]; }
+
+  // ReadPointerList slot k, 1 to 16.
+  ShortText<17>& ReadPointer(int k) { return read_pointers_[PointerSlot(k)]; }
+  const ShortText<17>& ReadPointer(int k) const { return read_pointers_[PointerSlot(k)]; }
+
+  std::int16_t ArticleCount = 0;
+  std::int16_t MaxBoard = 0;
+  std::int16_t ReadPointerCount = 1;
+  ShortText<17> CurrentReadPointer{kResetReadPointer};
+
+ private:
+  // An index outside a table is a fault of the caller (parsers test board
+  // numbers first); it lands in a spare slot so that nothing is ever written
+  // outside the tables.
+  static int Slot(int i) { return i < 1 || i > kMaxArticles ? 0 : i; }
+  static int BoardSlot(int n) { return IsBoardNumber(n) ? n : kBoards; }
+  static int PointerSlot(int k) { return k < 1 || k > kReadPointers ? 0 : k; }
+
+  std::array<ArticleEntry, kMaxArticles + 1> articles_{};          // slot 0 spare
+  std::array<BoardEntry, kBoards + 1> boards_{};                   // slot 100 spare
+  std::array<ShortText<17>, kReadPointers + 1> read_pointers_{};  // slot 0 spare
+};

@@ -1,0 +1,19 @@
+// orben: an off-line reader and writer for the logs of BBS sessions.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/driver.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/process.h"
+
+int main(int argc, char** argv) {
+  StdConsole console;
+  PosixProgramRunner programs;
+  SystemClock clock;
+  Environment env = Environment::FromProcess();
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return RunProgram(args, console, programs, clock, env);
+}

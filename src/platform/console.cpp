@@ -1,0 +1,92 @@
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/runtime_error.h"
+
+namespace {
+
+constexpr const char* kConsolePlace = "console input";
+
+void WriteAllTo(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    ThrowIf(put < 0, "console output");
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+}  // namespace
+
+std::string CutAnswer(std::string_view line, std::size_t max) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::string(line.substr(0, max));
+}
+
+StdConsole::~StdConsole() {
+  try {
+    Flush();
+  } catch (const RuntimeError&) {
+    // the program is ending; nothing more can be shown
+  }
+}
+
+void StdConsole::Write(std::string_view bytes) {
+  out_.append(bytes);
+  if (out_.size() >= 16 * 1024) Flush();
+}
+
+void StdConsole::Flush() {
+  if (out_.empty()) return;
+  std::string pending;
+  pending.swap(out_);
+  WriteAllTo(1, pending);
+}
+
+bool StdConsole::FillInput() {
+  if (in_eof_) return false;
+  for (;;) {
+    ssize_t got = ::read(0, in_, sizeof in_);
+    if (got < 0 && errno == EINTR) continue;
+    ThrowIf(got < 0, kConsolePlace);
+    if (got == 0) {
+      in_eof_ = true;
+      return false;
+    }
+    in_pos_ = 0;
+    in_end_ = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+std::string StdConsole::ReadLine(std::size_t max) {
+  Flush();
+  std::string line;
+  bool any = false;
+  for (;;) {
+    if (in_pos_ == in_end_ && !FillInput()) break;
+    any = true;
+    char c = in_[in_pos_++];
+    if (c == '\n') return CutAnswer(line, max);
+    if (line.size() <= max) line.push_back(c);  // one more byte for a CR to drop
+  }
+  if (!any) throw RuntimeError(RuntimeError::kConsoleEnd, kConsolePlace);
+  return CutAnswer(line, max);
+}
+
+std::string MemoryConsole::ReadLine(std::size_t max) {
+  if (pos_ >= input_.size()) throw RuntimeError(RuntimeError::kConsoleEnd, kConsolePlace);
+  std::size_t end = input_.find('\n', pos_);
+  std::string_view line;
+  if (end == std::string::npos) {
+    line = std::string_view(input_).substr(pos_);
+    pos_ = input_.size();
+  } else {
+    line = std::string_view(input_).substr(pos_, end - pos_);
+    pos_ = end + 1;
+  }
+  return CutAnswer(line, max);
+}

@@ -1,0 +1,83 @@
+// The console: standard output and input carrying CP932 bytes as they are.
+// Prompts are written without a line end and flushed before every read; an
+// answer is one whole line. End of input where an answer is expected is a
+// console error (run-time error 100): the program never loops on it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ansi {
+inline constexpr std::string_view kClearScreen = "\x1b[2J";
+inline constexpr std::string_view kReverse = "\x1b[7m";
+inline constexpr std::string_view kNormal = "\x1b[m";
+inline constexpr std::string_view kCursorUp = "\x1b[A";
+inline constexpr std::string_view kEraseLine = "\x1b[K";
+}  // namespace ansi
+
+class Console {
+ public:
+  static constexpr std::size_t kAnswerMax = 255;
+
+  virtual ~Console() = default;
+  virtual void Write(std::string_view bytes) = 0;
+  // Reads one answer line, keeping at most `max` bytes of it (the rest of the
+  // line is ignored). A carriage return before the line feed is dropped; a
+  // last line without a line feed still counts.
+  virtual std::string ReadLine(std::size_t max = kAnswerMax) = 0;
+  // Writes out what is buffered (before an external program starts).
+  virtual void Flush() {}
+
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\n");
+  }
+  // The first byte of an answer line, 0 for an empty line.
+  char ReadCommand() {
+    std::string line = ReadLine();
+    return line.empty() ? '\0' : line[0];
+  }
+};
+
+// The real console on file descriptors 0 and 1.
+class StdConsole : public Console {
+ public:
+  StdConsole() = default;
+  ~StdConsole() override;
+  void Write(std::string_view bytes) override;
+  std::string ReadLine(std::size_t max = kAnswerMax) override;
+  void Flush() override;
+
+ private:
+  bool FillInput();
+
+  std::string out_;
+  char in_[4096];
+  std::size_t in_pos_ = 0;
+  std::size_t in_end_ = 0;
+  bool in_eof_ = false;
+};
+
+// A console over a script of input lines and a captured output, for tests
+// and for driving the program from one input file.
+class MemoryConsole : public Console {
+ public:
+  explicit MemoryConsole(std::string input = {}) : input_(std::move(input)) {}
+  void Write(std::string_view bytes) override { output_.append(bytes); }
+  std::string ReadLine(std::size_t max = kAnswerMax) override;
+
+  const std::string& output() const { return output_; }
+  void ClearOutput() { output_.clear(); }
+  void AddInput(std::string_view more) { input_.append(more); }
+  bool InputLeft() const { return pos_ < input_.size(); }
+
+ private:
+  std::string input_;
+  std::size_t pos_ = 0;
+  std::string output_;
+};
+
+// Splits one answer from `pending` bytes the way the console does; shared by
+// the consoles so that every one keeps the same rules.
+std::string CutAnswer(std::string_view line, std::size_t max);

@@ -1,0 +1,83 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/bytes.h"
+#include "platform/environment.h"
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string FullPath(std::string_view path) {
+  std::string whole;
+  if (path.empty() || path[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) whole = cwd;
+    whole += '/';
+  }
+  whole.append(path);
+  std::vector<std::string_view> parts;
+  std::string_view rest = whole;
+  while (!rest.empty()) {
+    std::size_t slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out;
+  for (std::string_view part : parts) {
+    out += '/';
+    out.append(part);
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out.append(name);
+  return out;
+}
+
+std::string FindOnPath(std::string_view name, const Environment& env) {
+  if (name.empty()) return {};
+  std::string direct(name);
+  if (FileExists(direct)) return FullPath(direct);
+  std::string path = env.GetAnyCase("PATH");
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    std::size_t colon = rest.find(':');
+    std::string_view dir = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (dir.empty()) continue;  // the current directory was looked at first
+    std::string candidate = JoinPath(dir, name);
+    if (FileExists(candidate)) return FullPath(candidate);
+  }
+  return {};
+}
+
+void DeleteFileQuietly(const std::string& path) {
+  if (!path.empty()) ::unlink(path.c_str());
+}
+
+std::size_t DirectoryLength(std::string_view path) {
+  std::size_t after = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (bytes::IsSjisLead(path[i])) {
+      ++i;
+      continue;
+    }
+    if (path[i] == '/' || path[i] == '\\' || path[i] == ':') after = i + 1;
+  }
+  return after;
+}

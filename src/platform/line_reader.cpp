@@ -1,0 +1,138 @@
+#include "platform/line_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/runtime_error.h"
+
+namespace {
+
+constexpr char kEndOfFile = 26;
+
+const char* Find(const char* from, const char* to, char c) {
+  const void* at = std::memchr(from, c, static_cast<std::size_t>(to - from));
+  return at ? static_cast<const char*>(at) : to;
+}
+
+}  // namespace
+
+LineReader::LineReader(Bytes bytes)
+    : buffer_(bytes.data.data()), pos_(buffer_), end_(buffer_ + bytes.data.size()) {
+  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+}
+
+LineReader::LineReader(const std::string& path) : place_("reading " + path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ThrowIf(fd_ < 0, "opening " + path);
+  storage_ = std::make_unique<char[]>(kBufferSize);
+  buffer_ = pos_ = end_ = storage_.get();
+  eof_ = false;
+  Fill();
+  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+// Moves the unread bytes to the front of the buffer and reads more behind
+// them, until at least one byte came or the file has ended.
+void LineReader::Fill() {
+  char* base = storage_.get();
+  std::size_t left = static_cast<std::size_t>(end_ - pos_);
+  std::memmove(base, pos_, left);
+  pos_ = base;
+  end_ = base + left;
+  while (!eof_ && end_ < base + kBufferSize) {
+    ssize_t got = ::read(fd_, base + left, kBufferSize - left);
+    if (got < 0 && errno == EINTR) continue;
+    ThrowIf(got < 0, place_);
+    if (got == 0) {
+      eof_ = true;
+    } else {
+      end_ += got;
+      return;
+    }
+  }
+}
+
+void LineReader::Hold(std::string_view part, std::size_t max) {
+  std::size_t room = max > held_size_ ? max - held_size_ : 0;
+  std::size_t n = std::min(part.size(), room);
+  std::memcpy(held_ + held_size_, part.data(), n);
+  held_size_ += n;
+}
+
+std::string_view LineReader::Next(std::size_t max) {
+  if (at_end_) return {};
+  max = std::min(max, kHeldMax);
+  held_size_ = 0;
+  bool held = false;
+  std::string_view line;
+  for (;;) {
+    const char* cr = Find(pos_, end_, '\r');
+    const char* stop = Find(pos_, cr, kEndOfFile);
+    bool complete = stop != end_ || eof_;
+    std::string_view part(pos_, static_cast<std::size_t>(stop - pos_));
+    if (complete && !held) {
+      line = part.substr(0, max);
+    } else {
+      Hold(part, max);
+      held = true;
+    }
+    if (stop < cr) {  // a byte 26 ends the file inside this line
+      pos_ = stop;
+      at_end_ = true;
+      return held ? std::string_view(held_, held_size_) : line;
+    }
+    if (cr != end_) {
+      pos_ = cr + 1;
+      break;
+    }
+    pos_ = end_;
+    if (eof_) {
+      at_end_ = true;
+      return held ? std::string_view(held_, held_size_) : line;
+    }
+    Fill();
+  }
+  SettleAfterLineEnd(line, held);
+  return held ? std::string_view(held_, held_size_) : line;
+}
+
+// Skips the line feed after the carriage return and finds out whether a line
+// is left. Refilling may move the buffer, so the line is held first.
+void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held) {
+  auto refill = [&] {
+    if (pos_ != end_ || eof_) return;
+    if (!held) {
+      Hold(line, line.size());
+      held = true;
+    }
+    Fill();
+  };
+  refill();
+  if (pos_ < end_ && *pos_ == '\n') ++pos_;
+  refill();
+  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+}
+
+void LineReader::Skip(std::int64_t n) {
+  for (std::int64_t i = 0; i < n && !at_end_; ++i) Next(0);
+}
+
+void LineReader::Rewind() {
+  if (fd_ >= 0) {
+    ThrowIf(::lseek(fd_, 0, SEEK_SET) < 0, place_);
+    pos_ = end_ = storage_.get();
+    eof_ = false;
+    Fill();
+  } else {
+    pos_ = buffer_;
+  }
+  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+}

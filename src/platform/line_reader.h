@@ -1,0 +1,58 @@
+// The text-line reader. A line ends at a carriage return, and a line feed
+// right after it is skipped; a line feed alone is data. A byte 26 or the
+// physical end ends the file. A line longer than the caller's limit (255
+// bytes unless said otherwise) is cut and the rest of it skipped. Reading goes
+// through one large buffer; nothing is allocated per line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class LineReader {
+ public:
+  static constexpr std::size_t kLineMax = 255;
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+
+  // Bytes held in memory to read lines from (they must outlive the reader).
+  struct Bytes {
+    std::string_view data;
+  };
+
+  explicit LineReader(Bytes bytes);
+  // Opens the file `path`; a failure is a run-time error.
+  explicit LineReader(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line, at most `max` bytes (at most 4096). Reading past the end
+  // gives empty lines. The view stays valid until the next call.
+  std::string_view Next(std::size_t max = kLineMax);
+  // True once no line is left (the physical end or a byte 26 comes next).
+  bool AtEnd() const { return at_end_; }
+  // Reads n lines without looking at them.
+  void Skip(std::int64_t n);
+  // Goes back to the first line (the file stays open).
+  void Rewind();
+
+ private:
+  static constexpr std::size_t kHeldMax = 4096;
+
+  void Fill();
+  void Hold(std::string_view part, std::size_t max);
+  void SettleAfterLineEnd(std::string_view& line, bool& held);
+
+  int fd_ = -1;
+  std::string place_;
+  std::unique_ptr<char[]> storage_;
+  const char* buffer_ = nullptr;
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  bool eof_ = true;     // nothing more comes from the file
+  bool at_end_ = true;  // no line is left
+  char held_[kHeldMax];
+  std::size_t held_size_ = 0;
+};

@@ -1,0 +1,55 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+std::vector<std::string> SplitArguments(std::string_view command_line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  while (i < command_line.size()) {
+    while (i < command_line.size() && command_line[i] == ' ') ++i;
+    std::size_t start = i;
+    while (i < command_line.size() && command_line[i] != ' ') ++i;
+    if (i > start) args.emplace_back(command_line.substr(start, i - start));
+  }
+  return args;
+}
+
+void PosixProgramRunner::Run(const std::string& program, std::string_view command_line) {
+  if (program.empty()) return;
+  std::vector<std::string> args = SplitArguments(command_line);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigaction(SIGQUIT, &ignore, &old_quit);
+
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ) == 0) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  posix_spawnattr_destroy(&attr);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGQUIT, &old_quit, nullptr);
+}

@@ -1,0 +1,31 @@
+// The one non-local exit: a file or console error that no check handles ends
+// the program with "Runtime error N at P." and exit code N. Thrown where the
+// error happens, caught once by the driver.
+#pragma once
+
+#include <string>
+
+class RuntimeError {
+ public:
+  // The console has no more input where an answer is expected.
+  static constexpr int kConsoleEnd = 100;
+
+  RuntimeError(int code, std::string place) : code_(code), place_(std::move(place)) {}
+
+  // From the current errno, for the failed operation `place`.
+  static RuntimeError FromErrno(const std::string& place);
+
+  int code() const { return code_; }
+  const std::string& place() const { return place_; }
+  // "Runtime error N at P."
+  std::string Line() const;
+
+ private:
+  int code_;
+  std::string place_;
+};
+
+// Throws RuntimeError::FromErrno(place) when `failed`.
+inline void ThrowIf(bool failed, const std::string& place) {
+  if (failed) throw RuntimeError::FromErrno(place);
+}

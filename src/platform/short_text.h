@@ -1,0 +1,77 @@
+// ShortText<N>: a byte string of at most N bytes kept in place, with no
+// allocation. Assigning or appending more than fits keeps the first N bytes,
+// even when that cuts a double-byte character in half.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+template <std::size_t N>
+class ShortText {
+ public:
+  ShortText() = default;
+  ShortText(std::string_view text) { Assign(text); }  // NOLINT: cut on assignment
+  ShortText(const char* text) { Assign(text); }       // NOLINT
+  ShortText(const std::string& text) { Assign(text); }  // NOLINT
+
+  template <std::size_t M>
+  ShortText(const ShortText<M>& other) { Assign(other.view()); }  // NOLINT
+
+  ShortText& operator=(std::string_view text) {
+    Assign(text);
+    return *this;
+  }
+  ShortText& operator=(const char* text) {
+    Assign(text);
+    return *this;
+  }
+  ShortText& operator=(const std::string& text) {
+    Assign(text);
+    return *this;
+  }
+  template <std::size_t M>
+  ShortText& operator=(const ShortText<M>& other) {
+    Assign(other.view());
+    return *this;
+  }
+
+  void Assign(std::string_view text) {
+    size_ = std::min(text.size(), N);
+    std::memmove(data_, text.data(), size_);
+  }
+  ShortText& Append(std::string_view text) {
+    std::size_t n = std::min(text.size(), N - size_);
+    std::memmove(data_ + size_, text.data(), n);
+    size_ += n;
+    return *this;
+  }
+  ShortText& operator+=(std::string_view text) { return Append(text); }
+  void Clear() { size_ = 0; }
+
+  std::string_view view() const { return std::string_view(data_, size_); }
+  operator std::string_view() const { return view(); }  // NOLINT
+  std::string str() const { return std::string(view()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  static constexpr std::size_t capacity() { return N; }
+  char operator[](std::size_t i) const { return data_[i]; }
+
+  friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
+  template <std::size_t M>
+  friend bool operator==(const ShortText& a, const ShortText<M>& b) {
+    return a.view() == b.view();
+  }
+  // Byte order: unsigned bytes, a prefix sorts before the longer text.
+  friend auto operator<=>(const ShortText& a, std::string_view b) { return a.view() <=> b; }
+  friend std::ostream& operator<<(std::ostream& out, const ShortText& text) {
+    return out << text.view();
+  }
+
+ private:
+  char data_[N] = {};
+  std::size_t size_ = 0;
+};

@@ -1,0 +1,127 @@
+#include "platform/text_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/runtime_error.h"
+
+namespace {
+
+constexpr char kEndOfFile = 26;
+constexpr long long kAppendWindow = 128;
+
+void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
+  while (size > 0) {
+    ssize_t put = ::write(fd, data, size);
+    if (put < 0 && errno == EINTR) continue;
+    ThrowIf(put < 0, "writing " + path);
+    data += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+}  // namespace
+
+TextWriter::TextWriter(int fd, std::string path)
+    : fd_(fd), path_(std::move(path)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+
+TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
+
+TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    buffer_ = std::move(other.buffer_);
+    used_ = std::exchange(other.used_, 0);
+    kept_size_ = std::exchange(other.kept_size_, -1);
+    dropped_ = std::move(other.dropped_);
+  }
+  return *this;
+}
+
+TextWriter::~TextWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TextWriter TextWriter::Create(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  ThrowIf(fd < 0, "creating " + path);
+  return TextWriter(fd, path);
+}
+
+bool TextWriter::CreateNew(const std::string& path, TextWriter& out) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) return false;
+  ThrowIf(fd < 0, "creating " + path);
+  out = TextWriter(fd, path);
+  return true;
+}
+
+TextWriter TextWriter::Append(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ThrowIf(fd < 0, "opening " + path);
+  TextWriter writer(fd, path);
+  struct stat info {};
+  ThrowIf(::fstat(fd, &info) < 0, "opening " + path);
+  long long size = info.st_size;
+  long long from = size > kAppendWindow ? size - kAppendWindow : 0;
+  char tail[kAppendWindow];
+  ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(size - from), from);
+  ThrowIf(got < 0, "reading " + path);
+  writer.kept_size_ = size;
+  if (const void* eof = std::memchr(tail, kEndOfFile, static_cast<std::size_t>(got))) {
+    long long at = from + (static_cast<const char*>(eof) - tail);
+    writer.dropped_.assign(static_cast<const char*>(eof), static_cast<std::size_t>(from + got - at));
+    ThrowIf(::ftruncate(fd, at) < 0, "appending to " + path);
+    writer.kept_size_ = at;
+  }
+  ThrowIf(::lseek(fd, 0, SEEK_END) < 0, "appending to " + path);
+  return writer;
+}
+
+void TextWriter::Flush() {
+  if (used_ == 0) return;
+  std::size_t n = std::exchange(used_, 0);
+  WriteAll(fd_, buffer_.get(), n, path_);
+}
+
+void TextWriter::Write(std::string_view bytes) {
+  if (bytes.size() > kBufferSize - used_) {
+    Flush();
+    if (bytes.size() > kBufferSize) {
+      WriteAll(fd_, bytes.data(), bytes.size(), path_);
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void TextWriter::WriteLine(std::string_view line) {
+  Write(line);
+  Write("\r\n");
+}
+
+void TextWriter::Close() {
+  if (fd_ < 0) return;
+  Flush();
+  int fd = std::exchange(fd_, -1);
+  ThrowIf(::close(fd) < 0, "closing " + path_);
+}
+
+void TextWriter::Rollback() noexcept {
+  if (fd_ < 0 || kept_size_ < 0) return;
+  used_ = 0;
+  if (::ftruncate(fd_, kept_size_) == 0 && !dropped_.empty()) {
+    (void)!::pwrite(fd_, dropped_.data(), dropped_.size(), kept_size_);
+  }
+  ::close(std::exchange(fd_, -1));
+}
+
+void CreateEmptyFile(const std::string& path) { TextWriter::Create(path).Close(); }

@@ -1,0 +1,6 @@
+#pragma once
+
+struct Session;
+
+// The main screen of a host run; returns on "q" or "Q".
+void MainScreen(Session& session);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct ArticleEntry;
+struct Session;
+
+// The list of unread articles; returns the index to read next.
+std::int16_t ListArticles(Session& session, std::int16_t cur);
+// The shown title: cut to 34 bytes (33 when the 34th would split a character) plus "..".
+std::string ShownTitle(std::string_view title);

@@ -1,0 +1,66 @@
+// A session for unit tests: a scripted console, a clock fixed at a known
+// moment, a recording program runner, and a fresh temporary folder that the
+// test works in (the current directory is changed to it and back).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame/session.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/process.h"
+
+// Records each program start; optionally runs a callback in its place, so a
+// test can play the editor (write into the post file).
+class RecordingRunner : public ProgramRunner {
+ public:
+  struct Start {
+    std::string program;
+    std::string command_line;
+  };
+  void Run(const std::string& program, std::string_view command_line) override;
+
+  std::vector<Start> starts;
+  std::function<void(const std::string& program, const std::string& command_line)> on_run;
+};
+
+class TestSession {
+ public:
+  explicit TestSession(std::vector<std::string> args = {"TEST.LOG"},
+                       DateTime when = {1996, 12, 24, 9, 5, 3});
+  ~TestSession();
+  TestSession(const TestSession&) = delete;
+  TestSession& operator=(const TestSession&) = delete;
+
+  Session& session() { return *session_; }
+  MemoryConsole& console() { return console_; }
+  RecordingRunner& runner() { return runner_; }
+  FixedClock& clock() { return clock_; }
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Writes a file (bytes as they are) into the test folder.
+  void WriteFile(const std::string& name, std::string_view bytes) const;
+  // The bytes of a file in the test folder ("" when it does not exist).
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Types these answer lines (each gets a line feed).
+  void Type(std::initializer_list<std::string_view> lines);
+  // Sets every name of the session as the log argument LOG gives them with
+  // empty directory settings (LogPath, UpTextPath, CutBase, WorkFiles).
+  void UseFileNames(const std::string& log = "TEST.LOG");
+
+ private:
+  std::filesystem::path dir_;
+  std::filesystem::path old_cwd_;
+  MemoryConsole console_;
+  RecordingRunner runner_;
+  FixedClock clock_;
+  Environment env_;
+  std::unique_ptr<Session> session_;
+};
