@@ -70,6 +70,10 @@ inline std::string_view BeforeOrEmpty(std::string_view text, char what) {
   std::size_t at = text.find(what);
   return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
 }
+inline std::string_view BeforeOrEmpty(std::string_view text, std::string_view what) {
+  std::size_t at = text.find(what);
+  return at == std::string_view::npos ? std::string_view() : text.substr(0, at);
+}
 
 inline unsigned char U(char c) { return static_cast<unsigned char>(c); }
 

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,21 @@ std::string FindOnPath(std::string_view name, const Environment& env) {
     if (FileExists(candidate)) return FullPath(candidate);
   }
   return {};
+}
+
+bool CanOpenForReading(const std::string& path) {
+  if (!FileExists(path)) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool TryCreateEmptyFile(const std::string& path) {
+  if (path.empty()) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  return ::close(fd) == 0;
 }
 
 void DeleteFileQuietly(const std::string& path) {

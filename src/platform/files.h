@@ -21,6 +21,13 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // full path of the first existing file, or empty when none exists.
 std::string FindOnPath(std::string_view name, const Environment& env);
 
+// True when `path` is a file (not a directory) that can be opened for reading.
+bool CanOpenForReading(const std::string& path);
+
+// Creates `path` anew as an empty file (replacing an old one); false when it
+// cannot be created. For the checks that go on with a fallback.
+bool TryCreateEmptyFile(const std::string& path);
+
 // Deletes a file; a missing or undeletable file is passed over.
 void DeleteFileQuietly(const std::string& path);
 

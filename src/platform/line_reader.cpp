@@ -22,7 +22,8 @@ const char* Find(const char* from, const char* to, char c) {
 
 LineReader::LineReader(Bytes bytes)
     : buffer_(bytes.data.data()), pos_(buffer_), end_(buffer_ + bytes.data.size()) {
-  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+  FindEndOfFile();
+  at_end_ = AtPhysicalOrMarkedEnd();
 }
 
 LineReader::LineReader(const std::string& path) : place_("reading " + path) {
@@ -32,11 +33,18 @@ LineReader::LineReader(const std::string& path) : place_("reading " + path) {
   buffer_ = pos_ = end_ = storage_.get();
   eof_ = false;
   Fill();
-  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+  at_end_ = AtPhysicalOrMarkedEnd();
 }
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+// A byte 26 ends the file wherever it stands; it is looked for once per
+// buffer, so that each line needs only one search for its carriage return.
+void LineReader::FindEndOfFile() {
+  eof_mark_ = Find(pos_, end_, kEndOfFile);
+  if (eof_mark_ != end_) eof_ = true;  // nothing after it is ever read
 }
 
 // Moves the unread bytes to the front of the buffer and reads more behind
@@ -55,9 +63,10 @@ void LineReader::Fill() {
       eof_ = true;
     } else {
       end_ += got;
-      return;
+      break;
     }
   }
+  FindEndOfFile();
 }
 
 void LineReader::Hold(std::string_view part, std::size_t max) {
@@ -74,30 +83,25 @@ std::string_view LineReader::Next(std::size_t max) {
   bool held = false;
   std::string_view line;
   for (;;) {
-    const char* cr = Find(pos_, end_, '\r');
-    const char* stop = Find(pos_, cr, kEndOfFile);
-    bool complete = stop != end_ || eof_;
-    std::string_view part(pos_, static_cast<std::size_t>(stop - pos_));
+    const char* cr = Find(pos_, eof_mark_, '\r');
+    bool complete = cr != end_ || eof_;
+    std::string_view part(pos_, static_cast<std::size_t>(cr - pos_));
     if (complete && !held) {
       line = part.substr(0, max);
     } else {
       Hold(part, max);
       held = true;
     }
-    if (stop < cr) {  // a byte 26 ends the file inside this line
-      pos_ = stop;
+    if (cr == eof_mark_ && eof_) {  // the file ends inside this line
+      pos_ = cr;
       at_end_ = true;
       return held ? std::string_view(held_, held_size_) : line;
     }
-    if (cr != end_) {
+    if (cr != eof_mark_) {
       pos_ = cr + 1;
       break;
     }
     pos_ = end_;
-    if (eof_) {
-      at_end_ = true;
-      return held ? std::string_view(held_, held_size_) : line;
-    }
     Fill();
   }
   SettleAfterLineEnd(line, held);
@@ -116,13 +120,31 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held) {
     Fill();
   };
   refill();
-  if (pos_ < end_ && *pos_ == '\n') ++pos_;
+  if (pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
   refill();
-  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+  at_end_ = AtPhysicalOrMarkedEnd();
 }
 
+// Counts carriage returns without looking at the lines.
 void LineReader::Skip(std::int64_t n) {
-  for (std::int64_t i = 0; i < n && !at_end_; ++i) Next(0);
+  while (n > 0 && !at_end_) {
+    const char* cr = Find(pos_, eof_mark_, '\r');
+    if (cr == eof_mark_) {
+      pos_ = cr;
+      if (eof_) {  // the last line, ended by the file
+        at_end_ = true;
+        return;
+      }
+      Fill();
+      continue;
+    }
+    pos_ = cr + 1;
+    --n;
+    if (pos_ == end_ && !eof_) Fill();
+    if (pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
+    if (pos_ == end_ && !eof_) Fill();
+    at_end_ = AtPhysicalOrMarkedEnd();
+  }
 }
 
 void LineReader::Rewind() {
@@ -133,6 +155,7 @@ void LineReader::Rewind() {
     Fill();
   } else {
     pos_ = buffer_;
+    FindEndOfFile();
   }
-  at_end_ = pos_ == end_ || *pos_ == kEndOfFile;
+  at_end_ = AtPhysicalOrMarkedEnd();
 }

@@ -42,8 +42,10 @@ class LineReader {
   static constexpr std::size_t kHeldMax = 4096;
 
   void Fill();
+  void FindEndOfFile();
   void Hold(std::string_view part, std::size_t max);
   void SettleAfterLineEnd(std::string_view& line, bool& held);
+  bool AtPhysicalOrMarkedEnd() const { return pos_ == end_ || pos_ == eof_mark_; }
 
   int fd_ = -1;
   std::string place_;
@@ -51,6 +53,7 @@ class LineReader {
   const char* buffer_ = nullptr;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
+  const char* eof_mark_ = nullptr;  // the first byte 26 in the buffer, or end_
   bool eof_ = true;     // nothing more comes from the file
   bool at_end_ = true;  // no line is left
   char held_[kHeldMax];
