@@ -1,5 +1,208 @@
-// Placeholder: replaced by the real implementation.
+// The head of a post, into temp.hda: the command lines the host expects
+// before a message (from the host's row of the composer tables), the title,
+// the response header made from the HEADER template, and the body mark.
 #include "composer/compose_post.h"
 
-bool ComposePost(Session&, std::int16_t, std::int16_t, std::int32_t, bool, std::string_view) { return false; }
-std::string ExpandHeader(std::string_view, const ArticleEntry&, std::string_view, std::int32_t) { return {}; }
+#include <algorithm>
+
+#include "composer/compose_tables.h"
+#include "frame/session.h"
+#include "platform/bytes.h"
+#include "platform/console.h"
+#include "platform/cp932.h"
+#include "platform/short_text.h"
+#include "platform/text_writer.h"
+
+namespace {
+
+constexpr std::string_view kTitleRuler = "     0---------1---------2---------3-v-------4---------5";
+constexpr std::string_view kTitlePrompt = "題名 :";
+constexpr std::size_t kTitleMax = 50;
+constexpr std::string_view kKeywordRuler = "        0---------1-----6";
+constexpr std::string_view kKeywordPrompt = "KeyWord :";
+constexpr std::size_t kKeywordMax = 16;
+constexpr std::string_view kMovedFrom = "より移動＞";
+constexpr std::string_view kNoTitle = "ん～。";
+constexpr std::string_view kConfirmTail = " でＯＫ？ [y]/n >";
+constexpr std::string_view kKeepTitleHint = "     何も入れないと、元のタイトルになります。";
+constexpr std::string_view kBodyMark = "                                       ▽";
+constexpr std::string_view kBodyStart = "（ここから本文です）";
+
+constexpr std::size_t kHeaderMax = 255;
+
+using Title = ShortText<kTitleMax>;
+
+// The title ruler and prompt; the answer is cut to 50 bytes.
+Title AskTitle(Console& console) {
+  console.WriteLine(kTitleRuler);
+  console.Write(kTitlePrompt);
+  return Title(console.ReadLine(kTitleMax));
+}
+
+// A post the reader starts on another board than the shown article's names
+// the board it came from, then the keyword the user types.
+Title AskMovedTitle(Session& session, std::int16_t from_board) {
+  const BoardEntry& from = session.index.Board(from_board);
+  bool by_title = std::ranges::find(kMovedTitleFromBoardTitle, session.HostType.view()) !=
+                  kMovedTitleFromBoardTitle.end();
+  Title title(by_title ? from.BoardTitle.view() : from.BoardId.view());
+  title += kMovedFrom;
+  session.console.WriteLine(kKeywordRuler);
+  session.console.Write(kKeywordPrompt);
+  ShortText<kKeywordMax> keyword(session.console.ReadLine(kKeywordMax));
+  title += keyword.view();
+  return title;
+}
+
+// An empty answer, "y", "Y" or a blank accepts.
+bool IsYes(std::string_view answer) {
+  return answer.empty() || answer[0] == 'y' || answer[0] == 'Y' || answer[0] == ' ';
+}
+
+bool ConfirmTitle(Console& console, const Title& title) {
+  console.Write(kTitlePrompt);
+  console.Write(title.view());
+  console.Write(kConfirmTail);
+  return IsYes(console.ReadLine());
+}
+
+// The title of a board response when the answer is empty.
+std::string_view DefaultResponseTitle(ResponseTitle rule, std::string_view article_title) {
+  if (rule != ResponseTitle::kAskAfterFirstBlank) return article_title;
+  std::size_t blank = bytes::Pos(article_title, ' ');
+  return blank == 0 ? article_title : article_title.substr(blank);
+}
+
+void WriteRow(TextWriter& hda, const ComposeRow* row, const LineValues& values) {
+  if (row == nullptr) return;
+  for (const LineTemplate& line : row->lines) hda.WriteLine(RenderLine(line, values));
+}
+
+void WriteBodyMark(TextWriter& hda) {
+  hda.WriteLine(kBodyMark);
+  hda.WriteLine(kBodyStart);
+}
+
+// What one call of ComposePost works on.
+struct Post {
+  Session& session;
+  TextWriter& hda;
+  std::int16_t index;
+  std::int16_t board;
+  std::int32_t number;
+  std::string_view address;
+
+  const ArticleEntry& Article() const { return session.index.Entry(index); }
+
+  LineValues Values(std::string_view title) const {
+    const BoardEntry& target = session.index.Board(board);
+    return {.address = address,
+            .title = title,
+            .article_title = Article().Title.view(),
+            .number = number,
+            .id = target.BoardId.view(),
+            .num = target.BoardNumber,
+            .mail_command = session.settings.MailCommand.view()};
+  }
+
+  void WriteResHeader() const {
+    hda.WriteLine(ExpandHeader(session.settings.Header.view(), Article(), address, number));
+  }
+};
+
+bool ComposeNewPost(const Post& post) {
+  Session& session = post.session;
+  bool moved = post.index >= 1 && post.board >= 1 && post.Article().Board != post.board;
+  const ComposeRow* row =
+      FindComposeRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType.view());
+  if (row != nullptr && !row->console_note.empty()) session.console.WriteLine(row->console_note);
+
+  Title title = moved ? AskMovedTitle(session, post.Article().Board) : AskTitle(session.console);
+  if (title.empty()) title = kNoTitle;
+  if (!ConfirmTitle(session.console, title)) return false;
+
+  WriteRow(post.hda, row, post.Values(title.view()));
+  if (!session.options.NoResHeader) {
+    if (moved) post.WriteResHeader();
+    WriteBodyMark(post.hda);
+  }
+  return true;
+}
+
+bool ComposeResponse(const Post& post) {
+  Session& session = post.session;
+  if (post.board == 0) {  // a mail reply: no title asked, no header, no body mark
+    WriteRow(post.hda, FindComposeRow(kMailReplyRows, session.HostType.view()), post.Values({}));
+    return true;
+  }
+  const ComposeRow* row = FindComposeRow(kBoardResponseRows, session.HostType.view());
+  Title title;
+  if (row != nullptr && row->title != ResponseTitle::kNone) {
+    session.console.WriteLine(kKeepTitleHint);
+    title = AskTitle(session.console);
+    if (title.empty()) title = DefaultResponseTitle(row->title, post.Article().Title.view());
+  }
+  WriteRow(post.hda, row, post.Values(title.view()));
+  if (!session.options.NoResHeader) {
+    post.WriteResHeader();
+    WriteBodyMark(post.hda);
+  }
+  return true;
+}
+
+// Bytes 0x80..0x9F mark the next byte as part of a double-byte character, so
+// a "$" behind them is not a code.
+bool SetsDoubleByteFlag(char c) {
+  unsigned char b = bytes::U(c);
+  return b >= 0x80 && b <= 0x9F;
+}
+
+}  // namespace
+
+bool ComposePost(Session& session, std::int16_t index, std::int16_t board, std::int32_t number,
+                 bool is_response, std::string_view text) {
+  ShortText<255> address(text);
+  TextWriter hda = TextWriter::Create(session.files.TempHda.str());
+  Post post{.session = session,
+            .hda = hda,
+            .index = index,
+            .board = board,
+            .number = number,
+            .address = address.view()};
+  bool composed = is_response ? ComposeResponse(post) : ComposeNewPost(post);
+  hda.Close();
+  return composed;
+}
+
+std::string ExpandHeader(std::string_view header, const ArticleEntry& article,
+                         std::string_view address, std::int32_t number) {
+  ShortText<kHeaderMax> out;
+  bool double_byte = false;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    char c = header[i];
+    if (SetsDoubleByteFlag(c)) {
+      out += std::string_view(&c, 1);
+      double_byte = true;
+      continue;
+    }
+    if (double_byte || c != '$') {
+      out += std::string_view(&c, 1);
+      double_byte = false;
+      continue;
+    }
+    char code = i + 1 < header.size() ? header[i + 1] : '\0';
+    switch (code) {
+      case 'h': out += article.Handle.view(); break;
+      case 'i': out += address; break;
+      case 't': out += article.Title.view(); break;
+      case 'm': out += "\r\n"; break;
+      case 'n': out += std::to_string(number % 10000); break;
+      case '$': out += "$"; break;
+      default:  // not a code: the "$" stays and the next byte is read as usual
+        out += "$";
+        continue;
+    }
+    ++i;  // the code letter is used up
+  }
+  return out.str();
+}

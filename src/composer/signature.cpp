@@ -1,6 +1,123 @@
-// Placeholder: replaced by the real implementation.
+// The footer of a post, into temp.fta: the signature line with the word of
+// the season in front, right-aligned to column 78; the user's handle; the
+// "△" that closes the body mark; and the lines that end a message on the
+// host. The options NoAutoDate, NoAutoHandle and NoResHeader switch the
+// first three off.
 #include "composer/signature.h"
 
-void WriteSignature(Session&, std::int16_t, std::int16_t) {}
-std::string DateTimeText(unsigned, unsigned, unsigned, unsigned, unsigned, unsigned) { return {}; }
-std::string_view SignaturePrefix(int) { return {}; }
+#include <algorithm>
+#include <vector>
+
+#include "frame/session.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/cp932.h"
+#include "platform/short_text.h"
+#include "platform/text_writer.h"
+
+namespace {
+
+constexpr std::size_t kLineWidth = 78;
+constexpr std::string_view kBodyClose = "                                       △";
+
+// Month-day ranges (month × 100 + day, bounds inclusive), tried in order.
+struct SeasonRow {
+  int from;
+  int to;
+  std::string_view prefix;
+};
+
+constexpr SeasonRow kSeasons[] = {
+    {1125, 1225, "Christmas ORBEN ver 0.ぬらめ written in "},
+    {101, 115, "HappyNewYear ORBEN ver 0.ぬらめ written in "},
+    {1101, 1231, "Winter ORBEN ver 0.ぬらめ written in "},
+    {116, 229, "Winter ORBEN ver 0.ぬらめ written in "},
+    {430, 505, "Golden Week ORBEN ver 0.ぬらめ written in "},
+    {813, 815, "Bon ORBEN ver 0.ぬらめ written in "},
+    {401, 401, "AprilFool ORBEN ver 0.ぬらめ written in "},
+    {429, 429, "HappyBirthday ORBEN ver 0.ぬらめ written in "},
+    {707, 707, "Tanabata ORBEN ver 0.ぬらめ written in "},
+    {720, 720, "Sea Day ORBEN ver 0.ぬらめ written in "},
+};
+constexpr std::string_view kPlainPrefix = "ORBEN ver 0.ぬらめ written in ";
+
+// Which posts a closing line belongs to.
+enum class ClosingFor : std::uint8_t { kEvery, kMailOnly, kBoardOnly };
+
+struct ClosingLine {
+  std::string_view text;
+  ClosingFor only = ClosingFor::kEvery;
+};
+
+struct ClosingRow {
+  std::vector<std::string_view> hosts;  // empty: every host kind no other row names
+  std::vector<ClosingLine> lines;
+};
+
+const std::vector<ClosingRow> kClosingRows = {
+    {.hosts = {"ERIK"}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
+    {.hosts = {"BIGM"}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
+    {.hosts = {"NC"}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},
+    {.hosts = {"MAIL"}, .lines = {{"[End of Mail]"}, {"Q", ClosingFor::kBoardOnly}}},
+    {.hosts = {"mmKS", "mmKN", "mmUS", "mmUN"}, .lines = {{"."}}},
+    {.hosts = {"IRIS", "HIME"},
+     .lines = {{"/ES"}, {"n", ClosingFor::kMailOnly}, {"n", ClosingFor::kMailOnly}}},
+    {.hosts = {} /* any other: "KT", "KTC", "BNS" */, .lines = {{"."}, {"S"}}},
+};
+
+const ClosingRow& FindClosingRow(std::string_view host_type) {
+  for (const ClosingRow& row : kClosingRows) {
+    if (row.hosts.empty() || std::ranges::find(row.hosts, host_type) != row.hosts.end()) return row;
+  }
+  return kClosingRows.back();
+}
+
+bool BelongsTo(const ClosingLine& line, std::int16_t board) {
+  switch (line.only) {
+    case ClosingFor::kEvery: return true;
+    case ClosingFor::kMailOnly: return board == 0;
+    case ClosingFor::kBoardOnly: return board > 0;
+  }
+  return true;
+}
+
+std::string SignatureLine(const DateTime& now) {
+  auto field = [](int value) { return static_cast<unsigned>(std::max(value, 0)); };
+  ShortText<kLineWidth> line(SignaturePrefix(now.MonthDay()));
+  line += DateTimeText(field(now.year), field(now.month), field(now.day), field(now.hour),
+                       field(now.minute), field(now.second));
+  return bytes::RightAligned(line.view(), kLineWidth);
+}
+
+std::string HandleLine(const Session& session) {
+  std::string_view user = session.settings.User.view();
+  if (!session.options.HandleRight) return std::string(user);
+  return bytes::RightAligned(user, kLineWidth);
+}
+
+}  // namespace
+
+std::string_view SignaturePrefix(int month_day) {
+  for (const SeasonRow& season : kSeasons) {
+    if (month_day >= season.from && month_day <= season.to) return season.prefix;
+  }
+  return kPlainPrefix;
+}
+
+std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
+                         unsigned minute, unsigned second) {
+  auto n = [](unsigned value) { return std::to_string(value & 0xFFFFu); };
+  return n(year) + "/" + n(month) + "/" + n(day) + " " + n(hour) + ":" + n(minute) + ":" +
+         n(second) + ".";
+}
+
+void WriteSignature(Session& session, std::int16_t /*index*/, std::int16_t board) {
+  TextWriter fta = TextWriter::Create(session.files.TempFta.str());
+  if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
+  if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
+  if (!session.options.NoResHeader) fta.WriteLine(kBodyClose);
+  for (const ClosingLine& line : FindClosingRow(session.HostType.view()).lines) {
+    if (BelongsTo(line, board)) fta.WriteLine(line.text);
+  }
+  fta.Close();
+}

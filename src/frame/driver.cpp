@@ -1,19 +1,145 @@
-// Placeholder: replaced by the real implementation.
+// The program driver: every setting to its start value, the title screen,
+// orben.cfg and the environment check, the log file and the working file
+// names, the host menu, and at the end the summary and the removal of the
+// WorkFiles. A run-time error ends all of it at once (no summary, nothing
+// deleted).
 #include "frame/driver.h"
-#include "frame/session.h"
-#include "platform/console.h"
-#include "platform/runtime_error.h"
 
-int RunOrben(Session&) { return 0; }
+#include <array>
+
+#include "frame/file_names.h"
+#include "frame/help.h"
+#include "frame/host_menu.h"
+#include "frame/screen.h"
+#include "frame/session.h"
+#include "frame/settings_file.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/runtime_error.h"
+#include "platform/utf8_console.h"
+
+namespace {
+
+// The greeting line of the title screen, by month × 100 + day.
+std::string_view Greeting(int month_day) {
+  if (month_day >= 1125 && month_day <= 1225) return "\t\tＣｈｒｉｓｔｍａｓ";
+  if (month_day >= 101 && month_day <= 115) return "\t\tＨａｐｐｙ　Ｎｅｗ　Ｙｅａｒ";
+  if ((month_day > 1100 && month_day < 1232) || (month_day > 115 && month_day < 230)) {
+    return "\t\tＷｉｎｔｅｒ";
+  }
+  return "";
+}
+
+// The banner: the program's name drawn with its own letters; each line is
+// written after two tabs.
+constexpr std::array<std::string_view, 8> kBanner = {
+    "   OOOOO  RRRRRR  BBBBBB  EEEEEEE NN   NN  ",
+    "  OO   OO RR   RR BB   BB EE      NNN  NN  ",
+    "  OO   OO RR   RR BB   BB EE      NNNN NN  ",
+    "  OO   OO RRRRRR  BBBBBB  EEEEEE  NN NNNN  ",
+    "  OO   OO RR  RR  BB   BB EE      NN  NNN  ",
+    "  OO   OO RR   RR BB   BB EE      NN   NN  ",
+    "   OOOOO  RR   RR BBBBBB  EEEEEEE NN   NN  ",
+    "                  into off-line writing....",
+};
+constexpr bool BannerLinesFit() {
+  for (std::string_view line : kBanner) {
+    if (line.size() != 43) return false;
+  }
+  return true;
+}
+static_assert(BannerLinesFit(), "every banner line is 43 bytes");
+
+void ShowTitleScreen(Session& session) {
+  Console& console = session.console;
+  console.WriteLine(Greeting(session.clock.Now().MonthDay()));
+  for (std::string_view line : kBanner) console.WriteLine("\t\t" + std::string(line));
+  console.WriteLine("\tＢＢＳのオフライン書き込みツール  " + std::string(kVersionText) +
+                    "  (Linux/POSIX版)");
+  console.Write("\t\t\t★リターンキーを押して下さい。★");
+  console.ReadLine();
+}
+
+void ResetRun(Session& session) {
+  session.settings = Settings{};
+  session.options = OptionFlags{};
+  session.files = FileNames{};
+  session.counters = RunCounters{};
+  session.HostType.Clear();
+  session.PageLineCount = 0;
+}
+
+std::string CountLine(std::string_view label, std::int16_t count) {
+  return std::string(label) + bytes::RightAligned(count, 3) + "個です。";
+}
+
+void ShowSummary(Session& session) {
+  Console& console = session.console;
+  console.WriteLine("おつかれさまでした。");
+  console.WriteLine(std::string(kVersionText) + " を使って " + session.files.LogPath.str() +
+                    " を処理した結果");
+  console.WriteLine(CountLine("書き込み数‥‥‥‥‥‥‥‥‥", session.counters.PostCount));
+  console.WriteLine(CountLine("アーティクル総切り出し数‥‥", session.counters.CutCount));
+}
+
+void RemoveWorkFiles(Session& session) {
+  for (const ShortText<64>* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
+  DeleteFileQuietly(session.settings.TmpDir.str() + "test.tmp");
+}
+
+}  // namespace
+
+int RunOrben(Session& session) {
+  ResetRun(session);
+  ShowTitleScreen(session);
+  ReadSettings(session);  // ends with the environment check
+  if (!SettleFileNames(session)) return 0;
+  RunHostMenu(session);
+  ShowSummary(session);
+  RemoveWorkFiles(session);
+  return 0;
+}
+
+namespace {
+
+// Writes the line of a run-time error and returns its number; when the
+// console itself has failed the line cannot be shown, and the number still is
+// the exit code.
+int ReportRuntimeError(Console& console, const RuntimeError& error) {
+  try {
+    console.WriteLine(error.Line());
+    console.Flush();
+  } catch (const RuntimeError&) {
+    // the console is gone; nothing more can be shown
+  }
+  return error.code();
+}
+
+int RunOnConsole(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
+                 const Clock& clock, const Environment& env) {
+  try {
+    if (ShowInformation(args, console)) return 0;  // --help, --version: no file is touched
+    Session session(args, console, programs, clock, env);
+    return RunOrben(session);
+  } catch (const RuntimeError& error) {
+    return ReportRuntimeError(console, error);
+  }
+}
+
+}  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
-  Session session(args, console, programs, clock, env);
+  if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
+    return RunOnConsole(args, console, programs, clock, env);
+  }
   try {
-    return RunOrben(session);
-  } catch (const RuntimeError& error) {
-    console.WriteLine(error.Line());
-    console.Flush();
-    return error.code();
+    Utf8Console utf8_console(console);  // the terminal speaks UTF-8; files stay CP932
+    return RunOnConsole(args, utf8_console, programs, clock, env);
+  } catch (const RuntimeError& error) {  // the system has no CP932 conversion
+    return ReportRuntimeError(console, error);
   }
 }

@@ -1,5 +1,162 @@
-// Placeholder: replaced by the real implementation.
+// The environment check completes and repairs the settings right after
+// orben.cfg: it starts the background loader, turns program settings into
+// full paths, reports each missing setting with what is done instead, fills
+// in the fallbacks and decodes the options number. The environment screen
+// ("!" in the host menu) shows the result.
 #include "frame/environment_check.h"
 
-void CheckEnvironment(Session&) {}
-void ShowEnvironment(Session&) {}
+#include <string>
+
+#include "frame/external_programs.h"
+#include "frame/screen.h"
+#include "frame/session.h"
+#include "frame/settings_file.h"
+#include "platform/console.h"
+#include "platform/files.h"
+
+namespace {
+
+// The longest TMP setting whose WorkFile names ("temp.000" and so on, eight
+// bytes) still fit a 64-byte name; a longer one would cut the five names into
+// one and the same file.
+constexpr std::size_t kTmpDirMax = 64 - 8;
+
+// Looks a program setting up as it stands and along PATH. A found program
+// becomes its full path; one that is found nowhere could never be started, so
+// the setting is emptied (returns false) and the caller reports it as unset.
+bool LookUpProgram(Session& session, ShortText<64>& program) {
+  std::string found = FindOnPath(program.view(), session.env);
+  if (found.empty()) {
+    program.Clear();
+    return false;
+  }
+  // A full path too long for the setting would name another file: keep the
+  // value as written then.
+  if (found.size() <= program.capacity()) program = found;
+  return true;
+}
+
+void CheckBgLoader(Session& session) {
+  Settings& s = session.settings;
+  if (!s.BgLoader.empty() && !s.BgName.empty() && LookUpProgram(session, s.BgLoader)) {
+    StartBgLoader(session);
+    return;
+  }
+  s.BgLoader.Clear();
+  s.BgName.Clear();
+  s.BgOptions.Clear();
+}
+
+void CheckEditor(Session& session) {
+  Settings& s = session.settings;
+  if (s.Editor.empty() || !LookUpProgram(session, s.Editor)) {
+    session.console.WriteLine("変数 EDIT が設定されていません。");
+  }
+}
+
+void CheckLogDir(Session& session) {
+  if (!session.settings.LogDir.empty()) return;
+  session.console.WriteLine("変数 LOG が設定されていません。");
+  session.console.WriteLine("カレントディレクトリにログファイルを検索します。");
+}
+
+void CheckUptDir(Session& session) {
+  Settings& s = session.settings;
+  if (!s.UptDir.empty()) return;
+  session.console.WriteLine("変数 UPT が設定されていません。");
+  session.console.WriteLine("ログディレクトリにアップテキストを作成します。");
+  s.UptDir = s.LogDir;
+}
+
+void CheckUpExt(Session& session) {
+  Settings& s = session.settings;
+  if (!s.UpExt.empty() && s.UpExt.size() <= 3 && s.UpExt[0] != '.') return;
+  session.console.WriteLine("変数 UPEXT が設定されていないか設定が異常です。");
+  session.console.WriteLine("デフォルト値 UPT に設定します。");
+  s.UpExt = "UPT";
+}
+
+void CheckTmpDir(Session& session) {
+  Settings& s = session.settings;
+  if (s.TmpDir.empty()) {
+    session.console.WriteLine("変数 TMP が設定されていません。");
+    session.console.WriteLine("カレントディレクトリにテンポラリファイルを作成します。");
+    return;
+  }
+  if (s.TmpDir.size() <= kTmpDirMax && TryCreateEmptyFile(s.TmpDir.str() + "test.tmp")) return;
+  session.console.WriteLine("テンポラリディレクトリが正しく設定されていません。");
+  session.console.WriteLine("カレントディレクトリにレンポラリファイルを作成します。");
+  s.TmpDir.Clear();
+}
+
+void CheckMailCommand(Session& session) {
+  if (!session.settings.MailCommand.empty()) return;
+  session.console.WriteLine("変数 MAIL() が設定されていません。");
+  session.console.WriteLine("IRIS(彩)/彩姫モードでメールを書けません。");
+}
+
+void CheckBoss(Session& session) {
+  Settings& s = session.settings;
+  if (!s.Boss.empty() && LookUpProgram(session, s.Boss)) return;
+  session.console.WriteLine("変数 BOSS が設定されていません。");
+  session.console.WriteLine("ボスが来たモードを設定しません。");
+  s.Boss.Clear();
+  s.BossOptions.Clear();
+}
+
+void CheckViewer(Session& session) {
+  Settings& s = session.settings;
+  if (!s.Viewer.empty() && LookUpProgram(session, s.Viewer)) return;
+  session.console.WriteLine("変数 VIEW が設定されていません。");
+  session.console.WriteLine("外部ビューアーを設定しません。");
+}
+
+std::string TrueFalse(bool flag) { return flag ? "TRUE" : "FALSE"; }
+
+// One line of the environment screen: its label and the value written after it.
+struct EnvironmentRow {
+  std::string_view label;
+  std::string (*value)(const Session& session);
+};
+
+constexpr EnvironmentRow kEnvironmentRows[] = {
+    {"エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥", [](const Session& s) { return s.settings.Editor.str(); }},
+    {"外部ビューアー ･･･････････････････‥‥‥", [](const Session& s) { return s.settings.Viewer.str(); }},
+    {"ログディレクトリ‥‥‥‥‥‥‥‥‥‥‥‥", [](const Session& s) { return s.settings.LogDir.str(); }},
+    {"アップテキストディレクトリ‥‥‥‥‥‥‥", [](const Session& s) { return s.settings.UptDir.str(); }},
+    {"テンポラリディレクトリ‥‥‥‥‥‥‥‥‥", [](const Session& s) { return s.settings.TmpDir.str(); }},
+    {"ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥", [](const Session& s) { return s.settings.Header.str(); }},
+    {"ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥", [](const Session& s) { return s.settings.User.str(); }},
+    {"IRIS(彩)/彩姫モードメールコマンド‥‥‥･", [](const Session& s) { return s.settings.MailCommand.str(); }},
+    {"行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥", [](const Session& s) { return std::to_string(s.options.ExtraLines + 11); }},
+    {"レスヘッダを付加しない(初期値:false)‥‥", [](const Session& s) { return TrueFalse(s.options.NoResHeader); }},
+    {"日付け自動付加しない  (初期値:false)‥‥", [](const Session& s) { return TrueFalse(s.options.NoAutoDate); }},
+    {"ハンドル自動付加しない(初期値:false)‥‥", [](const Session& s) { return TrueFalse(s.options.NoAutoHandle); }},
+    {"ハンドル名を右に寄せる(初期値:false)‥‥", [](const Session& s) { return TrueFalse(s.options.HandleRight); }},
+};
+
+}  // namespace
+
+void CheckEnvironment(Session& session) {
+  CheckBgLoader(session);  // before any line of the check is written
+  session.console.WriteLine("－－－－－☆ＯＲＢＥＮ環境チェックです☆－－－－－");
+  CheckEditor(session);
+  CheckLogDir(session);
+  CheckUptDir(session);
+  CheckUpExt(session);
+  CheckTmpDir(session);
+  CheckMailCommand(session);
+  DecodeOptions(session);
+  CheckBoss(session);
+  CheckViewer(session);
+}
+
+void ShowEnvironment(Session& session) {
+  ClearScreen(session);
+  session.console.WriteLine("－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－");
+  for (const EnvironmentRow& row : kEnvironmentRows) {
+    session.console.WriteLine(std::string(row.label) + row.value(session));
+  }
+  WaitForEnter(session, "【リターンキーを押して下さい。】");
+  ClearScreen(session);
+}

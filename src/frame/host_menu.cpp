@@ -1,8 +1,103 @@
-// Placeholder: replaced by the real implementation.
+// The host menu: the log says nothing reliable about the host program that
+// wrote it, so the user names the host kind, and a host run cuts the log into
+// the index with that host's parser. One log may be read as several host
+// kinds in one run; the index is rebuilt every time.
 #include "frame/host_menu.h"
 
-std::span<const HostKind> HostKinds() { return {}; }
-const HostKind* FindHostKind(char) { return nullptr; }
-void RunHostMenu(Session&) {}
-void RunHost(Session&, const HostKind&) {}
-void BuildIndex(Session&, const HostKind&) {}
+#include "frame/environment_check.h"
+#include "frame/external_programs.h"
+#include "frame/session.h"
+#include "frame/settings.h"
+#include "index/finishing.h"
+#include "parsers/count_log_posts.h"
+#include "platform/bytes.h"
+#include "platform/console.h"
+#include "platform/line_reader.h"
+#include "reader/main_screen.h"
+
+namespace {
+
+constexpr HostKind kHostKinds[] = {
+    {.letter = 'K', .code = "KT", .parse = ParseKtLog},
+    {.letter = 'B', .code = "BNS", .parse = ParseBaseNoteLog},
+    {.letter = 'I', .code = "IRIS", .parse = ParseIrisLog},
+    {.letter = 'H', .code = "HIME", .parse = ParseHimeLog},
+    {.letter = 'M', .code = "mmK", .parse = ParseMmLog},
+    {.letter = 'U', .code = "mmU", .parse = ParseMmLog},
+    {.letter = 'G', .code = "BIGM", .parse = ParseBigModelLog},
+    {.letter = 'E', .code = "ERIK", .parse = ParseErikaLog},
+    {.letter = 'C', .code = "NC", .parse = ParseNetCookLog},
+    {.letter = 'N', .code = "MAIL", .parse = ParseMailLog},
+};
+
+void ShowMenu(Session& session) {
+  Console& console = session.console;
+  console.WriteLine("");
+  console.WriteLine("★メニュー★  " + std::string(kVersionText));
+  console.WriteLine("開いているファイル \"" + session.files.LogPath.str() + "\"");
+  console.WriteLine("★－－－－－－－－－－－－－－－－－－－－－－－－－☆");
+  console.WriteLine("  [K]KTBBS/KTCBBS-KTmode  [B]KTBBS BaseNoteSystem");
+  console.WriteLine("  [I]IRIS(彩)  [H]彩姫  [M]mmm (KTXmmm)  [U]mmm (mmmUP)");
+  console.WriteLine("  [G]BigModel  [C]ネットクック  [E]絵理香Ｋ版");
+  console.WriteLine("  [N]Internet Mail(ESEMAIL)");
+  console.WriteLine("  [!]ORBEN環境 [#]編集 [z]ボスが来た [q]終了");
+  console.WriteLine("☆－－－－－－－－－－－－－－－－－－－－－－－－－★");
+  console.Write("Menu (K,B,I,H,M,U,G,C,E,#,Q) >");
+}
+
+bool IsQuit(char choice) { return choice == 'q' || choice == 'Q'; }
+
+void ActOnChoice(Session& session, char choice) {
+  if (const HostKind* kind = FindHostKind(choice)) {
+    RunHost(session, *kind);
+  } else if (choice == '#') {
+    EditUpText(session);
+  } else if (choice == '!') {
+    ShowEnvironment(session);
+  } else if (choice == 'z' || choice == 'Z') {
+    RunBoss(session);  // does nothing without a BOSS setting
+  }
+}
+
+}  // namespace
+
+std::span<const HostKind> HostKinds() { return kHostKinds; }
+
+const HostKind* FindHostKind(char letter) {
+  char upper = bytes::UpperAscii(std::string_view(&letter, 1))[0];
+  for (const HostKind& kind : kHostKinds) {
+    if (kind.letter == upper) return &kind;
+  }
+  return nullptr;
+}
+
+void RunHostMenu(Session& session) {
+  for (;;) {
+    session.HostType.Clear();
+    ShowMenu(session);
+    char choice = session.console.ReadCommand();
+    ActOnChoice(session, choice);
+    if (IsQuit(choice)) return;
+  }
+}
+
+void BuildIndex(Session& session, const HostKind& kind) {
+  session.index.Reset();
+  session.HostType = kind.code;
+  const std::string log_path = session.files.LogPath.str();
+  {
+    // The pre-pass may turn HostType into its final variant ("KTC", "mmKS"...).
+    LineReader log(log_path);
+    CountLogPosts(log, session.HostType, session.console);
+  }
+  {
+    LineReader log(log_path);
+    kind.parse(log, session.HostType, session.index);
+  }
+  FinishIndex(session.index, session.console);
+}
+
+void RunHost(Session& session, const HostKind& kind) {
+  BuildIndex(session, kind);
+  MainScreen(session);
+}

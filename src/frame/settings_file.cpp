@@ -1,7 +1,151 @@
-// Placeholder: replaced by the real implementation.
+// orben.cfg: batch-style "SET KEY=value" lines. The word SET and the key are
+// matched without regard to ASCII case; the value is taken exactly as written
+// (blanks included) and cut to the size of its field. Lines that are not SET
+// lines, have no "=" or name no known key are passed over. MAIL, HEADER and
+// USER may carry a log name in parentheses, MAIL(HOBBY)=...: such a line only
+// applies when the log's base name begins with that name.
 #include "frame/settings_file.h"
 
-void ReadSettings(Session&) {}
-void ApplySettingsLine(Session&, std::string_view, std::string_view) {}
-std::string LogBaseName(std::string_view) { return {}; }
-void DecodeOptions(Session&) {}
+#include <type_traits>
+
+#include "frame/environment_check.h"
+#include "frame/session.h"
+#include "platform/bytes.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/line_reader.h"
+#include "platform/number.h"
+#include "platform/user_config.h"
+
+namespace {
+
+constexpr std::string_view kSettingsFileName = "orben.cfg";
+
+// One settings key and the Settings field it sets (cut to the field's size).
+struct SettingsKey {
+  std::string_view key;
+  std::size_t size;
+  void (*assign)(Settings& settings, std::string_view value);
+};
+
+template <auto kField>
+void AssignField(Settings& settings, std::string_view value) {
+  settings.*kField = value;
+}
+
+template <auto kField>
+constexpr SettingsKey Key(std::string_view key) {
+  using Field = std::remove_reference_t<decltype(std::declval<Settings&>().*kField)>;
+  return {.key = key, .size = Field::capacity(), .assign = AssignField<kField>};
+}
+
+// The plain keys, compared with the whole key in this order.
+constexpr SettingsKey kPlainKeys[] = {
+    Key<&Settings::Options>("ORBEN"),      Key<&Settings::TmpDir>("TMP"),
+    Key<&Settings::LogDir>("LOG"),         Key<&Settings::UptDir>("UPT"),
+    Key<&Settings::CutDir>("CUT"),         Key<&Settings::Editor>("EDIT"),
+    Key<&Settings::Viewer>("VIEW"),        Key<&Settings::Boss>("BOSS"),
+    Key<&Settings::BossOptions>("BOSSOPT"), Key<&Settings::UpExt>("UPEXT"),
+    Key<&Settings::BgLoader>("BGLOADER"),  Key<&Settings::BgName>("BGNAME"),
+    Key<&Settings::BgOptions>("BGOPT"),
+};
+
+// The keys that may carry a log name in parentheses; they are matched by the
+// key's first bytes, and the name is read from just after "KEY(".
+constexpr SettingsKey kLogNamedKeys[] = {
+    Key<&Settings::MailCommand>("MAIL"),
+    Key<&Settings::Header>("HEADER"),
+    Key<&Settings::User>("USER"),
+};
+
+// The length of the name in parentheses: ")" position - "(" position - 1,
+// each 0 when absent (so 0 or less means "every log").
+long LogNameLength(std::string_view key) {
+  return static_cast<long>(bytes::Pos(key, ')')) - static_cast<long>(bytes::Pos(key, '(')) - 1;
+}
+
+bool LogNameMatches(std::string_view key, std::string_view name_key, std::string_view log_base) {
+  long length = LogNameLength(key);
+  if (length <= 0) return true;
+  auto n = static_cast<std::size_t>(length);
+  return bytes::At(key, name_key.size() + 2, n) == bytes::First(log_base, n);
+}
+
+bool IsSetLine(std::string_view line) { return bytes::UpperAscii(bytes::First(line, 3)) == "SET"; }
+
+// Where the settings file is looked for, in order: the current directory, the
+// PATH directories, then the user's configuration folder
+// ($XDG_CONFIG_HOME/orben/ or ~/.config/orben/); the first existing file wins.
+std::string FindSettingsFile(const Environment& env) {
+  std::string found = FindOnPath(kSettingsFileName, env);
+  if (!found.empty()) return found;
+  std::string config_dir = UserConfigDirectory(env, "orben");
+  if (config_dir.empty()) return {};
+  std::string candidate = config_dir + std::string(kSettingsFileName);
+  return FileExists(candidate) ? FullPath(candidate) : std::string();
+}
+
+void ReadSettingsFile(Session& session, const std::string& path) {
+  std::string log_base = LogBaseName(session.Arg(1));
+  LineReader file(path);
+  while (!file.AtEnd()) ApplySettingsLine(session, file.Next(), log_base);
+}
+
+}  // namespace
+
+void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base) {
+  if (!IsSetLine(line)) return;
+  std::size_t equals = bytes::Pos(line, '=');
+  if (equals == 0) return;
+  // The key runs from position 5 (after "SET" and one separating byte) up to
+  // the "="; nothing is trimmed, so "SET EDIT =x" names the key "EDIT ".
+  std::string key = equals >= 6 ? bytes::UpperAscii(bytes::At(line, 5, equals - 5)) : "";
+  std::string_view value = bytes::From(line, equals + 1);
+  for (const SettingsKey& plain : kPlainKeys) {
+    if (key == plain.key) plain.assign(session.settings, value);
+  }
+  for (const SettingsKey& named : kLogNamedKeys) {
+    if (bytes::Begins(key, named.key) && LogNameMatches(key, named.key, log_base)) {
+      named.assign(session.settings, value);
+    }
+  }
+}
+
+std::string LogBaseName(std::string_view argument) {
+  std::string_view name = argument.substr(DirectoryLength(argument));
+  return bytes::UpperAscii(bytes::First(bytes::Before(name, '.'), 8));
+}
+
+void ReadSettings(Session& session) {
+  Console& console = session.console;
+  console.WriteLine("ｶﾚﾝﾄﾃﾞｨﾚｸﾄﾘ または ﾊﾟｽの通ったﾃﾞｨﾚｸﾄﾘの orben.cfg をチェックします。");
+  std::string path = FindSettingsFile(session.env);
+  if (path.empty() || !CanOpenForReading(path)) {
+    console.WriteLine("orben.cfg が見付かりません。デフォルト値を採用します。");
+  } else {
+    console.WriteLine(path + " の内容を有効にします。");
+    ReadSettingsFile(session, path);
+  }
+  CheckEnvironment(session);
+}
+
+void DecodeOptions(Session& session) {
+  Settings& settings = session.settings;
+  if (settings.Options.empty()) settings.Options = session.Arg(2);
+  Number number = ReadNumber(settings.Options);
+  if (!number.valid || number.value < 0 || number.value >= 512) {
+    session.console.WriteLine("デフォルト値を採用します。");
+    return;
+  }
+  // Each flag is only ever set here, never cleared.
+  OptionFlags& options = session.options;
+  int n = number.value;
+  if (n / 256 == 1) options.HandleRight = true;
+  n %= 256;
+  if (n / 128 == 1) options.NoResHeader = true;
+  n %= 128;
+  if (n / 64 == 1) options.NoAutoDate = true;
+  n %= 64;
+  if (n / 32 == 1) options.NoAutoHandle = true;
+  options.ExtraLines = static_cast<std::int16_t>(n % 32);
+}

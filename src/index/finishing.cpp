@@ -1,5 +1,182 @@
-// Placeholder: replaced by the real implementation.
+// Index finishing. The parser leaves the ArticleTable in log order, each entry
+// with its own Number and the Number it answers (ResTo). Finishing, in this
+// order: the first Number of every board, impossible reply targets made into
+// roots, reply targets replaced by thread roots, duplicates removed and the
+// table ordered (board, thread, number), the default read pointer, and the
+// response counts with the Unread marks.
 #include "index/finishing.h"
 
-void FinishIndex(ArticleIndex&, Console&) {}
-void MarkUnread(ArticleIndex&) {}
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "index/article_index.h"
+#include "platform/console.h"
+
+namespace {
+
+// Dates are compared on their first 16 bytes (the last digit of the seconds
+// left out), byte by byte.
+std::string_view DateKey(std::string_view date) { return date.substr(0, 16); }
+
+bool DateNotBefore(std::string_view date, std::string_view pointer) {
+  return DateKey(date) >= DateKey(pointer);
+}
+
+// The first numbers of one board in this log: the smallest Number of its
+// entries, and the smallest one other than 0. A 0 is what an unreadable number
+// field gives, so it does not move the board's first article.
+struct FirstNumbers {
+  std::int32_t smallest = 0;
+  std::int32_t smallest_readable = 0;
+};
+
+FirstNumbers FirstNumbersOfBoard(const ArticleIndex& index, std::int16_t board) {
+  FirstNumbers first;
+  bool any = false;
+  for (int j = 1; j <= index.ArticleCount; ++j) {
+    const ArticleEntry& entry = index.Entry(j);
+    if (entry.Board != board) continue;
+    if (!any || entry.Number < first.smallest) first.smallest = entry.Number;
+    any = true;
+    if (entry.Number != 0 && (first.smallest_readable == 0 || entry.Number < first.smallest_readable)) {
+      first.smallest_readable = entry.Number;
+    }
+  }
+  return first;
+}
+
+// Step 1. Every entry's board is looked at, whatever MaxBoard says, so that
+// BoardFirst <= ResTo <= Number holds for every entry after step 2.
+void SetBoardFirst(ArticleIndex& index) {
+  for (int i = 1; i <= index.ArticleCount; ++i) {
+    ArticleEntry& entry = index.Entry(i);
+    entry.BoardFirst = FirstNumbersOfBoard(index, entry.Board).smallest;
+  }
+}
+
+// Step 2: a reply to an article older than the board's first one in this log,
+// or to a later number, starts a thread of its own.
+void DropImpossibleTargets(ArticleIndex& index) {
+  for (int i = 1; i <= index.ArticleCount; ++i) {
+    ArticleEntry& entry = index.Entry(i);
+    const std::int32_t first = FirstNumbersOfBoard(index, entry.Board).smallest_readable;
+    if (entry.ResTo < first || entry.ResTo > entry.Number) entry.ResTo = entry.Number;
+  }
+}
+
+// Step 3. The table is still in log order and the entries before i already
+// hold their roots, so one match replaces the target by its root.
+void FindThreadRoots(ArticleIndex& index) {
+  for (int i = 1; i <= index.ArticleCount; ++i) {
+    ArticleEntry& entry = index.Entry(i);
+    if (entry.ResTo >= entry.Number) continue;
+    for (int j = 1; j <= i; ++j) {
+      const ArticleEntry& earlier = index.Entry(j);
+      if (earlier.Board == entry.Board && earlier.Number == entry.ResTo) entry.ResTo = earlier.ResTo;
+    }
+  }
+}
+
+using RemovedSlots = std::array<bool, ArticleIndex::kMaxArticles + 1>;
+
+// Step 4, first half: of several copies of one article (same Board and
+// Number) the last one in log order stays. Returns how many were removed.
+int RemoveDuplicates(ArticleIndex& index, RemovedSlots& removed) {
+  const int n = index.ArticleCount;
+  int duplicates = 0;
+  for (int i = 1; i <= n; ++i) {
+    for (int j = i + 1; j <= n; ++j) {
+      if (index.Entry(j).Board == index.Entry(i).Board &&
+          index.Entry(j).Number == index.Entry(i).Number) {
+        index.ResetEntry(i);
+        removed[i] = true;
+        ++duplicates;
+        break;
+      }
+    }
+  }
+  return duplicates;
+}
+
+// The finished order: live entries first, then Board, ResTo (threads in the
+// order of their root numbers), Number. Removed entries are told apart by
+// the slots the duplicate pass reset, not by their Board of 100, so that no
+// live entry can ever be cut off by the removal.
+bool OrdersBefore(const ArticleEntry& a, bool a_removed, const ArticleEntry& b, bool b_removed) {
+  if (a_removed != b_removed) return b_removed;
+  if (a.Board != b.Board) return a.Board < b.Board;
+  if (a.ResTo != b.ResTo) return a.ResTo < b.ResTo;
+  return a.Number < b.Number;
+}
+
+// Selection sort: quadratic over at most 370 entries, swapping whole entries
+// in place.
+void OrderEntries(ArticleIndex& index, RemovedSlots& removed) {
+  const int n = index.ArticleCount;
+  for (int i = 1; i <= n; ++i) {
+    int least = i;
+    for (int j = i + 1; j <= n; ++j) {
+      if (OrdersBefore(index.Entry(j), removed[j], index.Entry(least), removed[least])) least = j;
+    }
+    if (least != i) {
+      index.SwapEntries(i, least);
+      std::swap(removed[i], removed[least]);
+    }
+  }
+}
+
+void RemoveDuplicatesAndOrder(ArticleIndex& index, Console& console) {
+  RemovedSlots removed{};
+  const int before = index.ArticleCount;
+  const int duplicates = RemoveDuplicates(index, removed);
+  console.WriteLine(" " + std::to_string(before) + " 書き込み中、重複 " +
+                    std::to_string(duplicates) + " 個。");
+  OrderEntries(index, removed);
+  index.ArticleCount = static_cast<std::int16_t>(before - duplicates);
+}
+
+// Step 5: the read-pointer slot after the log's own dates becomes the earliest
+// article date, and the CurrentReadPointer with it.
+void SetDefaultReadPointer(ArticleIndex& index) {
+  const int k = index.ReadPointerCount;
+  for (int i = 1; i <= index.ArticleCount; ++i) {
+    const ArticleEntry& entry = index.Entry(i);
+    if (DateKey(entry.Date) <= DateKey(index.ReadPointer(k))) index.ReadPointer(k) = entry.Date;
+  }
+  index.CurrentReadPointer = index.ReadPointer(k);
+}
+
+}  // namespace
+
+void MarkUnread(ArticleIndex& index) {
+  const int n = index.ArticleCount;
+  const std::string_view pointer = index.CurrentReadPointer.view();
+  for (int i = 1; i <= n; ++i) index.Entry(i).Unread = false;
+  for (int i = 1; i <= n; ++i) {
+    ArticleEntry& root = index.Entry(i);
+    if (!root.IsRoot()) continue;
+    root.ResCount = 0;
+    for (int j = i + 1; j <= n; ++j) {
+      ArticleEntry& response = index.Entry(j);
+      if (response.Board != root.Board || response.ResTo != root.Number) continue;
+      ++root.ResCount;
+      response.ResCount = root.ResCount;
+      if (DateNotBefore(response.Date, pointer)) {
+        root.Unread = true;
+        response.Unread = true;
+      }
+    }
+    if (root.ResCount == 0 && DateNotBefore(root.Date, pointer)) root.Unread = true;
+  }
+}
+
+void FinishIndex(ArticleIndex& index, Console& console) {
+  SetBoardFirst(index);
+  DropImpossibleTargets(index);
+  FindThreadRoots(index);
+  RemoveDuplicatesAndOrder(index, console);
+  SetDefaultReadPointer(index);
+  MarkUnread(index);
+}

@@ -1,4 +1,155 @@
-// Placeholder: replaced by the real implementation.
+// The post-count pre-pass. Every host run reads the whole log once before its
+// parser, counts the posts with a small line recogniser of the run's host
+// family, and tells the user the total (warning above the 370 the article
+// table holds). On the way it settles the host variant: a KT log holding a
+// line that begins "MAIN Command>" is a KTCBBS log ("KTC"), and an mm log is
+// in the note format with subject lines ("mmKS", "mmUS") or not ("mmKN",
+// "mmUN").
 #include "parsers/count_log_posts.h"
 
-void CountLogPosts(LineReader&, ShortText<4>&, Console&) {}
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "index/article_index.h"
+#include "platform/bytes.h"
+#include "platform/console.h"
+#include "platform/line_reader.h"
+
+namespace {
+
+// Where the mm recogniser stands: which kind of post header it saw last.
+enum class MmMarker { kNone, kAfterNumber, kAfterNote };
+
+struct PostCount {
+  ShortText<4>& host_type;
+  std::int16_t total = 0;  // signed 16-bit: two families also subtract
+  MmMarker marker = MmMarker::kNone;
+
+  void Add(int delta) { total = static_cast<std::int16_t>(total + delta); }
+};
+
+// KT family. BaseNote System messages met in a KTBBS log count +1 for their
+// header ("Message  #" or "Basenote Info") and -1 for their date line
+// ("Category " at 25), so they stay out of the KT total.
+bool IsKtPrivateHeader(std::string_view line) { return bytes::Is(line, 1, "Private M"); }
+bool IsKtPublicHeader(std::string_view line) {
+  return bytes::Is(line, 1, "Message  #") && bytes::Is(line, 16, "is from:");
+}
+bool IsKtcPrompt(std::string_view line) { return bytes::Is(line, 1, "MAIN Command>"); }
+bool IsBaseNoteHeader(std::string_view line) { return bytes::Is(line, 1, "Basenote Info"); }
+bool IsBaseNoteDateLine(std::string_view line) { return bytes::Is(line, 25, "Category "); }
+
+void CountKtLine(std::string_view line, PostCount& count) {
+  if (IsKtPrivateHeader(line)) {
+    count.Add(1);
+  } else if (IsKtPublicHeader(line)) {
+    count.Add(1);
+  }
+  if (IsKtcPrompt(line)) count.host_type = "KTC";
+  if (IsBaseNoteHeader(line)) count.Add(1);
+  if (IsBaseNoteDateLine(line)) count.Add(-1);
+}
+
+void CountIrisLine(std::string_view line, PostCount& count) {
+  if (bytes::Is(line, 1, "from ")) count.Add(1);
+}
+
+void CountHimeLine(std::string_view line, PostCount& count) {
+  if (bytes::Is(line, 1, "MsgNo")) count.Add(1);
+}
+
+void CountBaseNoteLine(std::string_view line, PostCount& count) {
+  if (IsBaseNoteDateLine(line)) count.Add(1);
+}
+
+// mm family: "Number :" headers and "Note " headers are posts. A "Subject:"
+// line after a note header shows the note format with subject lines; one
+// after a "Number :" header belongs to a message already counted.
+void CountMmLine(std::string_view line, PostCount& count) {
+  const bool subject = bytes::Is(line, 1, "Subject:");
+  if (bytes::Is(line, 1, "Number :")) {
+    count.Add(1);
+    count.marker = MmMarker::kAfterNumber;
+  }
+  if (subject && count.marker == MmMarker::kAfterNote &&
+      (count.host_type == "mmK" || count.host_type == "mmU")) {
+    count.host_type += "S";
+  }
+  if (subject && count.marker == MmMarker::kAfterNumber) count.Add(-1);
+  if (bytes::Is(line, 1, "Note ")) {
+    count.Add(1);
+    count.marker = MmMarker::kAfterNote;
+  }
+}
+
+void CountBigModelLine(std::string_view line, PostCount& count) {
+  if (bytes::Is(line, 1, "-NUM-") || bytes::Is(line, 1, " -No-")) count.Add(1);
+}
+
+void CountErikaLine(std::string_view line, PostCount& count) {
+  if (line == std::string_view("--------------------------")) count.Add(1);
+}
+
+void CountNetCookLine(std::string_view line, PostCount& count) {
+  if (line == std::string_view("-\t-\t-\t-\t-\t-\t-\t-\t-")) count.Add(1);
+}
+
+void CountMailLine(std::string_view line, PostCount& count) {
+  if (bytes::Is(line, 1, "Date:") && bytes::Is(line, 10, ", ")) count.Add(1);
+}
+
+using LineCounter = void (*)(std::string_view line, PostCount& count);
+
+struct PostRecogniser {
+  std::string_view family;  // HostType as the menu sets it
+  LineCounter count_line;
+};
+
+constexpr PostRecogniser kRecognisers[] = {
+    {.family = "KT", .count_line = CountKtLine},
+    {.family = "IRIS", .count_line = CountIrisLine},
+    {.family = "HIME", .count_line = CountHimeLine},
+    {.family = "BNS", .count_line = CountBaseNoteLine},
+    {.family = "mmK", .count_line = CountMmLine},
+    {.family = "mmU", .count_line = CountMmLine},
+    {.family = "BIGM", .count_line = CountBigModelLine},
+    {.family = "ERIK", .count_line = CountErikaLine},
+    {.family = "NC", .count_line = CountNetCookLine},
+    {.family = "MAIL", .count_line = CountMailLine},
+};
+
+// The recogniser is fixed by HostType on entry: the pass's own change of it
+// ("KT" to "KTC", "mmK" to "mmKS") does not change the recogniser.
+LineCounter FindLineCounter(std::string_view family) {
+  for (const PostRecogniser& row : kRecognisers) {
+    if (row.family == family) return row.count_line;
+  }
+  return nullptr;
+}
+
+void ReportTotal(const PostCount& count, Console& console) {
+  const std::string limit = std::to_string(ArticleIndex::kMaxArticles);
+  const std::string total = std::to_string(count.total);
+  if (count.total > ArticleIndex::kMaxArticles) {
+    console.WriteLine("書き込みが延べ" + limit + "個を超えています。(" + total + "個)");
+    console.WriteLine("最初から" + limit + "個を対象に処理します。");
+  } else {
+    console.WriteLine(count.host_type.str() + "の書き込み数はのべ " + total + " 個あります。");
+  }
+}
+
+}  // namespace
+
+void CountLogPosts(LineReader& log, ShortText<4>& host_type, Console& console) {
+  console.WriteLine("書き込み数のチェックをします。");
+  PostCount count{.host_type = host_type};
+  const LineCounter count_line = FindLineCounter(host_type.view());
+  while (!log.AtEnd()) {
+    std::string_view line = log.Next();
+    if (count_line != nullptr) count_line(line, count);
+  }
+  // No subject-line note format was seen.
+  if (host_type == "mmK" || host_type == "mmU") host_type += "N";
+  ReportTotal(count, console);
+}

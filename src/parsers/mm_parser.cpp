@@ -1,4 +1,274 @@
-// Placeholder: replaced by the real implementation.
-#include "parsers/parsers.h"
+// The KTXmmm and mmmUP log parser (HostType "mmKS", "mmKN", "mmUS", "mmUN";
+// the variants matter to the reader and the composer, not here).
+//
+// A log of these hosts holds board messages in note form and mail in field
+// form. Boards carry no number: each board line opens the next board, and
+// board messages go to the board entered last.
+//
+//   <CHAT>                      board line: "<" first, ">" last, under 20 bytes;
+//                               the BoardId is what lies between the brackets
+//   Note 12  雑談ボード         note line: "Note " at 1, the note number in the
+//                               4 bytes from 6 up to their first blank
+//   [ BASENOTE ]                base note: "[ BASENOTE" at 1, Number note*10000
+//   [ RESPONSE 0002 ]           response: "RESPONSE" at 3, its number in the
+//                               4 bytes from 12; Number note*10000 + response,
+//                               answering the base note
+//   Title: 雑談の続き           title line: "Title:" at 1, the title from 8
+//   Subject: 続きの続き         subject line (optional, may repeat): "Subject:"
+//                               at 1, from 10 it replaces the title
+//   Bytes: 1234  Date : 09:30pm 06/01/93  Author: USR00034 (ゆうき)
+//                               size-date-author line: completes the message;
+//                               the date on a 12-hour clock follows "Date : ",
+//                               the id and "(handle)" follow "Author: "
+//
+//   Number : 005                mail number: "Number :" at 1, 3 bytes from 10
+//   Sender : USR00034 (ゆうき)  sender: id in the 8 bytes from 10, the handle
+//                               from 20 to the byte before the last
+//   Stamp  : 93/06/02 08:15:00  date: the 17 bytes from 10
+//   Title  : 明日の件           title from 10; completes the mail (board 0)
+//
+// A message begins at its note line or mail number line (its LogLine); one
+// that never completes leaves its slot to the next message. Note and mail
+// numbers are 32-bit: a note number has at most three digits (or "$" and two
+// hex digits, or a sign and two digits) and a response number at most four
+// bytes, so note*10000 + response stays far inside 32 bits.
+#include <cstdint>
+#include <string>
+#include <string_view>
 
-void ParseMmLog(LineReader&, std::string_view, ArticleIndex&) {}
+#include "index/article_index.h"
+#include "parsers/numbered_boards.h"
+#include "parsers/parsers.h"
+#include "platform/bytes.h"
+#include "platform/line_reader.h"
+#include "platform/number.h"
+
+namespace {
+
+constexpr std::int32_t kNoteFactor = 10000;
+
+enum class MmState {
+  kIdle,
+  kNoteRead,        // a note line was read
+  kNoteKindRead,    // its base-note or response line was read
+  kNoteTitled,      // its title line was read
+  kMailHeader,      // "Number :" read
+  kMailSenderRead,  // "Sender :" read
+  kMailStamped,     // "Stamp  :" read
+};
+
+// The note number field: the 4 bytes from position 6 up to their first blank
+// (none when they hold no blank, so a four-digit note is not a note line).
+Number NoteNumberField(std::string_view line) {
+  return ReadNumber(bytes::BeforeOrEmpty(bytes::At(line, 6, 4), ' '));
+}
+
+bool IsNoteLine(std::string_view line) { return bytes::Is(line, 1, "Note "); }
+bool IsBaseNoteLine(std::string_view line) { return bytes::Is(line, 1, "[ BASENOTE"); }
+bool IsResponseLine(std::string_view line) { return bytes::Is(line, 3, "RESPONSE"); }
+bool IsTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title:"); }
+bool IsSubjectLine(std::string_view line) { return bytes::Is(line, 1, "Subject:"); }
+bool IsSizeDateAuthorLine(std::string_view line) { return bytes::Is(line, 1, "Bytes:"); }
+bool IsMailNumberLine(std::string_view line) { return bytes::Is(line, 1, "Number :"); }
+bool IsMailSenderLine(std::string_view line) { return bytes::Is(line, 1, "Sender :"); }
+bool IsMailStampLine(std::string_view line) { return bytes::Is(line, 1, "Stamp  :"); }
+bool IsMailTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title  :"); }
+bool IsBoardLine(std::string_view line) {
+  return line.size() < 20 && bytes::ByteIs(line, 1, '<') && bytes::Ends(line, ">");
+}
+
+// The n bytes of `text` that begin `offset` positions after the first `mark`;
+// empty when `mark` is absent.
+std::string_view AfterMark(std::string_view text, std::string_view mark, std::size_t offset,
+                           std::size_t n) {
+  std::size_t at = bytes::Pos(text, mark);
+  return at == 0 ? std::string_view() : bytes::At(text, at + offset, n);
+}
+
+// The hour of a 12-hour clock field "hh:mmam" / "hh:mmpm" on the 24-hour
+// clock: 12 is 0 (midnight, noon), "pm" adds 12. One digit gets a blank in
+// front.
+std::string Hour24(std::string_view clock) {
+  std::int32_t hour = NumberValue(bytes::At(clock, 1, 2));
+  if (hour == 12) hour = 0;
+  if (bytes::Is(clock, 6, "pm")) hour += 12;
+  std::string text = std::to_string(hour);
+  return hour >= 0 && hour <= 9 ? " " + text : text;
+}
+
+// The date of a size-date-author line, "… Date : 09:30pm 06/01/93 …", in the
+// index form YY/MM/DD hh:mm:00 (month and day as the host writes them).
+ShortText<17> NoteDate(std::string_view line) {
+  const std::string_view field = AfterMark(line, "Date", 7, 16);  // "09:30pm 06/01/93"
+  const std::size_t slash = bytes::Pos(field, '/');
+  ShortText<17> date = slash > 2 ? bytes::At(field, slash - 2, 5) : std::string_view();
+  date += " ";
+  date += Hour24(field);
+  date += AfterMark(field, ":", 0, 3);  // ":" and the minutes
+  date += ":00";
+  // The year follows the line's first "/" by four positions (".../DD/YY").
+  std::string dated(AfterMark(line, "/", 4, 2));
+  dated += "/";
+  dated += date.view();
+  return dated;
+}
+
+// The author field "USR00034 (ゆうき)" after "Author: ".
+struct Author {
+  std::string_view sender;
+  std::string_view handle;
+};
+
+Author ReadAuthor(std::string_view line) {
+  const std::size_t at = bytes::Pos(line, "Auth");
+  const std::string_view field = at == 0 ? std::string_view() : bytes::From(line, at + 8);
+  const std::size_t open = bytes::Pos(field, '(');
+  if (open == 0) return {field, {}};  // an id without a handle
+  // The id ends before the blank in front of "("; the handle runs up to the
+  // last byte, the closing ")".
+  const std::string_view sender = open > 2 ? field.substr(0, open - 2) : std::string_view();
+  const std::string_view handle =
+      field.size() > open ? field.substr(open, field.size() - open - 1) : std::string_view();
+  return {sender, handle};
+}
+
+// The mail sender id: the 8 bytes from position 10 up to their first blank;
+// an id of all eight bytes fills the field and is taken whole.
+std::string_view MailSenderId(std::string_view line) {
+  const std::string_view field = bytes::At(line, 10, 8);
+  return bytes::Before(field, ' ');
+}
+
+// The mail sender's handle: from position 20 to the byte before the last
+// (the closing ")").
+std::string_view MailHandle(std::string_view line) {
+  const std::string_view rest = bytes::From(line, 20);
+  return rest.empty() ? rest : rest.substr(0, rest.size() - 1);
+}
+
+class MmParser {
+ public:
+  explicit MmParser(ArticleIndex& index) : index_(index) {
+    index_.ReadPointerCount = 1;
+    index_.MaxBoard = 0;
+  }
+
+  void Read(LineReader& log) {
+    while (!log.AtEnd()) {
+      const std::string_view line = log.Next();
+      ++line_number_;
+      if (slot_ > ArticleIndex::kMaxArticles) continue;
+      Apply(line);
+    }
+    index_.ArticleCount = static_cast<std::int16_t>(slot_ - 1);
+  }
+
+ private:
+  ArticleEntry& Slot() { return index_.Entry(slot_); }
+
+  // Every rule is tried on the line, in this order, each seeing the state
+  // the earlier ones left.
+  void Apply(std::string_view line) {
+    if (IsNoteLine(line)) NoteLine(line);
+    if (IsBaseNoteLine(line) && state_ == MmState::kNoteRead) BaseNoteLine();
+    if (IsResponseLine(line) && state_ == MmState::kNoteRead) ResponseLine(line);
+    if (IsTitleLine(line) && state_ == MmState::kNoteKindRead) TitleLine(line);
+    if (IsSubjectLine(line) && state_ == MmState::kNoteTitled) Slot().Title = bytes::From(line, 10);
+    if (IsSizeDateAuthorLine(line) && state_ == MmState::kNoteTitled) SizeDateAuthorLine(line);
+    if (IsMailNumberLine(line)) MailNumberLine(line);
+    if (IsMailSenderLine(line) && state_ == MmState::kMailHeader) MailSenderLine(line);
+    if (IsMailStampLine(line) && state_ == MmState::kMailSenderRead) MailStampLine(line);
+    if (IsMailTitleLine(line) && state_ == MmState::kMailStamped) MailTitleLine(line);
+    if (IsBoardLine(line)) BoardLine(line);
+  }
+
+  void NoteLine(std::string_view line) {
+    const Number note = NoteNumberField(line);
+    if (!note.valid) return;
+    note_ = note.value;
+    Slot().LogLine = line_number_;
+    state_ = MmState::kNoteRead;
+  }
+
+  void BaseNoteLine() {
+    Slot().Number = note_ * kNoteFactor;
+    Slot().ResTo = Slot().Number;
+    state_ = MmState::kNoteKindRead;
+  }
+
+  void ResponseLine(std::string_view line) {
+    const std::int32_t response = NumberValue(bytes::At(line, 12, 4));
+    Slot().Number = note_ * kNoteFactor + response;
+    Slot().ResTo = note_ * kNoteFactor;
+    state_ = MmState::kNoteKindRead;
+  }
+
+  void TitleLine(std::string_view line) {
+    Slot().Title = bytes::From(line, 8);
+    state_ = MmState::kNoteTitled;
+  }
+
+  void SizeDateAuthorLine(std::string_view line) {
+    ArticleEntry& entry = Slot();
+    entry.Date = NoteDate(line);
+    const Author author = ReadAuthor(line);
+    entry.Sender = author.sender;
+    entry.Handle = author.handle;
+    entry.Board = current_board_;
+    state_ = MmState::kIdle;
+    // A message of a board the BoardTable had no room for is not kept.
+    if (current_board_ != ArticleIndex::kNoBoard) ++slot_;
+  }
+
+  void MailNumberLine(std::string_view line) {
+    ArticleEntry& entry = Slot();
+    entry.Number = NumberValue(bytes::At(line, 10, 3));
+    // A mail answers nothing; the slot may still hold the target of a note
+    // message that never completed.
+    entry.ResTo = entry.Number;
+    entry.Board = 0;
+    entry.LogLine = line_number_;
+    state_ = MmState::kMailHeader;
+  }
+
+  void MailSenderLine(std::string_view line) {
+    Slot().Sender = MailSenderId(line);
+    Slot().Handle = MailHandle(line);
+    state_ = MmState::kMailSenderRead;
+  }
+
+  void MailStampLine(std::string_view line) {
+    Slot().Date = bytes::At(line, 10, 17);
+    state_ = MmState::kMailStamped;
+  }
+
+  void MailTitleLine(std::string_view line) {
+    Slot().Title = bytes::From(line, 10);
+    state_ = MmState::kIdle;
+    ++slot_;
+  }
+
+  void BoardLine(std::string_view line) {
+    const std::string_view id = line.substr(1, line.size() - 2);
+    std::string title = "ボード";
+    title += id;
+    current_board_ = OpenNumberedBoard(index_, id, title);
+    // Shows only for a mail whose lines enclose the board line: a note
+    // message takes the current board when it completes.
+    if (current_board_ != ArticleIndex::kNoBoard) Slot().Board = current_board_;
+  }
+
+  ArticleIndex& index_;
+  std::int16_t slot_ = 1;
+  MmState state_ = MmState::kIdle;
+  std::int32_t note_ = 0;
+  std::int16_t current_board_ = 0;
+  std::int32_t line_number_ = 0;
+};
+
+}  // namespace
+
+void ParseMmLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
+  MmParser parser(index);
+  parser.Read(log);
+}

@@ -83,6 +83,33 @@ inline bool IsSjisLead(char c) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// Position (1-based) of the first single-byte character c in Shift-JIS text,
+// stepping over double-byte characters, whose trail byte may equal c (the
+// half-width "｢" is 0xA2, the trail byte of "い" too); 0 when absent.
+inline std::size_t SjisPos(std::string_view text, char c) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) return i + 1;
+    if (IsSjisLead(text[i])) ++i;
+  }
+  return 0;
+}
+
+// The text without a lone first byte of a double-byte character at its end
+// (left there when a cut fell inside the character).
+inline std::string_view WholeCharacters(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!IsSjisLead(text[i])) {
+      ++i;
+    } else if (i + 1 == text.size()) {
+      return text.substr(0, i);
+    } else {
+      i += 2;
+    }
+  }
+  return text;
+}
+
 // ASCII letters upper-cased; both bytes of a double-byte character are kept.
 std::string UpperAscii(std::string_view text);
 

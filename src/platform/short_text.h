@@ -41,11 +41,11 @@ class ShortText {
 
   void Assign(std::string_view text) {
     size_ = std::min(text.size(), N);
-    std::memmove(data_, text.data(), size_);
+    if (size_ > 0) std::memmove(data_, text.data(), size_);  // an empty view may hold no pointer
   }
   ShortText& Append(std::string_view text) {
     std::size_t n = std::min(text.size(), N - size_);
-    std::memmove(data_ + size_, text.data(), n);
+    if (n > 0) std::memmove(data_ + size_, text.data(), n);
     size_ += n;
     return *this;
   }

@@ -112,6 +112,11 @@ std::string Utf8ToCp932(IconvConverter& converter, std::string_view utf8) {
   return out;
 }
 
+bool NamesUtf8(std::string_view encoding) {
+  std::string upper = bytes::UpperAscii(encoding);
+  return upper == "UTF-8" || upper == "UTF8";
+}
+
 Utf8Console::Utf8Console(Console& inner)
     : inner_(inner), to_utf8_("UTF-8", "CP932"), to_cp932_("CP932", "UTF-8") {}
 

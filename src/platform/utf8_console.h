@@ -42,6 +42,10 @@ std::string Cp932ToUtf8(IconvConverter& converter, std::string_view cp932, std::
 // is not UTF-8, becomes "?".
 std::string Utf8ToCp932(IconvConverter& converter, std::string_view utf8);
 
+// True when `encoding` names UTF-8 ("UTF-8" or "UTF8", ASCII case ignored),
+// as the variable that asks for this console is set.
+bool NamesUtf8(std::string_view encoding);
+
 class Utf8Console : public Console {
  public:
   explicit Utf8Console(Console& inner);

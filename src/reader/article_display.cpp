@@ -1,6 +1,189 @@
-// Placeholder: replaced by the real implementation.
+// The article display. The index keeps only the log line an article begins
+// at, so showing an article means reading the log again from its first line
+// up to that line and copying from there until the host's end-of-article
+// line: the next message's header, a host prompt or menu line, an end banner,
+// or the end of the log (whose last line is never copied). The copy goes to
+// temp.002 as it stands and to temp.000 quoted with ">".
+//
+// Where an article ends depends on the host kind; every host's rules are rows
+// of one table below, keyed by HostType. A line ends the article when any row
+// whose hosts include the run's HostType (or a row for every host) applies.
 #include "reader/article_display.h"
 
-std::string QuoteLine(std::string_view line) { return (">" + std::string(line)).substr(0, 255); }
-bool EndsArticle(std::string_view, std::string_view) { return false; }
-void ExtractArticle(Session&, LineReader&, ReaderState&) {}
+#include <array>
+#include <initializer_list>
+#include <span>
+
+#include "frame/session.h"
+#include "platform/bytes.h"
+#include "platform/line_reader.h"
+#include "platform/text_writer.h"
+
+namespace {
+
+constexpr std::size_t kLineMax = 255;
+
+bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> heads) {
+  for (std::string_view head : heads) {
+    if (bytes::Begins(line, head)) return true;
+  }
+  return false;
+}
+
+bool HoldsAnyAt(std::string_view line, std::size_t p, std::initializer_list<std::string_view> texts) {
+  for (std::string_view text : texts) {
+    if (bytes::Is(line, p, text)) return true;
+  }
+  return false;
+}
+
+// KTBBS, KTCBBS and the BaseNote System: the search, skip and delete
+// messages in column 50, and the next message header or a host banner.
+bool EndsKtFamily(std::string_view line) {
+  return HoldsAnyAt(line, 50, {"検索中", "未読なし", "スキップ", "Skipped.", "No messa"}) ||
+         BeginsWithAny(line, {"削除しま", "[RET]:ne", "BMAIL (", "検索終了", "***** 今", "*CH",
+                              "Private Me", "Message  #"});
+}
+
+// The BaseNote System: the note index heading and short "00nn: " list lines.
+bool EndsBaseNote(std::string_view line) {
+  if (bytes::Begins(line, "Basenote I")) return true;
+  return bytes::Begins(line, "00") && bytes::Is(line, 5, ": ") && line.size() < 50;
+}
+
+// IRIS(彩) and 彩姫: the end-of-message banner.
+bool EndsIrisFamily(std::string_view line) {
+  return bytes::Begins(line, "---< メッセージ終了 >---");
+}
+
+// ネットクック: the end-of-reading banner.
+bool EndsNetCook(std::string_view line) { return line == "==== 読み終わりました ===="; }
+
+// Every host: the separator of nine "-" with tabs between them.
+bool EndsTabRule(std::string_view line) { return line == "-\t-\t-\t-\t-\t-\t-\t-\t-"; }
+
+// KTXmmm and mmmUP: the next note or mail header, their prompts, and short
+// lines in angle brackets.
+bool EndsMm(std::string_view line) {
+  if (BeginsWithAny(line, {"Note ", "OPEN>", "READMAIL)", "Number :"})) return true;
+  return bytes::Begins(line, "<") && bytes::Ends(line, ">") && line.size() < 20;
+}
+
+// KTCBBS: its end-of-reading and command prompts.
+bool EndsKtc(std::string_view line) {
+  return BeginsWithAny(line, {"読み終わり", "全指定ボー", "command (?"});
+}
+
+// BigModel: the list headings, the delete prompt and quoted command lines.
+bool EndsBigModel(std::string_view line) {
+  if (BeginsWithAny(line, {"-NUM-  -R.", " -No-  -登", "削除します"})) return true;
+  return bytes::Begins(line, "\";") && line.find("\"/\"") != std::string_view::npos;
+}
+
+// 絵理香Ｋ版 writes the date line of a message in four layouts; each is told
+// by the bytes at a few fixed positions.
+struct Mark {
+  std::size_t at = 0;  // 0: unused
+  char byte = 0;
+};
+struct DateShape {
+  std::array<Mark, 7> marks;
+};
+
+constexpr std::array kErikaDateShapes = {
+    DateShape{.marks = {{{13, '/'}, {16, '/'}, {22, ':'}}}},
+    DateShape{.marks = {{{11, '/'}, {14, '/'}, {20, ':'}}}},
+    DateShape{.marks = {{{3, '/'}, {6, '/'}, {12, ':'}, {15, ':'}, {9, ' '}, {18, ' '}, {27, ' '}}}},
+    DateShape{.marks = {{{8, '/'}, {11, '/'}, {17, ':'}, {30, '('}, {38, ')'}}}},
+};
+
+bool HasShape(std::string_view line, const DateShape& shape) {
+  for (const Mark& mark : shape.marks) {
+    if (mark.at != 0 && !bytes::ByteIs(line, mark.at, mark.byte)) return false;
+  }
+  return true;
+}
+
+bool EndsErika(std::string_view line) {
+  for (const DateShape& shape : kErikaDateShapes) {
+    if (HasShape(line, shape)) return true;
+  }
+  return BeginsWithAny(line, {"メールを削", "BRN>", "MR>", "(BJ", "(BD", "MAIN> [?]=MENU  -->",
+                              "すべての掲示板を検索", "メールを削除しますか"});
+}
+
+// Internet mail: the header lines that open the next message.
+bool EndsMail(std::string_view line) { return BeginsWithAny(line, {"Received: ", "Return-Pat"}); }
+
+struct EndRule {
+  std::array<std::string_view, 4> hosts;  // HostType codes; all empty: every host
+  bool (*ends)(std::string_view line);
+};
+
+constexpr std::array kEndRules = {
+    EndRule{.hosts = {"KT", "KTC", "BNS"}, .ends = EndsKtFamily},
+    EndRule{.hosts = {"BNS"}, .ends = EndsBaseNote},
+    EndRule{.hosts = {"IRIS", "HIME"}, .ends = EndsIrisFamily},
+    EndRule{.hosts = {"NC"}, .ends = EndsNetCook},
+    EndRule{.hosts = {}, .ends = EndsTabRule},
+    EndRule{.hosts = {"mmKN", "mmKS", "mmUN", "mmUS"}, .ends = EndsMm},
+    EndRule{.hosts = {"KTC"}, .ends = EndsKtc},
+    EndRule{.hosts = {"BIGM"}, .ends = EndsBigModel},
+    EndRule{.hosts = {"ERIK"}, .ends = EndsErika},
+    EndRule{.hosts = {"MAIL"}, .ends = EndsMail},
+};
+
+bool RuleApplies(const EndRule& rule, std::string_view host_type) {
+  if (rule.hosts[0].empty()) return true;
+  for (std::string_view host : rule.hosts) {
+    if (!host.empty() && host == host_type) return true;
+  }
+  return false;
+}
+
+void CopyLine(TextWriter& quoted, TextWriter& plain, std::string_view line) {
+  quoted.WriteLine(QuoteLine(line));
+  plain.WriteLine(line);
+}
+
+}  // namespace
+
+std::string QuoteLine(std::string_view line) {
+  std::string quoted = ">";
+  quoted.append(line.substr(0, kLineMax - 1));
+  return quoted;
+}
+
+bool EndsArticle(std::string_view host_type, std::string_view line) {
+  for (const EndRule& rule : kEndRules) {
+    if (RuleApplies(rule, host_type) && rule.ends(line)) return true;
+  }
+  return false;
+}
+
+void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
+  const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
+  TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
+  TextWriter plain = TextWriter::Create(session.files.Temp002.str());
+  log.Rewind();
+  state.SkipBackward = false;
+
+  // The article's first line is copied whatever it holds (it is often a
+  // header that would end an article). A LogLine of 0 (a header on the log's
+  // very first line) gives an empty first line and the copy from line 1 on.
+  std::string_view first;
+  if (entry.LogLine >= 1) {
+    log.Skip(entry.LogLine - 1);
+    first = log.Next(kLineMax);
+  }
+  CopyLine(quoted, plain, first);
+
+  // Reading past the end gives empty lines with AtEnd() set, so this ends.
+  for (;;) {
+    std::string_view line = log.Next(kLineMax);
+    if (log.AtEnd() || EndsArticle(session.HostType.view(), line)) break;
+    CopyLine(quoted, plain, line);
+  }
+  quoted.Close();
+  plain.Close();
+}

@@ -1,5 +1,109 @@
-// Placeholder: replaced by the real implementation.
+// Where a new text goes: the board list of the log, page by page, with the
+// mail board 0 first; and the main screen's new post or new mail.
 #include "reader/board_selection.h"
 
-std::int16_t SelectBoard(Session&, std::int16_t, std::int16_t) { return 100; }
-void NewPost(Session&, std::int16_t) {}
+#include <algorithm>
+#include <string>
+
+#include "composer/compose_post.h"
+#include "composer/edit_confirm_append.h"
+#include "composer/signature.h"
+#include "frame/screen.h"
+#include "frame/session.h"
+#include "platform/bytes.h"
+#include "platform/console.h"
+#include "platform/cp932.h"
+#include "platform/number.h"
+#include "platform/short_text.h"
+#include "platform/text_writer.h"
+#include "reader/mail_refusal.h"
+
+namespace {
+
+constexpr std::int16_t kMailBoard = 0;
+constexpr std::int16_t kNone = ArticleIndex::kNoBoard;  // 100: nothing chosen
+constexpr std::int32_t kNextPage = -1;
+constexpr std::int16_t kMarkCurrentBoard = 1;
+
+constexpr std::string_view kNoMailHere = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
+constexpr std::string_view kRecipientRuler =
+    "                         0--------10--------20--------30--------40-------8";
+constexpr std::string_view kAddressPrompt = "メールアドレス [RET]:END>";
+constexpr std::string_view kIdPrompt = "メール宛のID   [RET]:END>";
+constexpr std::size_t kRecipientMax = 48;
+constexpr std::string_view kNotWriting = "書き込むのをやめます。";
+
+// The last board listed: MaxBoard, kept inside the BoardTable.
+std::int16_t LastBoard(const ArticleIndex& index) {
+  return std::clamp<std::int16_t>(index.MaxBoard, 0, ArticleIndex::kBoards - 1);
+}
+
+void WriteBoardRow(Console& console, const BoardEntry& board, std::int16_t n, bool marked) {
+  if (marked) console.Write(ansi::kReverse);
+  console.WriteLine(bytes::RightAligned(n, 2) + ")<" + board.BoardId.str() + ">" +
+                    board.BoardTitle.str());
+  if (marked) console.Write(ansi::kNormal);  // stands at the start of the next row
+}
+
+// The answer as a board number, or kNextPage.
+std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::int16_t last_listed) {
+  const std::int16_t last = LastBoard(session.index);
+  std::int32_t v = NumberValue(answer);
+  if (answer.empty()) v = last_listed != last ? kNextPage : kNone;
+  if (v == kMailBoard && MailRefused(session)) {
+    session.console.WriteLine(kNoMailHere);
+    v = kNone;
+  }
+  if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNone;
+  if (v < kNextPage || v > last) v = kNone;
+  // "more" on the last page: nothing follows, so nothing is chosen
+  if (v == kNextPage && last_listed == last) v = kNone;
+  return v;
+}
+
+}  // namespace
+
+std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article) {
+  Console& console = session.console;
+  const std::int16_t last = LastBoard(session.index);
+  const int page = std::max(1, session.options.ExtraLines + 9);
+  const std::int16_t marked_board =
+      mode == kMarkCurrentBoard ? session.index.Entry(current_article).Board : std::int16_t{-1};
+
+  std::int16_t n = -1;
+  int listed = 0;
+  while (true) {
+    ClearScreen(session);
+    do {
+      ++n;
+      ++listed;
+      WriteBoardRow(console, session.index.Board(n), n, n == marked_board);
+    } while (listed % page != 0 && n != last);
+    console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [100]:メイン>");
+    std::int32_t v = ChosenBoard(session, console.ReadLine(), n);
+    if (v != kNextPage) return static_cast<std::int16_t>(v);
+  }
+}
+
+void NewPost(Session& session, std::int16_t article) {
+  std::int16_t board = SelectBoard(session, 0, article);
+  ShortText<kRecipientMax> recipient;
+  if (board == kMailBoard) {
+    session.console.WriteLine(kRecipientRuler);
+    session.console.Write(session.HostType == "MAIL" ? kAddressPrompt : kIdPrompt);
+    recipient = session.console.ReadLine(kRecipientMax);
+  }
+  bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNone);
+  if (!goes_somewhere) {
+    session.console.WriteLine(kNotWriting);
+    return;
+  }
+  if (!ComposePost(session, article, board, 0, false, recipient.view())) {
+    ClearWorkFiles(session);
+    session.console.WriteLine(kNotWriting);
+    return;
+  }
+  WriteSignature(session, article, board);
+  CreateEmptyFile(session.files.Temp000.str());  // a new post quotes nothing
+  EditConfirmAppend(session);
+}

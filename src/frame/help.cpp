@@ -1,0 +1,72 @@
+#include "frame/help.h"
+
+#include <string_view>
+
+#include "frame/settings.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr std::string_view kHelpText = R"(使い方:ORBEN [ログファイル] ([オプション])
+      orben --help      この説明を表示します
+      orben --version   版を表示します
+
+BBS との通信を記録したログファイルを、それを書いたホストプログラムの規則で
+アーティクルに切り分け、未読のアーティクルをスレッドごとに表示します。
+レス・新規書き込み・移動・メールをオフラインで書き、ホストが受け付ける
+コマンド行と本文としてレスファイル(ログ名.UPT)に追加します。
+ホストとは通信しません。
+
+ホストの種類はメニューの文字で選びます:
+  [K] KTBBS/KTCBBS (KTモード)    [B] KTBBS BaseNote System
+  [I] IRIS(彩)                   [H] 彩姫
+  [M] mmm (KTXmmm)               [U] mmm (mmmUP)
+  [G] BigModel                   [C] ネットクック
+  [E] 絵理香Ｋ版                 [N] Internet Mail (ESEMAIL)
+  [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
+
+設定ファイル orben.cfg ("SET キー=値" の行):
+  カレントディレクトリ、PATH のディレクトリ、$XDG_CONFIG_HOME/orben/
+  (XDG_CONFIG_HOME が無いときは ~/.config/orben/) の順に探し、
+  最初に見付かったものを読みます。
+  キー: ORBEN TMP LOG UPT CUT EDIT VIEW BOSS BOSSOPT UPEXT
+        BGLOADER BGNAME BGOPT MAIL HEADER USER
+  MAIL(名前)・HEADER(名前)・USER(名前) は名前で始まるログにだけ効きます。
+  TMP LOG UPT CUT のディレクトリは "/" で終えて下さい。
+
+オプション番号 (キー ORBEN、初期値 270。SET ORBEN= と空にしたときは
+コマンド行の [オプション]):
+  256    ハンドル名を右に寄せる
+  128    レスヘッダを付加しない
+   64    日付けを自動付加しない
+   32    ハンドルを自動付加しない
+  0-31   画面の行数 - 11 (14 で 25 行)
+
+環境変数:
+  PATH             orben.cfg と外部プログラムを探すディレクトリ (":" 区切り)
+  XDG_CONFIG_HOME  orben.cfg を探す設定ディレクトリ (その下の orben/)
+  HOME             XDG_CONFIG_HOME が無いときは ~/.config/orben/ を探します
+  ORBEN_CONSOLE    UTF-8 にすると画面と入力を UTF-8 に変換します
+                   (ファイルは Shift-JIS のまま)
+)";
+
+}  // namespace
+
+std::string HelpText() { return std::string(kHelpText); }
+
+std::string VersionText() {
+  return std::string(kVersionText) + "\norben " + ORBEN_BUILD_VERSION + "\n";
+}
+
+bool ShowInformation(const std::vector<std::string>& args, Console& console) {
+  if (args.size() != 1) return false;
+  if (args[0] == "--help") {
+    console.Write(HelpText());
+  } else if (args[0] == "--version") {
+    console.Write(VersionText());
+  } else {
+    return false;
+  }
+  console.Flush();
+  return true;
+}

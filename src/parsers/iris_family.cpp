@@ -1,0 +1,44 @@
+#include "parsers/iris_family.h"
+
+#include "index/article_index.h"
+#include "parsers/numbered_boards.h"
+#include "platform/bytes.h"
+#include "platform/number.h"
+
+namespace {
+
+constexpr std::size_t kBoardTitleAt = 10;
+
+// The board title runs from position 10 to the byte before the first "(";
+// a line without "(" has its title up to the end.
+std::string_view BoardTitleOf(std::string_view line) {
+  std::size_t open = bytes::Pos(line, '(');
+  if (open == 0) return bytes::From(line, kBoardTitleAt);
+  if (open <= kBoardTitleAt) return {};
+  return bytes::At(line, kBoardTitleAt, open - kBoardTitleAt);
+}
+
+// The board id stands between the first "(" and the ")" after it (the rest
+// of the line when the ")" is missing); no "(" gives no id.
+std::string_view BoardIdOf(std::string_view line) {
+  std::size_t open = bytes::Pos(line, '(');
+  if (open == 0) return {};
+  return bytes::Before(bytes::From(line, open + 1), ')');
+}
+
+}  // namespace
+
+bool IsIrisBoardLine(std::string_view line) { return bytes::Is(line, 1, "検索中 >"); }
+
+std::int16_t EnterIrisBoard(std::string_view line, ArticleIndex& index) {
+  return OpenNumberedBoard(index, BoardIdOf(line), BoardTitleOf(line));
+}
+
+std::int32_t IrisResTo(std::string_view title, std::int32_t number) {
+  if (!bytes::Begins(title, "Res>")) return number;
+  // The number answered runs from position 6 to the byte before the first
+  // blank; position 5 holds a mark such as "#".
+  const std::size_t blank = bytes::Pos(title, ' ');
+  if (blank <= 6) return 0;
+  return Number16(bytes::At(title, 6, blank - 6));
+}

@@ -1,0 +1,380 @@
+#include "composer/compose_post.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "composer/composer_test_util.h"
+#include "frame/session.h"
+#include "support/test_session.h"
+
+namespace {
+
+// One board and one article: board 2 has a BoardNumber and a BoardId unlike
+// its slot (so num, id, id-before and num mod 100 all differ), and the
+// article's Number is note 12, place 3.
+class ComposePostTest : public ::testing::Test {
+ protected:
+  ComposePostTest() {
+    t.UseFileNames();
+    ArticleIndex& index = t.session().index;
+    index.Board(2) = BoardEntry{1205, "12\\05", "雑談"};
+    index.Board(4) = BoardEntry{7, "PLAZA", "広場"};
+    index.MaxBoard = 4;
+    ArticleEntry& article = index.Entry(3);
+    article.Sender = "SYSOP01";
+    article.Handle = "ぬこ";
+    article.Title = "Hello world";
+    article.Board = 2;
+    article.Number = 120003;
+    article.ResTo = 120000;
+    index.ArticleCount = 3;
+    t.session().settings.MailCommand = "MW";
+  }
+
+  Lines Hda() { return SplitCrLf(t.ReadFile("temp.hda")); }
+  const std::string& Screen() { return t.console().output(); }
+
+  TestSession t;
+};
+
+const std::string kDefaultHeaderLine = "【『 Hello world 』by ぬこ さんに対して】";
+
+enum class Kind { kNewMail, kNewBoardPost, kMailReply, kBoardResponse };
+
+struct RowCase {
+  std::string host;
+  Kind kind;
+  Lines typed;  // the answers the host's row asks for
+  Lines lines;  // the command lines of the row
+};
+
+bool Compose(Session& session, Kind kind) {
+  switch (kind) {
+    case Kind::kNewMail: return ComposePost(session, 0, 0, 0, false, "SYSOP01");
+    case Kind::kNewBoardPost: return ComposePost(session, 0, 2, 0, false, "");
+    case Kind::kMailReply: return ComposePost(session, 3, 0, 120003, true, "SYSOP01");
+    case Kind::kBoardResponse: return ComposePost(session, 3, 2, 120003, true, "SYSOP01");
+  }
+  return false;
+}
+
+// What follows the command lines unless NoResHeader is set.
+Lines MarksAfter(Kind kind) {
+  switch (kind) {
+    case Kind::kNewMail:
+    case Kind::kNewBoardPost: return {kBodyOpenLine, kBodyStartLine};
+    case Kind::kMailReply: return {};
+    case Kind::kBoardResponse: return {kDefaultHeaderLine, kBodyOpenLine, kBodyStartLine};
+  }
+  return {};
+}
+
+const Lines kNewPostAnswers = {"Test post", ""};  // the title, then the confirmation
+const Lines kKeepTitle = {""};                   // an empty title keeps the default
+
+const std::vector<RowCase> kRowCases = {
+    // New post, board 0 (mail).
+    {"KT", Kind::kNewMail, kNewPostAnswers, {"em", "SYSOP01", "0", "Test post", "y"}},
+    {"BNS", Kind::kNewMail, kNewPostAnswers, {"em", "SYSOP01", "0", "Test post", "y"}},
+    {"IRIS", Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "Test post"}},
+    {"HIME", Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "Test post"}},
+    {"mmKS", Kind::kNewMail, kNewPostAnswers, {"", "*M", "SYSOP01", "Test post"}},
+    {"mmKN", Kind::kNewMail, kNewPostAnswers, {"", "*M", "SYSOP01", "Test post"}},
+    {"mmUS", Kind::kNewMail, kNewPostAnswers, {"@@SYSOP01 M", "Test post"}},
+    {"mmUN", Kind::kNewMail, kNewPostAnswers, {"@@SYSOP01 M", "Test post"}},
+    {"BIGM", Kind::kNewMail, kNewPostAnswers, {"M", "W", "SYSOP01", "Y", "N", "Test post"}},
+    {"ERIK", Kind::kNewMail, kNewPostAnswers, {" MW SYSOP01", " Test post", ""}},
+    {"NC", Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "", "", "Test post", ""}},
+    {"MAIL", Kind::kNewMail, kNewPostAnswers,
+     {"To: SYSOP01", "Subject: Test post", "Cc: ", "Bcc: ", ""}},
+    // New post on a board.
+    {"ERIK", Kind::kNewBoardPost, kNewPostAnswers, {" BJ \\12", " BW 5", " Test post", ""}},
+    {"BIGM", Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "W", "Test post"}},
+    {"mmKS", Kind::kNewBoardPost, kNewPostAnswers, {"", "*W", "12\\05", "Test post"}},
+    {"mmKN", Kind::kNewBoardPost, kNewPostAnswers, {"", "*W", "12\\05", "Test post"}},
+    {"mmUS", Kind::kNewBoardPost, kNewPostAnswers, {"@@12\\05 W", "Test post"}},
+    {"mmUN", Kind::kNewBoardPost, kNewPostAnswers, {"@@12\\05 W", "Test post"}},
+    {"IRIS", Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "w", "Test post"}},
+    {"HIME", Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "w", "Test post"}},
+    {"NC", Kind::kNewBoardPost, kNewPostAnswers, {"\\1205", "WTest post", ""}},
+    {"KTC", Kind::kNewBoardPost, kNewPostAnswers, {"e", "1205", "Test post", "y"}},
+    {"BNS", Kind::kNewBoardPost, kNewPostAnswers,
+     {"/ec", "1205", "Test post", "y", "y", kBodyOpenLine,
+      "（ベースノートの簡単な内容を書いて下さい。）", kBodyCloseLine, ".", "s", "y", "Test post",
+      "y"}},
+    {"KT", Kind::kNewBoardPost, kNewPostAnswers, {"ew", "1205", "Test post", "y"}},
+    // Mail reply.
+    {"KT", Kind::kMailReply, {}, {"em", "SYSOP01", "0", "Re:Hello world", "y"}},
+    {"BNS", Kind::kMailReply, {}, {"em", "SYSOP01", "0", "Re:Hello world", "y"}},
+    {"IRIS", Kind::kMailReply, {}, {"MW", "SYSOP01", "Re:Hello world"}},
+    {"HIME", Kind::kMailReply, {}, {"MW", "SYSOP01", "Re:Hello world"}},
+    {"mmKS", Kind::kMailReply, {}, {"", "*M", "SYSOP01", "Re:Hello world"}},
+    {"mmKN", Kind::kMailReply, {}, {"", "*M", "SYSOP01", "Re:Hello world"}},
+    {"mmUS", Kind::kMailReply, {}, {"@@SYSOP01 M", "Re:Hello world"}},
+    {"mmUN", Kind::kMailReply, {}, {"@@SYSOP01 M", "Re:Hello world"}},
+    {"BIGM", Kind::kMailReply, {}, {"M", "W", "SYSOP01", "Y", "N", "Re:Hello world"}},
+    {"NC", Kind::kMailReply, {}, {"MW", "SYSOP01", "", "", "Re:Hello world", ""}},
+    {"MAIL", Kind::kMailReply, {},
+     {"To: SYSOP01", "Subject: Re:Hello world", "Cc: ", "Bcc: ", ""}},
+    {"ERIK", Kind::kMailReply, {}, {" MW SYSOP01", " Re:Hello world", ""}},
+    // Response on a board; the hosts that ask get an empty answer (the default title).
+    {"IRIS", Kind::kBoardResponse, kKeepTitle, {"12\\05", "r 120003", "world"}},
+    {"HIME", Kind::kBoardResponse, kKeepTitle, {"12\\05", "r 120003", "world"}},
+    {"NC", Kind::kBoardResponse, kKeepTitle, {"\\1205", "120003", "PHello world", ""}},
+    {"KTC", Kind::kBoardResponse, kKeepTitle, {"e", "1205", "Re:120003)Hello world", "y"}},
+    {"BNS", Kind::kBoardResponse, kKeepTitle, {"/er", "1205", "12", "Hello world", "y"}},
+    {"mmKS", Kind::kBoardResponse, kKeepTitle, {"", "*R", "12\\05", "12", "Hello world"}},
+    {"mmKN", Kind::kBoardResponse, {}, {"", "*R", "12\\05", "12"}},
+    {"mmUS", Kind::kBoardResponse, kKeepTitle, {"@@12\\05 12", "Hello world"}},
+    {"mmUN", Kind::kBoardResponse, {}, {"@@12\\05 12"}},
+    {"BIGM", Kind::kBoardResponse, kKeepTitle, {"12\\05", "W", "Re:120003)Hello world"}},
+    {"ERIK", Kind::kBoardResponse, {}, {" BJ \\12", " BW 5 12", "Y", ""}},
+    {"KT", Kind::kBoardResponse, {}, {"er", "1205", "120003", "y"}},
+};
+
+TEST_F(ComposePostTest, EveryHostRowWithAndWithoutResponseHeader) {
+  for (bool no_res_header : {false, true}) {
+    for (const RowCase& c : kRowCases) {
+      SCOPED_TRACE(c.host + " kind " + std::to_string(static_cast<int>(c.kind)) +
+                   (no_res_header ? " NoResHeader" : ""));
+      t.session().HostType = c.host;
+      t.session().options.NoResHeader = no_res_header;
+      for (const std::string& answer : c.typed) t.Type({answer});
+
+      EXPECT_TRUE(Compose(t.session(), c.kind));
+
+      EXPECT_FALSE(t.console().InputLeft()) << "the row asked for fewer answers";
+      EXPECT_EQ(Hda(), no_res_header ? c.lines : Concat(c.lines, MarksAfter(c.kind)));
+    }
+  }
+}
+
+TEST_F(ComposePostTest, ResponseTitleTypedReplacesTheDefault) {
+  struct Case {
+    std::string host;
+    std::string title_line;
+  } cases[] = {
+      {"IRIS", "My title"},
+      {"KTC", "Re:120003)My title"},
+      {"NC", "PMy title"},
+      {"BIGM", "Re:120003)My title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    t.session().HostType = c.host;
+    t.console().ClearOutput();
+    t.Type({"My title"});
+    ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+    EXPECT_EQ(Hda()[2], c.title_line);
+    EXPECT_EQ(Screen(),
+              "     何も入れないと、元のタイトルになります。\n"
+              "     0---------1---------2---------3-v-------4---------5\n"
+              "題名 :");
+  }
+}
+
+TEST_F(ComposePostTest, IrisDefaultTitleIsAllOfTitleWithoutABlank) {
+  t.session().HostType = "IRIS";
+  t.session().index.Entry(3).Title = "NoBlanks";
+  t.Type({""});
+  ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+  EXPECT_EQ(Hda()[2], "NoBlanks");
+}
+
+TEST_F(ComposePostTest, NewPostShowsRulerPromptAndConfirmation) {
+  t.session().HostType = "KT";
+  t.Type({"Test post", "y"});
+  EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
+  EXPECT_EQ(Screen(),
+            "     0---------1---------2---------3-v-------4---------5\n"
+            "題名 :"
+            "題名 :Test post でＯＫ？ [y]/n >");
+}
+
+TEST_F(ComposePostTest, EmptyTitleGetsTheStandInTitle) {
+  t.session().HostType = "KT";
+  t.Type({"", ""});
+  EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
+  EXPECT_NE(Screen().find("題名 :ん～。 でＯＫ？ [y]/n >"), std::string::npos);
+  EXPECT_EQ(Hda()[2], "ん～。");
+}
+
+TEST_F(ComposePostTest, TitleIsCutTo50Bytes) {
+  t.session().HostType = "KT";
+  t.Type({std::string(60, 'x'), ""});
+  ComposePost(t.session(), 0, 2, 0, false, "");
+  EXPECT_EQ(Hda()[2], std::string(50, 'x'));
+}
+
+TEST_F(ComposePostTest, ConfirmationAnswers) {
+  struct Case {
+    std::string answer;
+    bool accepted;
+  } cases[] = {{"", true}, {"y", true}, {"Yes", true}, {" no", true},
+               {"n", false}, {"x", false}, {"N", false}};
+  t.session().HostType = "KT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("answer '" + c.answer + "'");
+    t.Type({"Test post", c.answer});
+    EXPECT_EQ(ComposePost(t.session(), 0, 2, 0, false, ""), c.accepted);
+    if (!c.accepted) {
+      EXPECT_EQ(t.ReadFile("temp.hda"), "");
+    }
+  }
+}
+
+TEST_F(ComposePostTest, MovedPostNamesTheBoardItCameFrom) {
+  struct Case {
+    std::string host;
+    std::string keyword;
+    std::string title;
+  } cases[] = {
+      {"KT", "続き", "12\\05より移動＞続き"},
+      {"KT", "", "12\\05より移動＞"},
+      {"KT", "0123456789ABCDEFGHIJ", "12\\05より移動＞0123456789ABCDEF"},  // keyword cut to 16
+      {"BIGM", "続き", "雑談より移動＞続き"},
+      {"ERIK", "続き", "雑談より移動＞続き"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host + " keyword '" + c.keyword + "'");
+    t.session().HostType = c.host;
+    t.console().ClearOutput();
+    t.Type({c.keyword, ""});
+    // From article 3 (board 2) to board 4.
+    EXPECT_TRUE(ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01"));
+    EXPECT_EQ(Screen(), "        0---------1-----6\nKeyWord :題名 :" + c.title + " でＯＫ？ [y]/n >");
+    Lines hda = Hda();
+    ASSERT_GE(hda.size(), 3u);
+    EXPECT_EQ(Lines(hda.end() - 3, hda.end()),
+              (Lines{kDefaultHeaderLine, kBodyOpenLine, kBodyStartLine}));
+  }
+  t.session().HostType = "KT";
+  t.Type({"続き", ""});
+  ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01");
+  EXPECT_EQ(Hda(), (Lines{"ew", "7", "12\\05より移動＞続き", "y", kDefaultHeaderLine, kBodyOpenLine,
+                          kBodyStartLine}));
+}
+
+TEST_F(ComposePostTest, MovedPostTitleIsKeptTo50Bytes) {
+  t.session().HostType = "BIGM";
+  t.session().index.Board(2).BoardTitle = std::string(34, 'B');
+  t.Type({std::string(16, 'k'), ""});
+  ComposePost(t.session(), 3, 4, 120003, false, "");
+  EXPECT_EQ(Hda()[2], std::string(34, 'B') + "より移動＞" + std::string(6, 'k'));
+}
+
+TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
+  struct Case {
+    std::int16_t index;
+    std::int16_t board;
+  } cases[] = {{3, 2} /* the article's own board */, {0, 4} /* no article */, {3, 0} /* mail */};
+  t.session().HostType = "KT";
+  for (const Case& c : cases) {
+    SCOPED_TRACE("index " + std::to_string(c.index) + " board " + std::to_string(c.board));
+    t.console().ClearOutput();
+    t.Type({"Test post", ""});
+    ComposePost(t.session(), c.index, c.board, 120003, false, "SYSOP01");
+    EXPECT_NE(Screen().find("題名 :Test post でＯＫ"), std::string::npos);
+    Lines hda = Hda();
+    EXPECT_EQ(hda.back(), kBodyStartLine);
+    EXPECT_EQ(std::count(hda.begin(), hda.end(), kDefaultHeaderLine), 0);
+  }
+}
+
+TEST_F(ComposePostTest, BaseNotePostCutsTheBaseNoteTitleTo32Bytes) {
+  t.session().HostType = "BNS";
+  std::string title = "0123456789012345678901234567890123456789";  // 40 bytes
+  t.Type({title, ""});
+  ComposePost(t.session(), 0, 2, 0, false, "");
+  Lines hda = Hda();
+  EXPECT_EQ(hda[2], title.substr(0, 32));
+  EXPECT_EQ(hda[11], title);
+  EXPECT_EQ(Screen().rfind("ベースノートのタイトルは３２文字で切られます。\n", 0), 0u)
+      << "the note comes before the title is asked";
+}
+
+TEST_F(ComposePostTest, ErikaBoardWithoutLevel) {
+  t.session().HostType = "ERIK";
+  t.session().index.Board(2).BoardId = "05";
+  ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+  EXPECT_EQ(Hda()[0], " BJ \\");
+}
+
+TEST_F(ComposePostTest, EmptyAddressIsAnEmptyLine) {
+  t.session().HostType = "KT";
+  ComposePost(t.session(), 3, 0, 120003, true, "");
+  EXPECT_EQ(Hda()[1], "");
+}
+
+TEST_F(ComposePostTest, TempHdaIsEmptiedByEveryCall) {
+  t.WriteFile("temp.hda", "left over\r\n");
+  t.session().HostType = "KT";
+  t.Type({"Test post", "n"});
+  EXPECT_FALSE(ComposePost(t.session(), 0, 2, 0, false, ""));
+  EXPECT_EQ(t.ReadFile("temp.hda"), "");
+}
+
+// The response header template.
+class ExpandHeaderTest : public ::testing::Test {
+ protected:
+  ExpandHeaderTest() {
+    article.Handle = "ぬこ";
+    article.Title = "Hello";
+  }
+  std::string Expand(std::string_view header, std::int32_t number = 120003) {
+    return ExpandHeader(header, article, "SYSOP01", number);
+  }
+  ArticleEntry article;
+};
+
+TEST_F(ExpandHeaderTest, Codes) {
+  struct Case {
+    std::string header;
+    std::string expected;
+  } cases[] = {
+      {"【『 $t 』by $h さんに対して】", "【『 Hello 』by ぬこ さんに対して】"},
+      {"$i wrote #$n", "SYSOP01 wrote #3"},
+      {"a$mb", "a\r\nb"},
+      {"$$t", "$t"},
+      {"100$", "100$"},
+      {"$x$", "$x$"},
+      {"$$$", "$$"},
+      {"", ""},
+      // A "$" behind a byte 0x80..0x9F is copied, also when that byte ends a
+      // double-byte character (メ is 0x83 0x81).
+      {"メ$t", "メ$t"},
+      {"\x83$t", "\x83$t"},
+      // ア is 0x83 0x41: the second byte clears the mark again.
+      {"ア$t", "アHello"},
+      // Half-width katakana and the second lead-byte range set no mark.
+      {"ｱ$t", "ｱHello"},
+      {"\xE0$t", "\xE0Hello"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Expand(c.header), c.expected) << c.header;
+  }
+}
+
+TEST_F(ExpandHeaderTest, NumberIsThePlaceWithinTheNote) {
+  EXPECT_EQ(Expand("$n", 1234), "1234");
+  EXPECT_EQ(Expand("$n", 120000), "0");
+}
+
+TEST_F(ExpandHeaderTest, ResultIsKeptTo255Bytes) {
+  article.Title = std::string(40, 't');
+  std::string expanded = Expand("$t$t$t$t$t$t$t$t");
+  EXPECT_EQ(expanded, std::string(255, 't'));
+}
+
+TEST_F(ComposePostTest, HeaderLineMayRunOverSeveralLines) {
+  t.session().HostType = "KT";
+  t.session().settings.Header = "$h さん$m『$t』へ";
+  ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+  EXPECT_EQ(Hda(), (Lines{"er", "1205", "120003", "y", "ぬこ さん", "『Hello world』へ", kBodyOpenLine,
+                          kBodyStartLine}));
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "composer/edit_confirm_append.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "composer/composer_test_util.h"
+#include "frame/session.h"
+#include "platform/runtime_error.h"
+#include "support/test_session.h"
+
+namespace {
+
+const std::string kHead = "er\r\n5\r\n1234\r\ny\r\n";
+const std::string kBody = ">quoted line\r\n";
+const std::string kFoot = ".\r\nS\r\n";
+const std::string kPost = kHead + kBody + kFoot;
+const char* const kUpText = "TEST.UPT";
+
+class EditConfirmAppendTest : public ::testing::Test {
+ protected:
+  EditConfirmAppendTest() {
+    t.UseFileNames();
+    t.session().settings.Editor = "edit";
+    WritePieces(kHead, kBody, kFoot);
+    t.WriteFile("temp.002", "the article\r\n");
+  }
+
+  void WritePieces(const std::string& head, const std::string& body, const std::string& foot) {
+    t.WriteFile("temp.hda", head);
+    t.WriteFile("temp.000", body);
+    t.WriteFile("temp.fta", foot);
+  }
+
+  // The editor leaves `text` in the post file.
+  void EditorWrites(const std::string& text) {
+    t.runner().on_run = [this, text](const std::string&, const std::string& file) {
+      t.WriteFile(file, text);
+    };
+  }
+
+  void ExpectWorkFilesEmpty() {
+    for (const char* name : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
+      EXPECT_TRUE(t.Exists(name)) << name;
+      EXPECT_EQ(t.ReadFile(name), "") << name;
+    }
+  }
+
+  TestSession t;
+};
+
+TEST_F(EditConfirmAppendTest, ConfirmedPostIsJoinedEditedShownAndAppended) {
+  std::string seen_by_editor;
+  t.runner().on_run = [&](const std::string&, const std::string& file) {
+    seen_by_editor = t.ReadFile(file);
+  };
+  t.Type({""});
+
+  EditConfirmAppend(t.session());
+
+  EXPECT_EQ(seen_by_editor, kPost);
+  ASSERT_EQ(t.runner().starts.size(), 1u);
+  EXPECT_EQ(t.runner().starts[0].program, "edit");
+  EXPECT_EQ(t.runner().starts[0].command_line, "temp.001");
+  EXPECT_EQ(t.console().output(),
+            "\x1b[2J\x1b[2J"
+            "-----------\n"
+            "er\n5\n1234\ny\n>quoted line\n.\nS\n"
+            "-----------\n"
+            "書き込みますか？ [y]es / no >"
+            "書き込みました。\n");
+  EXPECT_EQ(t.ReadFile(kUpText), kPost);
+  EXPECT_EQ(t.session().counters.PostCount, 1);
+  ExpectWorkFilesEmpty();
+}
+
+TEST_F(EditConfirmAppendTest, WhatTheEditorLeftIsWhatIsAppended) {
+  EditorWrites("em\r\nSYSOP01\r\nmy own text\r\n");
+  t.Type({"y"});
+  EditConfirmAppend(t.session());
+  EXPECT_NE(t.console().output().find("-----------\nem\nSYSOP01\nmy own text\n-----------\n"),
+            std::string::npos);
+  EXPECT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
+}
+
+TEST_F(EditConfirmAppendTest, Answers) {
+  struct Case {
+    std::string answer;
+    bool written;
+  } cases[] = {{"", true}, {"y", true}, {"Yes", true}, {" n", true},
+               {"n", false}, {"no", false}, {"x", false}, {"N", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("answer '" + c.answer + "'");
+    const std::string before = "an earlier post\r\n";
+    t.WriteFile(kUpText, before);
+    WritePieces(kHead, kBody, kFoot);
+    t.console().ClearOutput();
+    t.session().counters.PostCount = 0;
+    t.Type({c.answer});
+
+    EditConfirmAppend(t.session());
+
+    EXPECT_EQ(t.ReadFile(kUpText), c.written ? before + kPost : before);
+    EXPECT_EQ(t.session().counters.PostCount, c.written ? 1 : 0);
+    std::string message = c.written ? "書き込みました。\n" : "書き込みをやめました。\n";
+    EXPECT_TRUE(t.console().output().ends_with(message));
+    ExpectWorkFilesEmpty();
+  }
+}
+
+TEST_F(EditConfirmAppendTest, PostEmptiedInTheEditorIsStillCounted) {
+  EditorWrites("");
+  t.WriteFile(kUpText, "an earlier post\r\n");
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
+  EXPECT_EQ(t.session().counters.PostCount, 1);
+  EXPECT_TRUE(t.console().output().ends_with("書き込みました。\n"));
+}
+
+TEST_F(EditConfirmAppendTest, MissingUpTextIsCreated) {
+  EditorWrites("");
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_TRUE(t.Exists(kUpText));
+  EXPECT_EQ(t.ReadFile(kUpText), "");
+}
+
+TEST_F(EditConfirmAppendTest, PostTakesThePlaceOfAnEndOfFileByte) {
+  t.WriteFile(kUpText, "an earlier post\r\n\x1a");
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_EQ(t.ReadFile(kUpText), "an earlier post\r\n" + kPost);
+}
+
+TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
+  t.WriteFile(kUpText, "before the run\r\n");
+  t.Type({"", ""});
+  EditConfirmAppend(t.session());
+  WritePieces("ew\r\n", "second\r\n", ".\r\n");
+  EditConfirmAppend(t.session());
+  EXPECT_EQ(t.ReadFile(kUpText), "before the run\r\n" + kPost + "ew\r\nsecond\r\n.\r\n");
+  EXPECT_EQ(t.session().counters.PostCount, 2);
+}
+
+TEST_F(EditConfirmAppendTest, LinesAreCutTo255BytesAndEndedWithCrLf) {
+  const std::string long_line(300, 'q');
+  const std::string cut(255, 'q');
+  WritePieces("head without line end", ">" + long_line + "\r\n", "");
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_EQ(t.ReadFile(kUpText), "head without line end\r\n>" + cut.substr(1) + "\r\n");
+
+  EditorWrites(long_line + "\r\nafter\r\n");
+  WritePieces(kHead, kBody, kFoot);
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_TRUE(t.ReadFile(kUpText).ends_with(cut + "\r\nafter\r\n"));
+}
+
+TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {
+  std::remove("temp.fta");
+  t.WriteFile(kUpText, "kept\r\n");
+  try {
+    EditConfirmAppend(t.session());
+    FAIL() << "no error";
+  } catch (const RuntimeError& error) {
+    EXPECT_EQ(error.code(), ENOENT);
+  }
+  EXPECT_EQ(t.ReadFile(kUpText), "kept\r\n");
+  EXPECT_TRUE(t.runner().starts.empty());
+}
+
+// A disk that fills up while the post is appended: the file size limit is
+// lowered while the editor runs (after the post file is written), in a child
+// process so that the limit does not reach the other tests.
+TEST_F(EditConfirmAppendTest, FailedAppendLeavesTheUpTextAsItWas) {
+  struct Case {
+    std::string name;
+    bool exists;
+    std::string before;
+  } cases[] = {
+      {"existing", true, "an earlier post\r\n"},
+      {"ending in byte 26", true, "an earlier post\r\n\x1a"},
+      {"missing", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(kUpText);
+    if (c.exists) t.WriteFile(kUpText, c.before);
+    WritePieces(kHead, kBody, kFoot);
+    const rlim_t limit = c.before.size() + 10;  // the post is longer than that
+    t.runner().on_run = [limit](const std::string&, const std::string&) {
+      rlimit small{limit, limit};
+      ::setrlimit(RLIMIT_FSIZE, &small);
+    };
+    t.Type({""});
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      int outcome = 3;  // the append went through
+      try {
+        EditConfirmAppend(t.session());
+      } catch (const RuntimeError& error) {
+        outcome = error.code() == EFBIG ? 0 : 2;
+      }
+      ::_exit(outcome);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: nothing failed, 2: another error";
+    EXPECT_EQ(t.Exists(kUpText), c.exists);
+    EXPECT_EQ(t.ReadFile(kUpText), c.before);
+    t.console().ReadLine();  // the answer the child used up
+  }
+}
+
+}  // namespace

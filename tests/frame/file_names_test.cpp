@@ -1,0 +1,117 @@
+#include "frame/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_session.h"
+
+namespace {
+
+const std::string kHeading = "－－－－－☆ログファイルのチェックです☆－－－－－\n";
+const std::string kFullPathLine =
+    "ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。\n";
+
+struct NamesCase {
+  std::string argument;
+  std::string log_dir, upt_dir, cut_dir, up_ext;
+  std::string log_path, uptext_path, cut_base, log_dir_after;
+  bool full_path_line;
+};
+
+TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
+  const NamesCase cases[] = {
+      // The "." added to a name without one is not part of the name opened.
+      {"HOBBY", "LOG/", "UP/", "CUT/", "UPT", "LOG/HOBBY", "UP/HOBBY.UPT", "CUT/HOBBY", "LOG/",
+       false},
+      {"hobby.log", "", "", "", "TXT", "hobby.log", "hobby.TXT", "hobby", "", false},
+      {"a.b.c", "", "u/", "", "UPT", "a.b.c", "u/a.UPT", "a", "", false},
+      // More than 12 bytes: the directory replaces LOG, name and extension stay whole.
+      {"/logs/HOBBY.LOG", "old/", "up/", "", "UPT", "/logs/HOBBY.LOG", "up/HOBBY.UPT", "HOBBY",
+       "/logs/", true},
+      {"VERYLONGNAME.LOG", "old/", "", "", "UPT", "VERYLONGNAME.LOG", "VERYLONGNAME.UPT",
+       "VERYLONGNAME", "", true},
+      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "HOBBY.UPT", "HOBBY",
+       "C:\\LOGS\\", true},
+      // Twelve bytes without "." become thirteen with it, and so are split.
+      {"ABCDEFGHIJKL", "old/", "", "", "UPT", "ABCDEFGHIJKL", "ABCDEFGHIJKL.UPT",
+       "ABCDEFGHIJKL", "", true},
+      // Twelve bytes or less are never split, even with a directory.
+      {"../A.LOG", "L/", "U/", "C/", "UPT", "L/../A.LOG", "U/.UPT", "C/", "L/", false},
+      {"dir/x.log", "", "", "", "UPT", "dir/x.log", "dir/x.UPT", "dir/x", "", false},
+      // A "." in the directory only: the UpText takes the whole name.
+      {"/aa.bb/logname", "", "", "", "UPT", "/aa.bb/logname", "logname.UPT", "logname",
+       "/aa.bb/", true},
+      {"dir/hobby", "", "", "", "UPT", "dir/hobby", "dir/hobby.UPT", "dir/hobby", "", false},
+  };
+  for (const NamesCase& c : cases) {
+    TestSession t({c.argument});
+    Settings& s = t.session().settings;
+    s.LogDir = c.log_dir;
+    s.UptDir = c.upt_dir;
+    s.CutDir = c.cut_dir;
+    s.UpExt = c.up_ext;
+    SettleFileNames(t.session());
+    const FileNames& f = t.session().files;
+    EXPECT_EQ(f.LogPath.str(), c.log_path) << c.argument;
+    EXPECT_EQ(f.UpTextPath.str(), c.uptext_path) << c.argument;
+    EXPECT_EQ(f.CutBase.str(), c.cut_base) << c.argument;
+    EXPECT_EQ(s.LogDir.str(), c.log_dir_after) << c.argument;
+    bool has_line = t.console().output().find(kFullPathLine) != std::string::npos;
+    EXPECT_EQ(has_line, c.full_path_line) << c.argument;
+  }
+}
+
+TEST(SettleFileNamesTest, WorkFilesGoToTheTemporaryDirectory) {
+  TestSession t({"x.log"});
+  t.session().settings.TmpDir = "/var/tmp/";
+  SettleFileNames(t.session());
+  const FileNames& f = t.session().files;
+  EXPECT_EQ(f.Temp000, "/var/tmp/temp.000");
+  EXPECT_EQ(f.Temp001, "/var/tmp/temp.001");
+  EXPECT_EQ(f.Temp002, "/var/tmp/temp.002");
+  EXPECT_EQ(f.TempHda, "/var/tmp/temp.hda");
+  EXPECT_EQ(f.TempFta, "/var/tmp/temp.fta");
+}
+
+TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
+  TestSession t({"TEST.LOG"});
+  t.WriteFile("TEST.LOG", "line\r\n");
+  EXPECT_TRUE(SettleFileNames(t.session()));
+  EXPECT_EQ(t.console().output(), kHeading +
+                                      "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
+                                      "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
+}
+
+TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
+  {
+    TestSession t(std::vector<std::string>{});
+    EXPECT_FALSE(SettleFileNames(t.session()));
+    EXPECT_EQ(t.console().output(), kHeading +
+                                        "KTBBSのログファイルネームを指定してね！\n"
+                                        "使い方:ORBEN [ログファイル] ([オプション])\n");
+  }
+  {
+    TestSession t({"NONE.LOG"});
+    std::filesystem::create_directories(t.dir() / "DIR.LOG");
+    EXPECT_FALSE(SettleFileNames(t.session()));
+    EXPECT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
+    TestSession d({"DIR.LOG"});
+    std::filesystem::create_directories(d.dir() / "DIR.LOG");
+    EXPECT_FALSE(SettleFileNames(d.session()));  // a folder is no log
+    EXPECT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
+  }
+}
+
+TEST(SettleFileNamesTest, NamesLongerThan64BytesAreCut) {
+  std::string dir(60, 'd');
+  TestSession t({"x.log"});
+  t.session().settings.LogDir = dir + "/";
+  t.session().settings.UptDir = dir + "/";
+  SettleFileNames(t.session());
+  EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.l");
+  EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.U");
+  EXPECT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
+}
+
+}  // namespace

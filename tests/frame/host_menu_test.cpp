@@ -1,0 +1,76 @@
+#include "frame/host_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/runtime_error.h"
+#include "support/test_session.h"
+
+namespace {
+
+TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
+  const std::pair<char, const char*> cases[] = {
+      {'K', "KT"},  {'B', "BNS"},  {'I', "IRIS"}, {'H', "HIME"}, {'M', "mmK"},
+      {'U', "mmU"}, {'G', "BIGM"}, {'E', "ERIK"}, {'C', "NC"},   {'N', "MAIL"},
+  };
+  EXPECT_EQ(HostKinds().size(), std::size(cases));
+  for (const auto& [letter, code] : cases) {
+    for (char typed : {letter, static_cast<char>(letter - 'A' + 'a')}) {
+      const HostKind* kind = FindHostKind(typed);
+      ASSERT_NE(kind, nullptr) << typed;
+      EXPECT_EQ(kind->code, code) << typed;
+      EXPECT_NE(kind->parse, nullptr) << typed;
+    }
+  }
+  for (char other : {'q', 'Q', '#', '!', 'z', 'x', '\0', '\x82'}) {
+    EXPECT_EQ(FindHostKind(other), nullptr) << other;
+  }
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+const std::string kPrompt = "Menu (K,B,I,H,M,U,G,C,E,#,Q) >";
+
+TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
+  TestSession t;
+  t.UseFileNames();
+  t.session().settings.Editor = "/usr/bin/vi";
+  t.Type({"#", "z", "", "x", "!", "", "Quit"});
+  RunHostMenu(t.session());
+  ASSERT_EQ(t.runner().starts.size(), 1u);  // "z" without BOSS starts nothing
+  EXPECT_EQ(t.runner().starts[0].program, "/usr/bin/vi");
+  EXPECT_EQ(t.runner().starts[0].command_line, "TEST.UPT");
+  const std::string& out = t.console().output();
+  EXPECT_EQ(CountOf(out, kPrompt), 6);
+  EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
+  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"), std::string::npos);
+  EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
+  EXPECT_TRUE(t.session().HostType.empty());
+}
+
+TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
+  TestSession t;
+  t.UseFileNames();
+  t.session().settings.Boss = "/bin/boss";
+  t.session().settings.BossOptions = "-a b";
+  t.Type({"Z", "q"});
+  RunHostMenu(t.session());
+  ASSERT_EQ(t.runner().starts.size(), 1u);
+  EXPECT_EQ(t.runner().starts[0].program, "/bin/boss");
+  EXPECT_EQ(t.runner().starts[0].command_line, "-a b");
+}
+
+TEST(BuildIndexTest, MissingLogIsARunTimeError) {
+  TestSession t;
+  t.UseFileNames("GONE.LOG");
+  EXPECT_THROW(BuildIndex(t.session(), *FindHostKind('k')), RuntimeError);
+}
+
+}  // namespace

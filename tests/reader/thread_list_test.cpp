@@ -1,0 +1,160 @@
+#include "reader/thread_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "reader/reader_test_support.h"
+#include "support/test_session.h"
+
+namespace {
+
+using reader_test::Article;
+using reader_test::Count;
+
+struct TitleCase {
+  std::string title;
+  std::string shown;
+};
+
+class ShownTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(ShownTitleTest, CutsAt34BytesWithoutSplittingACharacter) {
+  EXPECT_EQ(ShownTitle(GetParam().title), GetParam().shown);
+}
+
+const std::string k33(33, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, ShownTitleTest,
+    ::testing::Values(TitleCase{"", ""},
+                      TitleCase{std::string(34, 'a'), std::string(34, 'a')},
+                      TitleCase{std::string(35, 'a'), std::string(34, 'a') + ".."},
+                      TitleCase{k33 + "\x82\xa0", k33 + ".."},         // lead byte 0x82 at 34
+                      TitleCase{k33 + "\x80x", k33 + ".."},
+                      TitleCase{k33 + "\x9fx", k33 + ".."},
+                      TitleCase{k33 + "\xf0x", k33 + ".."},
+                      TitleCase{k33 + "\xffx", k33 + ".."},
+                      TitleCase{k33 + "\xa0x", k33 + "\xa0.."},  // single-byte kana
+                      TitleCase{k33 + "\xe0\x40", k33 + "\xe0.."}));
+
+class ThreadListTest : public ::testing::Test {
+ protected:
+  ThreadListTest() {
+    ts.session().index.CurrentReadPointer = "96/12/01 00:00:00";
+    ts.session().index.Board(2).BoardNumber = 7;
+  }
+
+  std::int16_t List(std::int16_t cur, std::initializer_list<std::string_view> answers) {
+    ts.Type(answers);
+    std::int16_t chosen = ListArticles(ts.session(), cur);
+    EXPECT_FALSE(ts.console().InputLeft());
+    return chosen;
+  }
+
+  // `count` entries, unread exactly at the given positions.
+  void UseUnreadAt(int count, std::initializer_list<int> unread) {
+    reader_test::FillIndex(ts.session(), {});
+    for (int i = 1; i <= count; ++i) {
+      ArticleEntry& e = ts.session().index.Entry(i);
+      e.Board = 2;
+      e.Number = e.ResTo = i;
+      e.Title = "t" + std::to_string(i);
+      e.Handle = "h";
+    }
+    for (int i : unread) ts.session().index.Entry(i).Unread = true;
+    ts.session().index.ArticleCount = static_cast<std::int16_t>(count);
+  }
+
+  TestSession ts;
+};
+
+TEST_F(ThreadListTest, ShowsRootAndResponseLinesAndMarksTheCurrentOne) {
+  reader_test::FillIndex(ts.session(), {
+      Article{.board = 2, .number = 12345, .res_to = 12345, .res_count = 2,
+              .title = "ご挨拶", .handle = "ありす"},
+      Article{.board = 2, .number = 120002, .res_to = 12345, .res_count = 1,
+              .unread = false},
+      Article{.board = 2, .number = 12350, .res_to = 12345, .res_count = 12,
+              .title = std::string(40, 'T'), .handle = "ぼぶ"},
+  });
+  EXPECT_EQ(List(3, {"0"}), 3);
+  EXPECT_EQ(ts.console().output(),
+            "\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
+                std::string(64, '-') + "\n" +
+                "  1:Bord#   7 #2345「ご挨拶」 by.ありす\n"
+                "\x1b[7m  3: L_Res 12 #2350「" + std::string(34, 'T') + "..」 by.ぼぶ\n"
+                "\x1b[mどの書き込みを読みますか？ [Ret]:more [1]-[3] [0]:END>");
+}
+
+TEST_F(ThreadListTest, AResponseShowsItsPlaceInTheNote) {
+  reader_test::FillIndex(ts.session(), {
+      Article{.board = 2, .number = 120002, .res_to = 120001, .res_count = 1, .title = "t",
+              .handle = "h"}});
+  List(1, {"0"});
+  EXPECT_NE(ts.console().output().find(": L_Res  1 #   2「t」 by.h\n"), std::string::npos);
+}
+
+TEST_F(ThreadListTest, TheCurrentEntryWithoutALineLeavesTheTwoSequencesTogether) {
+  UseUnreadAt(3, {1, 3});
+  List(2, {"0"});
+  EXPECT_NE(ts.console().output().find("\x1b[7m\x1b[m  3:"), std::string::npos);
+}
+
+struct AnswerCase {
+  const char* answer;
+  std::int16_t chosen;
+};
+
+class ThreadListAnswerTest : public ThreadListTest,
+                             public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(ThreadListAnswerTest, ReturnsAnUnreadArticleOrTheCurrentOne) {
+  UseUnreadAt(10, {2, 5, 9});
+  EXPECT_EQ(List(5, {GetParam().answer}), GetParam().chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ThreadListAnswerTest,
+    ::testing::Values(AnswerCase{"9", 9}, AnswerCase{" 2", 2}, AnswerCase{"0", 5},
+                      AnswerCase{"999", 5}, AnswerCase{"-2", 5}, AnswerCase{"abc", 5},
+                      AnswerCase{"3", 5},  // no line: not unread
+                      AnswerCase{"9x", 5}, AnswerCase{"", 5}));  // one page: Enter ends
+
+// With ExtraLines 14 a page covers 21 entries, however few lines it shows.
+TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
+  UseUnreadAt(50, {2, 10, 21, 30, 45});
+  EXPECT_EQ(List(10, {"", "", ""}), 10);
+  const std::string& out = ts.console().output();
+  EXPECT_EQ(Count(out, "\x1b[2J"), 3);
+  EXPECT_EQ(Count(out, "[0]:END>"), 3);
+  std::size_t second = out.find("\x1b[2J", 1);
+  std::size_t third = out.find("\x1b[2J", second + 1);
+  std::string page1 = out.substr(0, second);
+  std::string page2 = out.substr(second, third - second);
+  std::string page3 = out.substr(third);
+  EXPECT_EQ(Count(page1, "by.h\n"), 3);
+  EXPECT_NE(page1.find(" 21:Bord#"), std::string::npos);
+  EXPECT_EQ(Count(page2, "by.h\n"), 1);
+  EXPECT_NE(page2.find(" 30:Bord#"), std::string::npos);
+  EXPECT_NE(page3.find(" 45:Bord#"), std::string::npos);
+  EXPECT_NE(page2.find("Setseq="), std::string::npos);
+}
+
+TEST_F(ThreadListTest, ANumberOnALaterPageChoosesIt) {
+  UseUnreadAt(50, {2, 30});
+  EXPECT_EQ(List(2, {"", "30"}), 30);
+}
+
+TEST_F(ThreadListTest, ExtraLinesSetsThePageSize) {
+  ts.session().options.ExtraLines = 0;  // pages of 7 entries
+  UseUnreadAt(10, {1, 7, 8, 10});
+  EXPECT_EQ(List(1, {"", "8"}), 8);
+  const std::string& out = ts.console().output();
+  std::size_t second = out.find("\x1b[2J", 1);
+  EXPECT_NE(out.find("  7:Bord#"), std::string::npos);
+  EXPECT_LT(out.find("  7:Bord#"), second);
+  EXPECT_GT(out.find("  8:Bord#"), second);
+}
+
+}  // namespace

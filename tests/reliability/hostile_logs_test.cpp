@@ -1,0 +1,126 @@
+// Logs nobody checked: line noise, NUL bytes, lines without end, lines at and
+// past the line length, and numbers at and past every limit of the tables.
+// Every host kind must count, parse and finish them, and show each article,
+// without writing outside a table.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "frame/host_menu.h"
+#include "platform/line_reader.h"
+#include "reader/article_display.h"
+#include "support/test_session.h"
+
+namespace {
+
+// Runs every host kind over the log and checks what the index may hold.
+void RunEveryHostKind(const std::string& log) {
+  for (const HostKind& kind : HostKinds()) {
+    SCOPED_TRACE(std::string(kind.code));
+    TestSession t;
+    t.UseFileNames();
+    t.WriteFile("TEST.LOG", log);
+    Session& s = t.session();
+    BuildIndex(s, kind);
+    ArticleIndex& index = s.index;
+    ASSERT_GE(index.ArticleCount, 0);
+    ASSERT_LE(index.ArticleCount, ArticleIndex::kMaxArticles);
+    EXPECT_GE(index.MaxBoard, 0);
+    EXPECT_LE(index.MaxBoard, 99);
+    EXPECT_GE(index.ReadPointerCount, 1);
+    EXPECT_LE(index.ReadPointerCount, 16);
+    LineReader reader(s.files.LogPath.str());
+    ReaderState state;
+    for (int i = 1; i <= index.ArticleCount; ++i) {
+      const ArticleEntry& e = index.Entry(i);
+      EXPECT_LE(e.BoardFirst, e.ResTo) << "entry " << i;
+      EXPECT_LE(e.ResTo, e.Number) << "entry " << i;
+      state.CurrentArticle = static_cast<std::int16_t>(i);
+      ExtractArticle(s, reader, state);
+    }
+  }
+}
+
+std::string Noise(std::size_t size, unsigned seed, bool with_line_ends) {
+  std::mt19937 random(seed);
+  std::string out(size, '\0');
+  for (char& c : out) c = static_cast<char>(random() & 0xFF);
+  if (with_line_ends) {
+    for (std::size_t i = 40; i < out.size(); i += 1 + random() % 80) out[i] = '\r';
+  }
+  return out;
+}
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+TEST(HostileLogsTest, BinaryNoiseAndNulBytes) {
+  RunEveryHostKind(Noise(200000, 1, true));
+  RunEveryHostKind(Noise(50000, 2, false));
+  RunEveryHostKind(std::string(100000, '\0'));
+  RunEveryHostKind(std::string(5000, '\r') + std::string(5000, '\n'));
+}
+
+TEST(HostileLogsTest, OneHugeLineWithoutLineEnd) {
+  RunEveryHostKind("Message  #1234 is from: USR00012 " + std::string(100 << 20, 'x'));
+}
+
+TEST(HostileLogsTest, ManyLinesAtAndPastTheLineLength) {
+  std::string log;
+  for (int i = 0; i < 100000; ++i) {
+    std::string line = i % 2 ? "Message  #0001 is from: A B " : "Subj: ";
+    line.resize(i % 4 < 2 ? 255 : 256, 'y');
+    log += line + "\r\n";
+  }
+  RunEveryHostKind(log);
+}
+
+// Numbers at and past the limits, in the fields each host reads them from.
+TEST(HostileLogsTest, NumbersAtAndPastEveryLimit) {
+  std::string log;
+  for (const char* n : {"99", "100", "370", "371", "32767", "32768", "2147483647", "2147483648",
+                        "-1", "-32768", "-32769", "9999"}) {
+    std::string num = n;
+    log += Lines({
+        "Message  #" + num + " is from: USR00012 みずき",
+        "Time: 93/06/01 21:30:05 Sec     " + num + ": 雑談ボード",
+        "Subj: Re(" + num + ") 題名",
+        std::string(4 - std::min<std::size_t>(4, num.size()), ' ') + num +
+            "  CHAT     雑談ボード                        未読なし",
+        "00" + num + ": CHAT     題名",
+        "Time: 93/06/02 08:15:00 Category " + num + ":CHAT " + num + ":2",
+        "Basenote Info          is from: USR00012 みずき",
+        "Note " + num + " 題名",
+        "[ RESPONSE " + num + " ]",
+        "No." + num + " ｢雑談ボード｣",
+        "-\t-\t-\t-\t-\t-\t-\t-\t-",
+        "CHAT(" + num + "/400) 96/12/24 21:30 題名",
+        " <" + num + ":題名>",
+        "  1234 bytes USR01234:ゆうき",
+        "(BD>" + num + "\\",
+        num + " " + num + " 96/12/24 21:30 題名",
+        "96/12/24 21:30:05 USR01234 題名",
+        "[" + num + "/0567] 93年6月1日(火) 9時05分07秒",
+        "from USR00012 [みずき]",
+        "Title:Res>#" + num + " 題名",
+        "MsgNo." + num + "          USR00012/みずき",
+        "Date   93/06/01 21:30:05",
+        "-NUM-  -R.",
+        num + "  93/06/01 21:30:05 USR00012    " + num + " 題名",
+    });
+  }
+  for (int board = 0; board < 120; ++board) {  // more boards than the table holds
+    std::string b = std::to_string(board);
+    log += Lines({"検索中 > ボード" + b + "(ID" + b + ")", "<B" + b + ">",
+                  "\";ボード" + b + "\"/\"ID" + b + "\"", "(BD>" + b + "\\",
+                  "01 0001 96/12/24 21:30 題名", "96/12/24 21:30:05 USR01234 題名",
+                  "No." + b + " ｢ボード" + b + "｣"});
+  }
+  RunEveryHostKind(log);
+}
+
+}  // namespace

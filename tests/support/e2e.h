@@ -1,0 +1,82 @@
+// End-to-end runs of the built orben: each E2e owns a fresh temporary folder
+// that is the program's current directory. Put fixture files in it, run the
+// program with arguments and a console script (its standard input), and
+// compare the screen (its standard output), the exit code and the files it
+// left, byte for byte. The clock is frozen with libfaketime (default
+// 1996-12-24 09:05:03, settable per run) and the environment is minimal:
+// PATH=/usr/bin:/bin, TZ=UTC and whatever a test adds.
+//
+//   E2e e2e;
+//   e2e.CopyFixture("kt_small.log", "TEST.LOG");
+//   e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeEditor("ed.sh", "echo hi >> \"$1\"") + "\r\n");
+//   E2eResult r = e2e.Run({"TEST.LOG"}, "\nk\nq\nq\n");
+//   EXPECT_EQ(r.exit_code, 0);
+//   EXPECT_EQ(e2e.ReadFile("TEST.UPT"), "...");
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct E2eResult {
+  std::string screen;  // everything written to standard output
+  std::string errors;  // standard error (sanitizer reports land here)
+  int exit_code = -1;  // -1 when the program did not end normally (signal, time-out)
+};
+
+class E2e {
+ public:
+  static constexpr std::string_view kDefaultTime = "1996-12-24 09:05:03";
+
+  E2e();
+  ~E2e();
+  E2e(const E2e&) = delete;
+  E2e& operator=(const E2e&) = delete;
+
+  // The folder the program runs in (absolute).
+  const std::filesystem::path& dir() const { return dir_; }
+
+  // Writes `bytes` as they are into the folder (subfolders are created).
+  void WriteFile(const std::string& name, std::string_view bytes) const;
+  // Copies the file at `from` (absolute, or relative to the test's cwd) in as `as_name`.
+  void CopyFile(const std::string& from, const std::string& as_name) const;
+  // Copies tests/e2e/fixtures/<fixture> of the source tree in as `as_name`.
+  void CopyFixture(const std::string& fixture, const std::string& as_name) const;
+  // The bytes of a file in the folder ("" when it does not exist).
+  std::string ReadFile(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // The names of the files in the folder (not in subfolders), sorted.
+  std::vector<std::string> Files() const;
+  // Makes a subfolder (for TMP=, UPT= settings and the like); returns its absolute path.
+  std::string MakeDir(const std::string& name) const;
+
+  // Writes an executable "#!/bin/sh" script `name` with `body` into the folder
+  // and returns its absolute path: a stand-in editor, viewer or boss program.
+  // The file it is started on is "$1".
+  std::string MakeEditor(const std::string& name, std::string_view body) const;
+  // A stand-in editor that replaces the file it is started on with `bytes`.
+  std::string MakeReplacingEditor(const std::string& name, std::string_view bytes) const;
+  // A stand-in editor that appends `bytes` to the file it is started on.
+  std::string MakeAppendingEditor(const std::string& name, std::string_view bytes) const;
+
+  // The moment the clock of the following runs stands at, "YYYY-MM-DD hh:mm:ss".
+  void SetTime(std::string when) { time_ = std::move(when); }
+
+  // Runs orben with `args` in the folder; `console_input` is its standard
+  // input; `extra_env` ("NAME=value") is added to the minimal environment
+  // (a later entry of the same name wins). Runs longer than `timeout_seconds`
+  // are killed (exit_code -1).
+  E2eResult Run(const std::vector<std::string>& args, std::string_view console_input,
+                const std::vector<std::string>& extra_env = {}, int timeout_seconds = 60) const;
+
+  // Paths in the source tree and the built program.
+  static std::string SourcePath(const std::string& relative);
+  static std::string FixturePath(const std::string& fixture);
+  static std::string Binary();
+
+ private:
+  std::filesystem::path dir_;   // the program's current directory
+  std::filesystem::path work_;  // beside it: the console script and the captured output
+  std::string time_{kDefaultTime};
+};
