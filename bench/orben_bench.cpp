@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -65,12 +66,19 @@ class LogWriter {
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fwrite("\r\n", 1, 2, file_);
     written_ += text.size() + 2;
+    ++lines_;
   }
   long long written() const { return written_; }
+  long lines() const { return lines_; }
+  // Marks the next line as the first line of an article.
+  void ArticleStartsHere() { last_article_line_ = lines_ + 1; }
+  long last_article_line() const { return last_article_line_; }
 
  private:
   std::FILE* file_;
   long long written_ = 0;
+  long lines_ = 0;
+  long last_article_line_ = 0;
 };
 
 std::string Two(int n) {
@@ -100,7 +108,7 @@ std::string KtDate(long i) {
          Two(i % 60) + ":" + Two(i * 7 % 60);
 }
 
-void WriteKtLog(const std::string& path, long long size) {
+long WriteKtLog(const std::string& path, long long size) {
   LogWriter log(path);
   log.Line("ようこそ、ホビーネットへ。");
   log.Line("日付が 93/05/30 22:10:00 以降のメッセージを読みます。");
@@ -110,6 +118,7 @@ void WriteKtLog(const std::string& path, long long size) {
   for (long i = 1; log.written() < size; ++i) {
     int board = static_cast<int>(i % 4);
     long number = 1 + i % 9000;
+    log.ArticleStartsHere();
     if (i % 23 == 0) {
       log.Line("Private Message from: USR" + std::to_string(10000 + i % 90) + " " +
                Pick(kHandles, i) + " to: USR00012 みずき");
@@ -128,9 +137,10 @@ void WriteKtLog(const std::string& path, long long size) {
     if (i % 50 == 0) log.Line("[RET]:next  [S]:skip  [Q]:quit");
   }
   log.Line("MAIN Command> Q");
+  return log.last_article_line();
 }
 
-void WriteIrisLog(const std::string& path, long long size) {
+long WriteIrisLog(const std::string& path, long long size) {
   LogWriter log(path);
   log.Line("IRIS ホスト ゲスト用メニュー");
   for (long i = 1; log.written() < size; ++i) {
@@ -138,6 +148,7 @@ void WriteIrisLog(const std::string& path, long long size) {
       int b = static_cast<int>(i / 40 % 4);
       log.Line(std::string("検索中 > ") + kBoards[b] + "(" + kBoardIds[b] + ")");
     }
+    log.ArticleStartsHere();  // the line before the header
     log.Line("");
     log.Line("[" + std::to_string(1000 + i % 9000) + "/" + std::to_string(2000 + i % 5000) +
              "] 93年" + std::to_string(1 + i / 2000 % 12) + "月" + std::to_string(1 + i / 60 % 28) +
@@ -150,12 +161,13 @@ void WriteIrisLog(const std::string& path, long long size) {
     Body(log, i);
     log.Line("---< メッセージ終了 >---");
   }
+  return log.last_article_line();
 }
 
 struct HostCase {
   const char* name;
   char letter;
-  void (*write)(const std::string&, long long);
+  long (*write)(const std::string&, long long);  // returns the last article's line
 };
 
 const HostCase kHosts[] = {
@@ -212,7 +224,8 @@ long PeakResidentKiB() {
 }
 
 // One host kind and size, in its own process.
-int Measure(const std::string& path, char letter, const char* host, const char* size_label) {
+int Measure(const std::string& path, char letter, const char* host, const char* size_label,
+            long last_article_line) {
   int repeats = std::filesystem::file_size(path) > (50 << 20) ? 3 : 7;
   long long lines = 0;
   double baseline = Seconds([&] { lines = CountLinesWithMemchr(path); }, repeats);
@@ -233,29 +246,27 @@ int Measure(const std::string& path, char letter, const char* host, const char* 
     BuildIndex(*session, *kind);
   }, repeats);
 
+  // The index holds only the first 370 articles; the one that stands last in
+  // the log is put into slot 1 by hand, so that showing it reads the log from
+  // its first line to its end.
   ReaderState state;
-  std::int32_t last_line = -1;
-  for (int i = 1; i <= session->index.ArticleCount; ++i) {
-    if (session->index.Entry(i).LogLine > last_line) {
-      last_line = session->index.Entry(i).LogLine;
-      state.CurrentArticle = static_cast<std::int16_t>(i);
-    }
-  }
+  state.CurrentArticle = 1;
+  session->index.Entry(1).LogLine = static_cast<std::int32_t>(last_article_line);
   LineReader log(path);
   double extract = Seconds([&] { ExtractArticle(*session, log, state); }, repeats);
 
   std::printf("%-6s %7s %10lld lines  baseline %8.2f ms  host run %6.2fx  last article %6.2fx  "
-              "(%d articles, last at line %d)  peak RSS %ld KiB\n",
+              "(%d articles, last at line %ld)  peak RSS %ld KiB\n",
               host, size_label, lines, baseline * 1e3, host_run / baseline, extract / baseline,
-              session->index.ArticleCount, last_line, PeakResidentKiB());
+              session->index.ArticleCount, last_article_line, PeakResidentKiB());
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 6 && std::string(argv[1]) == "--measure") {
-    return Measure(argv[2], argv[3][0], argv[4], argv[5]);
+  if (argc == 7 && std::string(argv[1]) == "--measure") {
+    return Measure(argv[2], argv[3][0], argv[4], argv[5], std::atol(argv[6]));
   }
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "orben-bench";
   std::filesystem::create_directories(dir);
@@ -267,9 +278,10 @@ int main(int argc, char** argv) {
   for (const HostCase& host : kHosts) {
     for (const auto& size : sizes) {
       std::string path = (dir / (std::string(host.name) + "-" + size.label + ".log")).string();
-      host.write(path, size.bytes);
+      long last_line = host.write(path, size.bytes);
       std::string letter(1, host.letter);
-      std::vector<std::string> args = {self, "--measure", path, letter, host.name, size.label};
+      std::vector<std::string> args = {self, "--measure", path, letter, host.name, size.label,
+                                       std::to_string(last_line)};
       std::vector<char*> argv_child;
       for (std::string& a : args) argv_child.push_back(a.data());
       argv_child.push_back(nullptr);

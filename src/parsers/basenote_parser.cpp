@@ -26,7 +26,6 @@
 // its date line and takes its title from position 36 of it; a response is
 // complete at its subject line. The article begins at its header (LogLine).
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "index/article_index.h"
@@ -34,6 +33,7 @@
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/number.h"
+#include "platform/short_text.h"
 
 namespace {
 
@@ -90,8 +90,10 @@ struct Category {
   // board. A board number outside the BoardTable goes to the heading's board,
   // whose id the field holds.
   std::int16_t Board(std::int16_t heading_board) const {
-    const std::string marked = ":" + std::string(board_id) + " ";
-    const std::size_t at = field.find(marked);
+    ShortText<20> marked = ":";
+    marked += board_id;
+    marked += " ";
+    const std::size_t at = field.find(marked.view());
     if (at == std::string_view::npos) return 0;
     const std::int16_t board = Number16(field.substr(0, at));
     return ArticleIndex::IsBoardNumber(board) ? board : heading_board;
@@ -100,8 +102,9 @@ struct Category {
   // The note number: after ":" + id (or from the start when the field lacks
   // it), past the first blank, up to the next ":". No blank, no note.
   std::int32_t Note() const {
-    const std::string marked = ":" + std::string(board_id);
-    const std::size_t at = field.find(marked);
+    ShortText<20> marked = ":";
+    marked += board_id;
+    const std::size_t at = field.find(marked.view());
     const std::string_view rest = at == std::string_view::npos ? field : field.substr(at);
     const std::size_t blank = bytes::Pos(rest, ' ');
     if (blank == 0) return 0;
