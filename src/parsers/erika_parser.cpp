@@ -154,13 +154,11 @@ void ReadThreadLine(ErikaParse& parse, std::string_view line, int meant, ThreadF
   parse.thread = Thread::kOpen;
 }
 
-// The mail list shows the time to the minute; the sender's id follows at 21,
-// so the seconds read as ":00" rather than as the id's first bytes.
-ShortText<17> MailDate(std::string_view line) {
-  ShortText<17> date = bytes::At(line, 6, 14);
-  date += ":00";
-  return date;
-}
+// The mail list shows the time to the minute and the sender's id follows at
+// 21; the Date is the 17 bytes from position 6 as they stand, so it ends in
+// a blank and the id's first two bytes. Dates compare on 16 bytes, where the
+// blank sorts a mail before the messages of the same minute.
+ShortText<17> MailDate(std::string_view line) { return bytes::At(line, 6, 17); }
 
 void ReadMailLine(ErikaParse& parse, std::string_view line, int meant) {
   ArticleEntry& entry = parse.index.Entry(meant);

@@ -92,6 +92,7 @@ void TextWriter::Flush() {
 }
 
 void TextWriter::Write(std::string_view bytes) {
+  if (bytes.empty()) return;  // an empty view may carry no pointer at all
   if (bytes.size() > kBufferSize - used_) {
     Flush();
     if (bytes.size() > kBufferSize) {

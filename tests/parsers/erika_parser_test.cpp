@@ -140,9 +140,9 @@ TEST_F(ErikaParserTest, MailLinesAndTheMessagesThatFollowThem) {
   Parse({kMail30, kMail31, kMessage2});
   ASSERT_EQ(index_.ArticleCount, 3);
   EXPECT_EQ(index_.MaxBoard, 0);
-  // The mail list gives minutes only; the seconds read as :00.
-  ExpectEntry(index_, 1, {"USR01234", "96/12/24 21:30:00", "忘年会", 0, 12, 0, 1});
-  ExpectEntry(index_, 2, {"USR00077", "96/12/25 07:00:00", "返事です", 0, 13, 0, 2});
+  // The mail list gives minutes only; the Date is positions 6 to 22 as they stand.
+  ExpectEntry(index_, 1, {"USR01234", "96/12/24 21:30 US", "忘年会", 0, 12, 0, 1});
+  ExpectEntry(index_, 2, {"USR00077", "96/12/25 07:00 US", "返事です", 0, 13, 0, 2});
   // A message line after a mail is the next message of that mail.
   ExpectEntry(index_, 3, {"USR00077", "96/12/24 22:10:40", "返事です", 0, 14, 0, 3});
   ExpectBoard(index_, 0, 0, "MAIL", "メール");
@@ -222,7 +222,7 @@ TEST(ErikaParserSampleTest, ReadsTheSampleSession) {
   ExpectBoard(index, 2, 307, "3\\07", "階層 \\3 ボード#07");
   ExpectEntry(index, 3, {"USR00250", "96/12/24 23:02:11", "今日の天気", 1, 340002, 340000, 25});
   ExpectEntry(index, 8, {"USR00311", "96/12/24 23:55:02", "クリスマスの予定", 1, 360000, 360000, 64});
-  ExpectEntry(index, 10, {"USR00250", "96/12/24 20:45:00", "ログの取り方", 0, 13, 0, 77});
+  ExpectEntry(index, 10, {"USR00250", "96/12/24 20:45 US", "ログの取り方", 0, 13, 0, 77});
 }
 
 }  // namespace
