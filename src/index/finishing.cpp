@@ -24,35 +24,25 @@ bool DateNotBefore(std::string_view date, std::string_view pointer) {
   return DateKey(date) >= DateKey(pointer);
 }
 
-// The first numbers of one board in this log: the smallest Number of its
-// entries, and the smallest one other than 0. A 0 is what an unreadable number
-// field gives, so it does not move the board's first article.
-struct FirstNumbers {
-  std::int32_t smallest = 0;
-  std::int32_t smallest_readable = 0;
-};
-
-FirstNumbers FirstNumbersOfBoard(const ArticleIndex& index, std::int16_t board) {
-  FirstNumbers first;
-  bool any = false;
+// Step 1: the first Number of each board b from 0 to MaxBoard. A 0 counts as
+// "nothing found yet", so a board holding an entry numbered 0 (an unreadable
+// number field) ends with the smallest Number that comes after the last such
+// entry in table order, or 0 when none comes after it.
+std::int32_t FirstNumberOfBoard(const ArticleIndex& index, std::int16_t board) {
+  std::int32_t m = 0;
   for (int j = 1; j <= index.ArticleCount; ++j) {
     const ArticleEntry& entry = index.Entry(j);
-    if (entry.Board != board) continue;
-    if (!any || entry.Number < first.smallest) first.smallest = entry.Number;
-    any = true;
-    if (entry.Number != 0 && (first.smallest_readable == 0 || entry.Number < first.smallest_readable)) {
-      first.smallest_readable = entry.Number;
-    }
+    if (entry.Board == board && (m == 0 || m > entry.Number)) m = entry.Number;
   }
-  return first;
+  return m;
 }
 
-// Step 1. Every entry's board is looked at, whatever MaxBoard says, so that
-// BoardFirst <= ResTo <= Number holds for every entry after step 2.
 void SetBoardFirst(ArticleIndex& index) {
-  for (int i = 1; i <= index.ArticleCount; ++i) {
-    ArticleEntry& entry = index.Entry(i);
-    entry.BoardFirst = FirstNumbersOfBoard(index, entry.Board).smallest;
+  for (std::int16_t board = 0; board <= index.MaxBoard; ++board) {
+    const std::int32_t first = FirstNumberOfBoard(index, board);
+    for (int j = 1; j <= index.ArticleCount; ++j) {
+      if (index.Entry(j).Board == board) index.Entry(j).BoardFirst = first;
+    }
   }
 }
 
@@ -61,8 +51,7 @@ void SetBoardFirst(ArticleIndex& index) {
 void DropImpossibleTargets(ArticleIndex& index) {
   for (int i = 1; i <= index.ArticleCount; ++i) {
     ArticleEntry& entry = index.Entry(i);
-    const std::int32_t first = FirstNumbersOfBoard(index, entry.Board).smallest_readable;
-    if (entry.ResTo < first || entry.ResTo > entry.Number) entry.ResTo = entry.Number;
+    if (entry.ResTo < entry.BoardFirst || entry.ResTo > entry.Number) entry.ResTo = entry.Number;
   }
 }
 

@@ -83,6 +83,14 @@ TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
                                       "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
 }
 
+TEST(SettleFileNamesTest, ALogWithoutExtensionIsOpenedByItsOwnName) {
+  TestSession t({"hobby"});
+  t.WriteFile("hobby", "line\r\n");
+  EXPECT_TRUE(SettleFileNames(t.session()));
+  EXPECT_EQ(t.session().files.LogPath, "hobby");
+  EXPECT_EQ(t.session().files.UpTextPath, "hobby.UPT");
+}
+
 TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   {
     TestSession t(std::vector<std::string>{});

@@ -34,8 +34,7 @@ void RunEveryHostKind(const std::string& log) {
     ReaderState state;
     for (int i = 1; i <= index.ArticleCount; ++i) {
       const ArticleEntry& e = index.Entry(i);
-      EXPECT_LE(e.BoardFirst, e.ResTo) << "entry " << i;
-      EXPECT_LE(e.ResTo, e.Number) << "entry " << i;
+      EXPECT_LE(e.ResTo, e.Number) << "entry " << i;  // no thread points forward
       state.CurrentArticle = static_cast<std::int16_t>(i);
       ExtractArticle(s, reader, state);
     }
