@@ -1,12 +1,14 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build, then start orben on the sample KTBBS log in build/run/
+# make bench  - build and run the benchmark of the host run and the article display
+# make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 RUN_DIR = $(BUILD)/run
 
-.PHONY: all build test run deps clean
+.PHONY: all build test run bench fuzz deps clean
 
 all: build
 
@@ -20,22 +22,24 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The screens are Shift-JIS: in a UTF-8 terminal they are shown through luit
-# when it can run here (a terminal, and the encoding files of xfonts-encodings).
+# The screens are Shift-JIS: in a UTF-8 terminal orben converts its console
+# itself (ORBEN_CONSOLE=UTF-8); files stay Shift-JIS either way.
 run: build
 	mkdir -p $(RUN_DIR)
 	cp examples/orben.cfg examples/ktbbs.log $(RUN_DIR)/
 	@cd $(RUN_DIR) && \
 	case "$${LC_ALL:-$${LC_CTYPE:-$${LANG:-}}}" in \
-	  *[Uu][Tt][Ff]-8*|*[Uu][Tt][Ff]8*) utf8=yes ;; *) utf8=no ;; \
+	  *[Uu][Tt][Ff]-8*|*[Uu][Tt][Ff]8*) export ORBEN_CONSOLE=UTF-8 ;; \
 	esac; \
-	if [ $$utf8 = yes ] && [ -t 0 ] && [ -t 1 ]; then \
-	  if command -v luit >/dev/null 2>&1 && [ -d /usr/share/fonts/X11/encodings ]; then \
-	    exec luit -encoding SJIS -- ../orben ktbbs.log; \
-	  fi; \
-	  echo "(install luit and xfonts-encodings to read the Shift-JIS screens in this terminal)"; \
-	fi; \
 	exec ../orben ktbbs.log
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBEN_TESTS=OFF
+	cmake --build build-bench -j$(JOBS) --target orben_bench
+	build-bench/orben_bench
+
+fuzz: deps
+	fuzz/run_afl.sh
 
 clean:
 	rm -rf $(BUILD)

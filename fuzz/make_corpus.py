@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets into tests/fuzz/<target>/ and
+the dictionaries into fuzz/dict/.
+
+Seeds are made from the sample logs in examples/ and from small settings
+files, header templates and console scripts written here; every file is a
+regression case that CTest replays, so each one stays small and quick. The
+dictionaries hold the key words the parsers, the settings reader and the
+header expansion look for, taken from the string literals of the sources
+(converted to CP932, as the compiler does).
+
+Run it again after a parser learns new key words; inputs that once crashed
+(crashes-*, hangs-*) are left alone.
+"""
+import pathlib
+import re
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+EXAMPLES = ROOT / "examples"
+SEEDS = ROOT / "tests" / "fuzz"
+DICT = ROOT / "fuzz" / "dict"
+CUT = b"\n----8<----\n"
+
+# The sample logs and the host menu letter that reads each of them.
+SAMPLE_LOGS = [
+    ("K", "ktbbs.log"),
+    ("K", "ktcbbs.log"),
+    ("B", "basenote.log"),
+    ("I", "iris.log"),
+    ("H", "hime.log"),
+    ("M", "ktxmmm.log"),
+    ("U", "mmmup.log"),
+    ("G", "bigmodel.log"),
+    ("E", "erika.log"),
+    ("C", "netcook.log"),
+    ("N", "esemail.log"),
+]
+
+
+def sjis(text):
+    return text.encode("cp932")
+
+
+def crlf(lines):
+    return b"".join(sjis(line) + b"\r\n" for line in lines)
+
+
+def write(target, name, data):
+    folder = SEEDS / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / name).write_bytes(data)
+
+
+def joined(*parts):
+    return CUT.join(parts)
+
+
+def host_run_seeds():
+    for letter, log in SAMPLE_LOGS:
+        write("host_run", f"seed-{letter}-{log}", letter.encode() + (EXAMPLES / log).read_bytes())
+    # Numbers at the limits in KTBBS and BaseNote lines.
+    write("host_run", "seed-K-limits", b"K" + crlf([
+        "  99  CHAT     雑談ボード                        未読なし",
+        " 100  OVER     はみ出しボード                    未読なし",
+        "Message  #32767 is from: USR00012 みずき",
+        "Time: 96/12/24 21:30:05 Sec    99: 雑談ボード",
+        "Subj: Re(32768) 題名",
+        "本文",
+        "",
+        "Message  #2147483648 is from: USR00034 ゆうき",
+        "Time: 96/12/24 21:31:05 Sec   100: はみ出しボード",
+        "Subj: Re(-1) 題名",
+        "",
+    ]))
+    write("host_run", "seed-B-limits", b"B" + crlf([
+        "0099: CHAT     雑談ボード",
+        "Basenote Info #32767 is from: USR00012 みずき",
+        "Time: 96/12/20 21:00:00 Category 99:CHAT 32767:1 題名",
+        "本文",
+        "",
+        "Message  #0371 is from: USR00034 ゆうき",
+        "Time: 96/12/21 08:15:00 Category 99:CHAT 32767:371",
+        "Subj: 返事",
+        "",
+    ]))
+
+
+# The settings seeds: the log argument, the options argument, orben.cfg.
+SETTINGS_FILES = {
+    "sample": ("TEST.LOG", "270", (EXAMPLES / "orben.cfg").read_bytes().replace(b"./", b"")),
+    "named-keys": ("HOBBY01.TXT", "", crlf([
+        "SET MAIL=MAIL",
+        "SET MAIL(HOBBY)=HMAIL",
+        "SET HEADER(HOB)=【$t】$h さん $m$n $i $$ $x",
+        "set user(hobby01)=ななし",
+        "Set Edit= vz",
+        "SET EDIT =x",
+        "SET HEADER=" + "あ" * 50,
+        "SET TMP=" + "t" * 70,
+        "SETXORBEN=511",
+    ])),
+    "empty-options": ("log.txt", "128", crlf(["SET ORBEN=", "SET UPEXT=.TX", "SET BGLOADER=bg"])),
+    "odd-values": ("X.LOG", "9999", crlf([
+        "SET ORBEN=$1FF",
+        "SET UPEXT=TEXT",
+        "SET TMP=nodir_",
+        "SET UPT=",
+        "SET BOSS=boss",
+        "SET BOSSOPT=-x",
+        "SET VIEW=less",
+        "SET BGLOADER=bg",
+        "SET BGNAME=name",
+        "SET BGOPT=-q",
+        "SET ORBEN=512",
+        "SET ORBEN= -1",
+        "SET ORBEN=abc",
+    ]) + b"SET ORBEN=31\x1aSET USER=after the end\r\n"),
+    "no-line-ends": ("A.B.C", "+511", b"SET USER=\x81\rSET LOG=logs\nSET CUT=cut\rSET"),
+}
+
+
+def settings_seeds():
+    for name, (log, options, cfg) in SETTINGS_FILES.items():
+        write("settings", f"seed-{name}", joined(log.encode(), options.encode(), cfg))
+
+
+# The header seeds: template, title, handle, address and the number.
+HEADERS = {
+    "default": ("【『 $t 』by $h さんに対して】", "今日の天気", "みずき", "USR00012", "1230"),
+    "every-code": ("$t $h $i $m $n $$ $x $", "題名", "ハンドル", "foo@example.jp", "-123456"),
+    "long-fields": ("$t$t$t$h$h$h$i$i", "長" * 39, "h" * 78, "a" * 255, "2147483647"),
+    "lead-byte-last": ("見出し\x81", "t", "h", "", "0"),
+}
+
+
+def header_seeds():
+    for name, fields in HEADERS.items():
+        parts = [sjis(f) if not f.endswith("\x81") else sjis(f[:-1]) + b"\x81" for f in fields]
+        write("header", f"seed-{name}", joined(*parts))
+
+
+def script(answers):
+    return b"".join(sjis(a) + b"\n" for a in answers)
+
+
+PROGRAM_CFG = crlf([
+    "SET USER=みずき",
+    "SET MAIL=MAIL",
+    "SET ORBEN=287",
+    "SET HEADER=【『 $t 』by $h さんに対して】",
+])
+
+# A session that walks every screen: the environment screen, the reader with
+# a response, a mail, a cut and the thread list, a moved post, the read
+# pointer list and the free entry, a new post and a new mail.
+def walk(letter):
+    return script([
+        "", "!", "", letter,
+        "r", "", "w", "", "m", "", "c", "", "i", "", "1", "o", "1", "続き", "", "", "b", "s", "q",
+        "s", "1",
+        "s", "0", "96/12/01 00:00:00",
+        "w", "1", "新しい話題", "", "",
+        "w", "0", "USR00099", "こんにちは", "", "",
+        "q", "q",
+    ])
+
+
+def program_seeds():
+    for letter, log in SAMPLE_LOGS:
+        write("program", f"seed-{letter}-{log}",
+              joined((EXAMPLES / log).read_bytes(), PROGRAM_CFG, walk(letter)))
+    # The script ends at the title screen; no settings file at all.
+    write("program", "seed-no-settings", joined((EXAMPLES / "ktcbbs.log").read_bytes(), b"", b""))
+    # Posts turned down, a CUT directory that does not exist, an UpText edit
+    # with no editor, and a host letter that is no host.
+    write("program", "seed-cancelled", joined(
+        (EXAMPLES / "ktbbs.log").read_bytes(),
+        crlf(["SET CUT=nodir_", "SET TMP=nodir_", "SET ORBEN=0"]),
+        script(["", "x", "#", "k", "#", "r", "w", "n", "w", "", "題名", "n", "c"])))
+
+
+# --- dictionaries -----------------------------------------------------------
+
+LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+ESCAPES = {"t": "\t", "r": "\r", "n": "\n", "\\": "\\", '"': '"', "e": "\x1b"}
+
+
+def literals(paths):
+    found = set()
+    for path in paths:
+        for match in LITERAL.finditer(path.read_text(encoding="utf-8")):
+            text = re.sub(r"\\(.)", lambda m: ESCAPES.get(m.group(1), m.group(1)), match.group(1))
+            try:
+                data = sjis(text)
+            except UnicodeEncodeError:
+                continue
+            if 2 <= len(data) <= 64:
+                found.add(data)
+    return sorted(found)
+
+
+def dict_entry(data):
+    out = "".join(chr(b) if 0x20 <= b < 0x7F and b not in (0x22, 0x5C) else f"\\x{b:02X}"
+                  for b in data)
+    return f'"{out}"'
+
+
+def write_dict(name, tokens):
+    DICT.mkdir(parents=True, exist_ok=True)
+    body = "".join(dict_entry(t) + "\n" for t in tokens)
+    (DICT / f"{name}.dict").write_text(
+        "# Key words for afl-fuzz -x (written by fuzz/make_corpus.py)\n" + body)
+
+
+def dictionaries():
+    src = ROOT / "src"
+    logs = literals(sorted((src / "parsers").glob("*.cpp")) + [src / "reader" / "article_display.cpp",
+                                                                src / "index" / "finishing.cpp"])
+    settings = literals([src / "frame" / "settings_file.cpp", src / "frame" / "environment_check.cpp"])
+    header = [b"$t", b"$h", b"$i", b"$m", b"$n", b"$$", b"\x81", b"\xe0"]
+    write_dict("host_run", logs)
+    write_dict("settings", settings + [b"SET ", b"\r\n", b"\x1a", CUT])
+    write_dict("header", header + [CUT])
+    write_dict("program", sorted(set(logs + settings)) + [CUT, b"\r\n"])
+
+
+if __name__ == "__main__":
+    host_run_seeds()
+    settings_seeds()
+    header_seeds()
+    program_seeds()
+    dictionaries()
