@@ -1,7 +1,10 @@
 // Fuzz target: one host run over any log. The first byte of the input picks
-// the host kind, the rest is the log. The log is counted, parsed and the
-// index finished; then every entry is extracted and the thread list shown.
+// the host kind: a host menu letter (either case) picks that host, any other
+// byte picks one by its value. The rest is the log. The log is counted,
+// parsed and the index finished; then every entry is extracted, the read
+// pointer is moved to every slot in turn and the thread list is shown.
 #include <memory>
+#include <string>
 
 #include "frame/host_menu.h"
 #include "frame/session.h"
@@ -12,15 +15,54 @@
 #include "platform/line_reader.h"
 #include "platform/runtime_error.h"
 #include "reader/article_display.h"
+#include "reader/read_pointer.h"
 #include "reader/thread_list.h"
 
 namespace {
 
-void HostRun(std::string_view input) {
-  if (input.empty()) return;
+const HostKind& PickHostKind(char first) {
+  if (const HostKind* kind = FindHostKind(first)) return *kind;
   auto kinds = HostKinds();
-  if (kinds.empty()) return;
-  const HostKind& kind = kinds[static_cast<unsigned char>(input[0]) % kinds.size()];
+  return kinds[static_cast<unsigned char>(first) % kinds.size()];
+}
+
+void UseScratchNames(FileNames& f) {
+  f.LogPath = "FUZZ.LOG";
+  f.UpTextPath = "FUZZ.UPT";
+  f.CutBase = "FUZZ";
+  f.Temp000 = "temp.000";
+  f.Temp001 = "temp.001";
+  f.Temp002 = "temp.002";
+  f.TempHda = "temp.hda";
+  f.TempFta = "temp.fta";
+}
+
+void ExtractEveryEntry(Session& session) {
+  LineReader log(session.files.LogPath.str());
+  ReaderState state;
+  for (int i = 1; i <= session.index.ArticleCount; ++i) {
+    state.CurrentArticle = static_cast<std::int16_t>(i);
+    ExtractArticle(session, log, state);
+  }
+}
+
+// Every read-pointer slot in turn (the Unread marks follow each), then the
+// thread list paged to its end.
+void MoveReadPointerAndList(Session& session, MemoryConsole& console) {
+  const ArticleIndex& index = session.index;
+  for (int k = 1; k <= index.ReadPointerCount; ++k) {
+    console.AddInput(std::to_string(k) + "\n");
+    SetReadPointer(session);
+  }
+  if (index.ArticleCount > 0) {
+    for (int page = 0; page <= index.ArticleCount; ++page) console.AddInput("\n");
+    ListArticles(session, 1);
+  }
+}
+
+void HostRun(std::string_view input) {
+  if (input.empty() || HostKinds().empty()) return;
+  const HostKind& kind = PickHostKind(input[0]);
   ScratchFolder folder;
   folder.Write("FUZZ.LOG", input.substr(1));
 
@@ -30,30 +72,15 @@ void HostRun(std::string_view input) {
   Environment env;
   auto session = std::make_unique<Session>(std::vector<std::string>{"FUZZ.LOG"}, console, programs,
                                            clock, env);
-  FileNames& f = session->files;
-  f.LogPath = "FUZZ.LOG";
-  f.UpTextPath = "FUZZ.UPT";
-  f.CutBase = "FUZZ";
-  f.Temp000 = "temp.000";
-  f.Temp001 = "temp.001";
-  f.Temp002 = "temp.002";
-  f.TempHda = "temp.hda";
-  f.TempFta = "temp.fta";
+  UseScratchNames(session->files);
   session->options.ExtraLines = 14;
 
   BuildIndex(*session, kind);
-  ArticleIndex& index = session->index;
+  const ArticleIndex& index = session->index;
   if (index.ArticleCount < 0 || index.ArticleCount > ArticleIndex::kMaxArticles) __builtin_trap();
-  LineReader log(f.LogPath.str());
-  ReaderState state;
-  for (int i = 1; i <= index.ArticleCount; ++i) {
-    state.CurrentArticle = static_cast<std::int16_t>(i);
-    ExtractArticle(*session, log, state);
-  }
-  if (index.ArticleCount > 0) {
-    for (int page = 0; page <= index.ArticleCount; ++page) console.AddInput("\n");
-    ListArticles(*session, 1);
-  }
+  if (index.ReadPointerCount < 1 || index.ReadPointerCount > 16) __builtin_trap();
+  ExtractEveryEntry(*session);
+  MoveReadPointerAndList(*session, console);
 }
 
 }  // namespace

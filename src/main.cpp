@@ -1,4 +1,5 @@
 // orben: an off-line reader and writer for the logs of BBS sessions.
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
+  // A console that went away is a write error (a run-time error), not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
   StdConsole console;
   PosixProgramRunner programs;
   SystemClock clock;

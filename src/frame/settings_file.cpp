@@ -1,9 +1,12 @@
-// orben.cfg: batch-style "SET KEY=value" lines. The word SET and the key are
-// matched without regard to ASCII case; the value is taken exactly as written
-// (blanks included) and cut to the size of its field. Lines that are not SET
-// lines, have no "=" or name no known key are passed over. MAIL, HEADER and
-// USER may carry a log name in parentheses, MAIL(HOBBY)=...: such a line only
-// applies when the log's base name begins with that name.
+// orben.cfg: batch-style "SET KEY=value" lines. A line ends at a carriage
+// return (a line feed after it is skipped) or at a lone line feed, so that a
+// file written with an editor of this system reads line by line too; each
+// line is read as at most 255 bytes. The word SET and the key are matched
+// without regard to ASCII case; the value is taken exactly as written (blanks
+// included) and cut to the size of its field. Lines that are not SET lines,
+// have no "=" or name no known key are passed over. MAIL, HEADER and USER may
+// carry a log name in parentheses, MAIL(HOBBY)=...: such a line only applies
+// when the log's base name begins with that name.
 #include "frame/settings_file.h"
 
 #include <type_traits>
@@ -87,7 +90,7 @@ std::string FindSettingsFile(const Environment& env) {
 
 void ReadSettingsFile(Session& session, const std::string& path) {
   std::string log_base = LogBaseName(session.Arg(1));
-  LineReader file(path);
+  LineReader file(path, LineReader::LineEnds::kCarriageReturnOrLineFeed);
   while (!file.AtEnd()) ApplySettingsLine(session, file.Next(), log_base);
 }
 

@@ -28,7 +28,7 @@ bool DateNotBefore(std::string_view date, std::string_view pointer) {
 // "nothing found yet", so a board holding an entry numbered 0 (an unreadable
 // number field) ends with the smallest Number that comes after the last such
 // entry in table order, or 0 when none comes after it.
-std::int32_t FirstNumberOfBoard(const ArticleIndex& index, std::int16_t board) {
+std::int32_t FirstNumberOfBoard(const ArticleIndex& index, int board) {
   std::int32_t m = 0;
   for (int j = 1; j <= index.ArticleCount; ++j) {
     const ArticleEntry& entry = index.Entry(j);
@@ -37,8 +37,9 @@ std::int32_t FirstNumberOfBoard(const ArticleIndex& index, std::int16_t board) {
   return m;
 }
 
+// The board counter is wider than MaxBoard, so the loop ends for any MaxBoard.
 void SetBoardFirst(ArticleIndex& index) {
-  for (std::int16_t board = 0; board <= index.MaxBoard; ++board) {
+  for (int board = 0; board <= index.MaxBoard; ++board) {
     const std::int32_t first = FirstNumberOfBoard(index, board);
     for (int j = 1; j <= index.ArticleCount; ++j) {
       if (index.Entry(j).Board == board) index.Entry(j).BoardFirst = first;

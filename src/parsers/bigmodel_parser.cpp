@@ -128,8 +128,10 @@ class BigModelParser {
 
   void BoardLine(std::string_view line, std::size_t separator) {
     const std::string_view title = line.substr(2, separator - 3);
+    // The id runs up to the byte before the next double quote; a line that
+    // has none gives an empty id.
     const std::string_view after = bytes::From(line, separator + kBoardSeparator.size());
-    const std::string_view id = bytes::Before(after, '"');
+    const std::string_view id = bytes::BeforeOrEmpty(after, '"');
     current_board_ = OpenNumberedBoard(index_, id, title);
     Slot().Board = current_board_;
   }

@@ -113,18 +113,22 @@ void Complete(ErikaParse& parse, int meant, Thread next) {
 }
 
 // The board of a thread line. A board met before in the log (its thread list
-// shown again after another board) is the same board; a new one opens board
-// MaxBoard + 1, numbered 100 × level + nn for the composer. When all 99
-// boards are taken the result is kNoBoard and nothing is written: filing the
-// thread under another board would send its answers to the wrong board.
+// shown again after another board) is the same board, and the entry
+// MaxBoard + 1 that the line would have opened is left cleared (BoardNumber
+// 0, no id, no title); a new one opens board MaxBoard + 1, numbered
+// 100 × level + nn for the composer. When all 99 boards are taken the result
+// is kNoBoard and nothing is written: filing the thread under another board
+// would send its answers to the wrong board.
 std::int16_t BoardOfThread(ArticleIndex& index, std::string_view level, std::string_view nn) {
   ShortText<17> id = level;
   id += "\\";
   id += nn;
-  for (int j = 1; j <= index.MaxBoard && ArticleIndex::IsBoardNumber(j); ++j) {
-    if (index.Board(j).BoardId == id) return static_cast<std::int16_t>(j);
-  }
   const int k = index.MaxBoard + 1;
+  for (int j = 1; j <= index.MaxBoard && ArticleIndex::IsBoardNumber(j); ++j) {
+    if (index.Board(j).BoardId != id) continue;
+    if (ArticleIndex::IsBoardNumber(k)) index.Board(k) = BoardEntry{};
+    return static_cast<std::int16_t>(j);
+  }
   if (k < 1 || !ArticleIndex::IsBoardNumber(k)) return ArticleIndex::kNoBoard;
   BoardEntry& board = index.Board(k);
   // At most 999 × 100 + 99: no overflow; kept to 16 bits as the host's field.
@@ -156,8 +160,8 @@ void ReadThreadLine(ErikaParse& parse, std::string_view line, int meant, ThreadF
 
 // The mail list shows the time to the minute and the sender's id follows at
 // 21; the Date is the 17 bytes from position 6 as they stand, so it ends in
-// a blank and the id's first two bytes. Dates compare on 16 bytes, where the
-// blank sorts a mail before the messages of the same minute.
+// a blank and the id's first two bytes. Compared as a text, that blank sorts
+// a mail before the messages of the same minute.
 ShortText<17> MailDate(std::string_view line) { return bytes::At(line, 6, 17); }
 
 void ReadMailLine(ErikaParse& parse, std::string_view line, int meant) {

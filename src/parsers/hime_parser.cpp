@@ -51,13 +51,13 @@ bool IsMailSectionLine(std::string_view line) {
 // The handle field is the 24 bytes after the "/", padded with blanks up to
 // the next field. Its last byte goes, then the padding down to one blank,
 // then that blank: a handle followed by two or more blanks loses just those.
-// A handle that fills the field loses its last two bytes; a cut that would
-// leave half a double-byte character drops that half too.
+// A handle followed by one blank loses that blank and its own last byte; one
+// that fills the field loses its last two bytes.
 std::string_view TrimmedHandle(std::string_view field) {
   if (!field.empty()) field.remove_suffix(1);
   while (bytes::Ends(field, "  ")) field.remove_suffix(1);
   if (!field.empty()) field.remove_suffix(1);
-  return bytes::WholeCharacters(field);
+  return field;
 }
 
 class HimeParser {

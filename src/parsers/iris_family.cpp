@@ -10,20 +10,20 @@ namespace {
 constexpr std::size_t kBoardTitleAt = 10;
 
 // The board title runs from position 10 to the byte before the first "(";
-// a line without "(" has its title up to the end.
+// a line without "(" has no title (the board stays unknown).
 std::string_view BoardTitleOf(std::string_view line) {
-  std::size_t open = bytes::Pos(line, '(');
-  if (open == 0) return bytes::From(line, kBoardTitleAt);
+  const std::size_t open = bytes::Pos(line, '(');
   if (open <= kBoardTitleAt) return {};
   return bytes::At(line, kBoardTitleAt, open - kBoardTitleAt);
 }
 
-// The board id stands between the first "(" and the ")" after it (the rest
-// of the line when the ")" is missing); no "(" gives no id.
+// The board id stands between the first "(" and the first ")" of the line;
+// without both, in that order, there is no id.
 std::string_view BoardIdOf(std::string_view line) {
-  std::size_t open = bytes::Pos(line, '(');
-  if (open == 0) return {};
-  return bytes::Before(bytes::From(line, open + 1), ')');
+  const std::size_t open = bytes::Pos(line, '(');
+  const std::size_t close = bytes::Pos(line, ')');
+  if (open == 0 || close <= open) return {};
+  return bytes::At(line, open + 1, close - open - 1);
 }
 
 }  // namespace

@@ -84,14 +84,13 @@ ShortText<17> HeaderDate(std::string_view line) {
   return date;
 }
 
-// The handle is shown with its brackets: from the first "[" to the "]" after
-// it (to the end of the line when that is missing).
+// The handle is shown with its brackets: from the first "[" to the first
+// "]" of the line; without both, in that order, there is no handle.
 std::string_view HandleOf(std::string_view line) {
   const std::size_t open = bytes::Pos(line, '[');
-  if (open == 0) return {};
-  std::string_view rest = bytes::From(line, open);
-  const std::size_t close = bytes::Pos(rest, ']');
-  return close == 0 ? rest : rest.substr(0, close);
+  const std::size_t close = bytes::Pos(line, ']');
+  if (open == 0 || close <= open) return {};
+  return bytes::At(line, open, close - open + 1);
 }
 
 class IrisParser {

@@ -136,17 +136,18 @@ struct BoardOnDateLine {
 };
 
 // The 40 bytes from 33: the board number before the first ": ", the title
-// from two positions after the first ":".
+// from two positions after the first ":". A field without ": " has no board
+// number in front of it, which reads as 0 like any unreadable number.
 BoardOnDateLine ReadBoardOnDateLine(std::string_view line) {
   std::string_view field = bytes::At(line, 33, 40);
-  return {.board = Number16(bytes::Before(field, ": ")),
+  return {.board = Number16(bytes::BeforeOrEmpty(field, ": ")),
           .title = bytes::From(field, bytes::Pos(field, ':') + 2)};
 }
 
 // Rule 3. A public message on a board outside 0 to 99 has no place in the
 // board table, and an article filed under a wrong board would send its
-// responses there, so its date line is passed over: the message never
-// completes and its slot is taken by the next header.
+// responses there, so its date line is passed over like one without "Sec":
+// the message stays undated, and its slot goes to the next header.
 void ReadDateLine(std::string_view line, KtParse& parse) {
   ArticleEntry& entry = parse.Entry();
   if (parse.state == HeaderState::kPrivateHeader) {

@@ -77,12 +77,12 @@ bool IsBoardLine(std::string_view line) {
   return line.size() < 20 && bytes::ByteIs(line, 1, '<') && bytes::Ends(line, ">");
 }
 
-// The n bytes of `text` that begin `offset` positions after the first `mark`;
-// empty when `mark` is absent.
+// The n bytes of `text` that begin `offset` positions after the first byte of
+// the first `mark`. A missing mark stands at position 0, so the bytes are
+// then taken from position `offset`.
 std::string_view AfterMark(std::string_view text, std::string_view mark, std::size_t offset,
                            std::size_t n) {
-  std::size_t at = bytes::Pos(text, mark);
-  return at == 0 ? std::string_view() : bytes::At(text, at + offset, n);
+  return bytes::At(text, bytes::Pos(text, mark) + offset, n);
 }
 
 // The hour of a 12-hour clock field "hh:mmam" / "hh:mmpm" on the 24-hour
@@ -97,14 +97,18 @@ std::string Hour24(std::string_view clock) {
 }
 
 // The date of a size-date-author line, "… Date : 09:30pm 06/01/93 …", in the
-// index form YY/MM/DD hh:mm:00 (month and day as the host writes them).
+// index form YY/MM/DD hh:mm:00 (month and day as the host writes them). The
+// month and day begin two bytes before the field's first "/" and the minutes
+// at its first ":"; without them (or with a "/" in the field's first two
+// bytes) there is nothing at that place and the piece is empty.
 ShortText<17> NoteDate(std::string_view line) {
   const std::string_view field = AfterMark(line, "Date", 7, 16);  // "09:30pm 06/01/93"
   const std::size_t slash = bytes::Pos(field, '/');
   ShortText<17> date = slash > 2 ? bytes::At(field, slash - 2, 5) : std::string_view();
   date += " ";
   date += Hour24(field);
-  date += AfterMark(field, ":", 0, 3);  // ":" and the minutes
+  const std::size_t colon = bytes::Pos(field, ':');
+  if (colon > 0) date += bytes::At(field, colon, 3);  // ":" and the minutes
   date += ":00";
   // The year follows the line's first "/" by four positions (".../DD/YY").
   std::string dated(AfterMark(line, "/", 4, 2));
@@ -119,13 +123,13 @@ struct Author {
   std::string_view handle;
 };
 
+// The field begins 8 bytes after the first byte of "Auth" (from position 8
+// when the line has none). The id ends before the blank in front of "("; the
+// handle runs from after "(" up to the last byte, the closing ")". Without a
+// "(" the id is empty and the handle is the field but its last byte.
 Author ReadAuthor(std::string_view line) {
-  const std::size_t at = bytes::Pos(line, "Auth");
-  const std::string_view field = at == 0 ? std::string_view() : bytes::From(line, at + 8);
+  const std::string_view field = bytes::From(line, bytes::Pos(line, "Auth") + 8);
   const std::size_t open = bytes::Pos(field, '(');
-  if (open == 0) return {field, {}};  // an id without a handle
-  // The id ends before the blank in front of "("; the handle runs up to the
-  // last byte, the closing ")".
   const std::string_view sender = open > 2 ? field.substr(0, open - 2) : std::string_view();
   const std::string_view handle =
       field.size() > open ? field.substr(open, field.size() - open - 1) : std::string_view();
@@ -223,9 +227,9 @@ class MmParser {
   void MailNumberLine(std::string_view line) {
     ArticleEntry& entry = Slot();
     entry.Number = NumberValue(bytes::At(line, 10, 3));
-    // A mail answers nothing; the slot may still hold the target of a note
-    // message that never completed.
-    entry.ResTo = entry.Number;
+    // ResTo keeps the slot's value (0 after the reset, or what a note message
+    // that never completed left there); finishing turns a target outside the
+    // board's numbers into the mail's own Number.
     entry.Board = 0;
     entry.LogLine = line_number_;
     state_ = MmState::kMailHeader;

@@ -94,18 +94,16 @@ void ReadHeaderLine(NetCookParse& parse, std::string_view line, int meant) {
     return;
   }
   ArticleEntry& entry = parse.index.Entry(meant);
+  // A mark the line lacks stands at position 0, and its field is taken from
+  // where that puts it: the host's layout is fixed.
   const std::size_t open = bytes::Pos(line, '(');
-  const std::size_t slash = bytes::Pos(line, '/');
-  entry.Number = open > 0 ? Number16(Between(line, open + 1, slash)) : 0;
+  entry.Number = Number16(Between(line, open + 1, bytes::Pos(line, '/')));
   entry.ResTo = entry.Number;
   // The date and time follow ") "; the host gives no seconds.
-  std::size_t date_at = bytes::Pos(line, ") ");
-  if (date_at == 0) date_at = bytes::Pos(line, ')');
-  entry.Date = bytes::At(line, date_at + 2, 14);
+  entry.Date = bytes::At(line, bytes::Pos(line, ") ") + 2, 14);
   entry.Date += ":00";
   // The title follows the time hh:mm and a blank.
-  const std::size_t colon = bytes::Pos(line, ':');
-  entry.Title = colon > 0 ? bytes::From(line, colon + 4) : std::string_view();
+  entry.Title = bytes::From(line, bytes::Pos(line, ':') + 4);
   entry.LogLine = parse.line_number - 1;  // the separator opens the article
   entry.Board = parse.board;
   parse.index.Board(parse.board).BoardId = bytes::BeforeOrEmpty(line, '(');
@@ -113,9 +111,7 @@ void ReadHeaderLine(NetCookParse& parse, std::string_view line, int meant) {
 }
 
 void ReadReplyLine(NetCookParse& parse, std::string_view line, int meant) {
-  const std::size_t colon = bytes::Pos(line, ':');
-  const std::string_view target = colon > 0 ? Between(line, 3, colon) : bytes::From(line, 3);
-  parse.index.Entry(meant).ResTo = Number16(target);
+  parse.index.Entry(meant).ResTo = Number16(Between(line, 3, bytes::Pos(line, ':')));
   parse.state = Header::kReplyRead;
 }
 
@@ -132,14 +128,17 @@ void ReadSizeLine(NetCookParse& parse, std::string_view line, int meant, std::si
 }
 
 // "No." n, a blank, and the title in half-width brackets. Without brackets
-// the number runs to the end of the line and the title is empty. A number
-// outside 0 to 99 (or none) names no board: the messages until the next board
-// line are not kept.
+// the number runs to the end of the line and the title is empty; such a line
+// that names no board 0 to 99 ("No.345 の件です") is message text and changes
+// nothing. A bracketed line whose number is outside 0 to 99 (or none) names no
+// board: the messages until the next board line are not kept.
 void ReadBoardLine(NetCookParse& parse, std::string_view line) {
   const std::size_t s = bytes::SjisPos(line, kOpenBracket);
   const std::size_t e = bytes::SjisPos(line, kCloseBracket);
   const Number n = ReadNumber(s > 0 ? Between(line, 4, s - 1) : bytes::From(line, 4));
-  if (!n.valid || !ArticleIndex::IsBoardNumber(n.value)) {
+  const bool names_a_board = n.valid && ArticleIndex::IsBoardNumber(n.value);
+  if (s == 0 && !names_a_board) return;
+  if (!names_a_board) {
     parse.board = ArticleIndex::kNoBoard;
     return;
   }

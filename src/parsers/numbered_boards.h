@@ -10,7 +10,8 @@ class ArticleIndex;
 
 // The board a board line of the log stands for. A BoardId met before in the
 // same log folds back into that earlier board (a session often returns to a
-// board it read before, and the host has only one such board); a new BoardId
+// board it read before, and the host has only one such board), leaving the
+// entry MaxBoard + 1 cleared (BoardNumber 0) and MaxBoard as it was; a new BoardId
 // opens board MaxBoard + 1 with this id and title and raises MaxBoard. When
 // the BoardTable has no slot left (99 boards opened) the result is
 // ArticleIndex::kNoBoard and nothing is written: the parser then keeps no

@@ -14,6 +14,11 @@ bool FileExists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool NameExists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
 std::string FullPath(std::string_view path) {
   std::string whole;
   if (path.empty() || path[0] != '/') {

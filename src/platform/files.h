@@ -10,6 +10,10 @@ class Environment;
 // True when `path` names something that exists and is not a directory.
 bool FileExists(const std::string& path);
 
+// True when anything at all (a file, a directory, ...) has the name `path`:
+// the test for a name that must not be written over.
+bool NameExists(const std::string& path);
+
 // The absolute path, made lexically normal (no "." or ".." parts); case kept.
 std::string FullPath(std::string_view path);
 

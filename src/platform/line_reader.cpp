@@ -20,13 +20,14 @@ const char* Find(const char* from, const char* to, char c) {
 
 }  // namespace
 
-LineReader::LineReader(Bytes bytes)
-    : buffer_(bytes.data.data()), pos_(buffer_), end_(buffer_ + bytes.data.size()) {
+LineReader::LineReader(Bytes bytes, LineEnds ends)
+    : ends_(ends), buffer_(bytes.data.data()), pos_(buffer_), end_(buffer_ + bytes.data.size()) {
   FindEndOfFile();
   at_end_ = AtPhysicalOrMarkedEnd();
 }
 
-LineReader::LineReader(const std::string& path) : place_("reading " + path) {
+LineReader::LineReader(const std::string& path, LineEnds ends)
+    : ends_(ends), place_("reading " + path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
   storage_ = std::make_unique<char[]>(kBufferSize);
@@ -45,6 +46,12 @@ LineReader::~LineReader() {
 void LineReader::FindEndOfFile() {
   eof_mark_ = Find(pos_, end_, kEndOfFile);
   if (eof_mark_ != end_) eof_ = true;  // nothing after it is ever read
+}
+
+const char* LineReader::FindLineEnd(const char* from, const char* to) const {
+  const char* cr = Find(from, to, '\r');
+  if (ends_ == LineEnds::kCarriageReturn) return cr;
+  return Find(from, cr, '\n');  // a line feed before the carriage return ends the line first
 }
 
 // Moves the unread bytes to the front of the buffer and reads more behind
@@ -81,9 +88,10 @@ std::string_view LineReader::Next(std::size_t max) {
   max = std::min(max, kHeldMax);
   held_size_ = 0;
   bool held = false;
+  bool ended_by_cr = false;
   std::string_view line;
   for (;;) {
-    const char* cr = Find(pos_, eof_mark_, '\r');
+    const char* cr = FindLineEnd(pos_, eof_mark_);
     bool complete = cr != end_ || eof_;
     std::string_view part(pos_, static_cast<std::size_t>(cr - pos_));
     if (complete && !held) {
@@ -98,19 +106,20 @@ std::string_view LineReader::Next(std::size_t max) {
       return held ? std::string_view(held_, held_size_) : line;
     }
     if (cr != eof_mark_) {
+      ended_by_cr = *cr == '\r';
       pos_ = cr + 1;
       break;
     }
     pos_ = end_;
     Fill();
   }
-  SettleAfterLineEnd(line, held);
+  SettleAfterLineEnd(line, held, ended_by_cr);
   return held ? std::string_view(held_, held_size_) : line;
 }
 
-// Skips the line feed after the carriage return and finds out whether a line
+// Skips the line feed after a carriage return and finds out whether a line
 // is left. Refilling may move the buffer, so the line is held first.
-void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held) {
+void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held, bool ended_by_cr) {
   auto refill = [&] {
     if (pos_ != end_ || eof_) return;
     if (!held) {
@@ -120,15 +129,15 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held) {
     Fill();
   };
   refill();
-  if (pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
+  if (ended_by_cr && pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
   refill();
   at_end_ = AtPhysicalOrMarkedEnd();
 }
 
-// Counts carriage returns without looking at the lines.
+// Counts line ends without looking at the lines.
 void LineReader::Skip(std::int64_t n) {
   while (n > 0 && !at_end_) {
-    const char* cr = Find(pos_, eof_mark_, '\r');
+    const char* cr = FindLineEnd(pos_, eof_mark_);
     if (cr == eof_mark_) {
       pos_ = cr;
       if (eof_) {  // the last line, ended by the file
@@ -138,10 +147,11 @@ void LineReader::Skip(std::int64_t n) {
       Fill();
       continue;
     }
+    bool ended_by_cr = *cr == '\r';
     pos_ = cr + 1;
     --n;
     if (pos_ == end_ && !eof_) Fill();
-    if (pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
+    if (ended_by_cr && pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
     if (pos_ == end_ && !eof_) Fill();
     at_end_ = AtPhysicalOrMarkedEnd();
   }

@@ -1,8 +1,10 @@
 // The text-line reader. A line ends at a carriage return, and a line feed
-// right after it is skipped; a line feed alone is data. A byte 26 or the
-// physical end ends the file. A line longer than the caller's limit (255
-// bytes unless said otherwise) is cut and the rest of it skipped. Reading goes
-// through one large buffer; nothing is allocated per line.
+// right after it is skipped; a line feed alone is data (a reader made with
+// LineEnds::kCarriageReturnOrLineFeed ends a line at a lone line feed too).
+// A byte 26 or the physical end ends the file. A line longer than the
+// caller's limit (255 bytes unless said otherwise) is cut and the rest of it
+// skipped. Reading goes through one large buffer; nothing is allocated per
+// line.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +23,15 @@ class LineReader {
     std::string_view data;
   };
 
-  explicit LineReader(Bytes bytes);
+  // What ends a line. Logs, work files and the UpText end lines with a
+  // carriage return, and a lone line feed in them is data. A file that users
+  // write by hand (orben.cfg) may come from an editor of this system, which
+  // ends lines with a line feed alone: such a reader takes either.
+  enum class LineEnds { kCarriageReturn, kCarriageReturnOrLineFeed };
+
+  explicit LineReader(Bytes bytes, LineEnds ends = LineEnds::kCarriageReturn);
   // Opens the file `path`; a failure is a run-time error.
-  explicit LineReader(const std::string& path);
+  explicit LineReader(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -43,10 +51,13 @@ class LineReader {
 
   void Fill();
   void FindEndOfFile();
+  // The first byte that ends a line in [from, to), or `to` when none does.
+  const char* FindLineEnd(const char* from, const char* to) const;
   void Hold(std::string_view part, std::size_t max);
-  void SettleAfterLineEnd(std::string_view& line, bool& held);
+  void SettleAfterLineEnd(std::string_view& line, bool& held, bool ended_by_cr);
   bool AtPhysicalOrMarkedEnd() const { return pos_ == end_ || pos_ == eof_mark_; }
 
+  LineEnds ends_ = LineEnds::kCarriageReturn;
   int fd_ = -1;
   std::string place_;
   std::unique_ptr<char[]> storage_;

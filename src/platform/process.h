@@ -16,7 +16,8 @@ class ProgramRunner {
 
 // Starts the program file directly (no shell). The command-line text is split
 // at blanks into arguments. While the child runs, SIGINT and SIGQUIT are
-// ignored here and take their default handling in the child.
+// ignored here and take their default handling in the child (SIGPIPE too,
+// which the program ignores throughout).
 class PosixProgramRunner : public ProgramRunner {
  public:
   void Run(const std::string& program, std::string_view command_line) override;

@@ -3,6 +3,7 @@
 #include "reader/board_selection.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "composer/compose_post.h"
@@ -28,10 +29,25 @@ constexpr std::int16_t kMarkCurrentBoard = 1;
 constexpr std::string_view kNoMailHere = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
 constexpr std::string_view kRecipientRuler =
     "                         0--------10--------20--------30--------40-------8";
-constexpr std::string_view kAddressPrompt = "メールアドレス [RET]:END>";
+// The recipient of a new mail: an address on the Internet mail host, an id
+// on every other host kind. Both prompts are 25 bytes wide, under the ruler.
+struct RecipientPrompt {
+  std::string_view host;
+  std::string_view prompt;
+};
+constexpr std::array kRecipientPrompts = {
+    RecipientPrompt{.host = "MAIL", .prompt = "メールアドレス [RET]:END>"},
+};
 constexpr std::string_view kIdPrompt = "メール宛のID   [RET]:END>";
 constexpr std::size_t kRecipientMax = 48;
 constexpr std::string_view kNotWriting = "書き込むのをやめます。";
+
+std::string_view RecipientPromptFor(std::string_view host_type) {
+  for (const RecipientPrompt& row : kRecipientPrompts) {
+    if (row.host == host_type) return row.prompt;
+  }
+  return kIdPrompt;
+}
 
 // The last board listed: MaxBoard, kept inside the BoardTable.
 std::int16_t LastBoard(const ArticleIndex& index) {
@@ -90,7 +106,7 @@ void NewPost(Session& session, std::int16_t article) {
   ShortText<kRecipientMax> recipient;
   if (board == kMailBoard) {
     session.console.WriteLine(kRecipientRuler);
-    session.console.Write(session.HostType == "MAIL" ? kAddressPrompt : kIdPrompt);
+    session.console.Write(RecipientPromptFor(session.HostType.view()));
     recipient = session.console.ReadLine(kRecipientMax);
   }
   bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNone);

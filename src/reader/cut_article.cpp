@@ -1,7 +1,9 @@
 // Cutting the shown article into a file of its own: CutBase + "." + a number
-// from 0 to 999, the first number from CutCount on for which no file exists.
-// An existing cut file is never changed: the file is created exclusively, and
-// when one appears between the test and the creation the next number is tried.
+// from 0 to 999, the first number from CutCount on that no file (nor folder)
+// has. The name is announced before the file is made, so that a CUT folder
+// that cannot take it shows which name failed. An existing cut file is never
+// changed: the file is created exclusively, and when one appears between the
+// test and the creation the next number is tried.
 #include "reader/cut_article.h"
 
 #include <string>
@@ -21,13 +23,25 @@ std::string CutFileName(const Session& session) {
   return session.files.CutBase.str() + "." + std::to_string(session.counters.CutCount);
 }
 
-// Creates the first free cut file from CutCount on; false when every number
-// up to 999 is taken (CutCount is then 1000 or more).
-bool CreateCutFile(Session& session, TextWriter& out, std::string& name) {
+// Moves CutCount on to the first free number; false when every number up to
+// 999 is taken (CutCount is then 1000 or more).
+bool FindFreeName(Session& session, std::string& name) {
   std::int16_t& count = session.counters.CutCount;
   for (; count >= 0 && count < kCutNumbers; ++count) {
     name = CutFileName(session);
-    if (!FileExists(name) && TextWriter::CreateNew(name, out)) return true;
+    if (!NameExists(name)) return true;
+  }
+  return false;
+}
+
+// Announces and creates the next free cut file; false when none is left.
+bool CreateCutFile(Session& session, TextWriter& out) {
+  std::string name;
+  while (FindFreeName(session, name)) {
+    session.console.WriteLine("この書き込みを切り出します。");
+    session.console.WriteLine("カットアーティクルファイル名 : " + name);
+    if (TextWriter::CreateNew(name, out)) return true;
+    ++session.counters.CutCount;  // taken since the test: the next number
   }
   return false;
 }
@@ -42,10 +56,7 @@ void CopyArticle(Session& session, TextWriter& out) {
 
 void CutArticle(Session& session) {
   TextWriter out;
-  std::string name;
-  if (CreateCutFile(session, out, name)) {
-    session.console.WriteLine("この書き込みを切り出します。");
-    session.console.WriteLine("カットアーティクルファイル名 : " + name);
+  if (CreateCutFile(session, out)) {
     CopyArticle(session, out);
     ++session.counters.CutCount;
     session.console.WriteLine("書き込みを切り出しました。");

@@ -1,8 +1,12 @@
 // KT host runs of the built program: a KTBBS and a KTCBBS session read
-// through the host menu ("k") to the main screen and back out ("q", "q").
+// through the host menu ("k") to the main screen and back out ("q", "q"), and
+// small sessions read and answered, whose UpText must hold exactly the host's
+// command lines, the quoted article and the footer.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -97,6 +101,145 @@ TEST(KtE2eTest, MoreThan370MessagesWarnAndKeepTheFirst370) {
                 "最初から370個を対象に処理します。\n"
                 " 370 書き込み中、重複 0 個。\n",
                 "KT Main (R,S,W,#,Q) >", "BIG.LOG");
+}
+
+using Lines = std::vector<std::string>;
+
+const std::string kCrLf = "\r\n";
+const std::string kEditorText = "了解です。\r\n";
+
+std::string Join(const Lines& lines, std::string_view prefix = "") {
+  std::string text;
+  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
+  return text;
+}
+
+// A board-list line: number in 1-4, id in 7-15, title in 16-48, status from 50.
+std::string BoardListLine(std::string_view number, std::string_view id, std::string_view title,
+                          std::string_view status) {
+  std::string line = std::string(4 - number.size(), ' ') + std::string(number) + "  " + std::string(id);
+  line.resize(15, ' ');
+  line += title;
+  line.resize(49, ' ');
+  return line + std::string(status);
+}
+
+const Lines kMail = {
+    "Private Message from: USR00034 ゆうき to: GUEST042 ひなた",
+    "Time: 96/12/22 08:15:00",
+    "Subj: 忘年会の件",
+    "",
+    " 幹事をお願いできますか？",
+};
+const Lines kRoot = {
+    "Message  #1230 is from: USR00012 みずき",
+    "Time: 96/12/20 22:10:45 Sec     2: 雑談ボード",
+    "Subj: 今日の天気",
+    "",
+    " 今日は一日中雪でした。",
+    "",
+};
+const Lines kResponse = {
+    "Message  #1231 is from: USR00034 ゆうき",
+    "Time: 96/12/20 23:31:02 Sec     2: 雑談ボード",
+    "Subj: Re(1230) 今日の天気",
+    "",
+    " こちらは晴れていましたよ。",
+    "",
+};
+
+// A KTBBS session: the mail, the read-pointer line, the board list entry and
+// the thread, each article ended by a line of the host.
+std::string KtLog() {
+  Lines lines = {"BMAIL (1 通のメールが届いています)"};
+  for (const Lines& part : {kMail, Lines{"削除しますか？ (Y/N) > N", "",
+                                         "日付が 96/12/20 21:44:10 以降の記事を読みます",
+                                         BoardListLine("2", "CHAT", "雑談ボード", "検索中")},
+                            kRoot, kResponse}) {
+    lines.insert(lines.end(), part.begin(), part.end());
+  }
+  lines.insert(lines.end(), {"検索終了しました。", "NO CARRIER"});
+  return Join(lines);
+}
+
+// The footer of a KT post on 1996-12-24 09:05:03, no USER set.
+const std::string kFooter = std::string(21, ' ') +
+                            "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
+                            std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf +
+                            "." + kCrLf + "S" + kCrLf;
+const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
+
+// Options 287: the defaults (270) with 31 extra lines, so that no post shown
+// for confirmation pauses for a page.
+void WriteSettings(const E2e& e2e) {
+  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
+                                 "SET ORBEN=287" + kCrLf);
+}
+
+bool Shows(const E2eResult& r, const std::string& text) {
+  return r.screen.find(text) != std::string::npos;
+}
+
+TEST(KtE2eTest, ReadsAndAnswersAMailAndAResponse) {
+  E2e e2e;
+  e2e.WriteFile("TEST.LOG", KtLog());
+  WriteSettings(e2e);
+  const E2eResult r = e2e.Run({"TEST.LOG"},
+                              "\nk\n"
+                              "r\n"          // the mail
+                              "w\n\n"        // answer it, write it
+                              "\n\n"         // the message, its response
+                              "w\n\n"        // answer it, write it
+                              "q\n"          // back to the main screen
+                              "w\n0\nUSR00099\nはじめまして\n\n\n"  // a new mail
+                              "q\nq\n");
+  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_TRUE(Shows(r, "KTの書き込み数はのべ 3 個あります。"));
+  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
+  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"));
+  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
+  EXPECT_FALSE(Shows(r, "何も入れないと、元のタイトルになります。"));  // KTBBS asks no title
+
+  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
+            "em\r\nUSR00034\r\n0\r\nRe:忘年会の件\r\ny\r\n" + Join(kMail, ">") + kFooter +
+                kEditorText +  //
+                "er\r\n2\r\n1231\r\ny\r\n" +
+                "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
+                Join(kResponse, ">") + kFooter + kEditorText +  //
+                "em\r\nUSR00099\r\n0\r\nはじめまして\r\ny\r\n" + kBodyMark + kFooter +
+                kEditorText);
+}
+
+// A KTCBBS session refuses mail from the reader, puts a blank before board
+// titles from date lines, and asks for a response's title.
+TEST(KtE2eTest, KtcRefusesMailAndAnswersWithItsOwnLines) {
+  Lines lines = {"MAIN Command> R", "日付が 96/12/20 21:44:10 以降の記事を読みます"};
+  for (const Lines& part : {kRoot, kResponse, Lines{"読み終わりました。", "MAIN Command> E"}, kMail}) {
+    lines.insert(lines.end(), part.begin(), part.end());
+  }
+  lines.insert(lines.end(), {"command (?=Help) > G", "NO CARRIER"});
+  E2e e2e;
+  e2e.WriteFile("TEST.LOG", Join(lines));
+  WriteSettings(e2e);
+  const E2eResult r = e2e.Run({"TEST.LOG"},
+                              "\nk\n"
+                              "r\n"          // the mail
+                              "w\nm\n"       // both refused; the mail is shown again
+                              "\n\n"         // the message, its response
+                              "w\n\n\n"      // answer it, keep the title, write it
+                              "q\nq\nq\n");
+  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_TRUE(Shows(r, "KTCの書き込み数はのべ 3 個あります。"));
+  EXPECT_TRUE(Shows(r, "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n"));
+  EXPECT_TRUE(Shows(r, "KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。\n"));
+  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。( 雑談ボード)★\x1b[m\n"));
+  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★ 雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
+  EXPECT_TRUE(Shows(r, "     何も入れないと、元のタイトルになります。\n"));
+
+  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
+            std::string("e\r\n2\r\nRe:1231)Re(1230) 今日の天気\r\ny\r\n") +
+                "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
+                Join(kResponse, ">") + kFooter + kEditorText);
 }
 
 }  // namespace

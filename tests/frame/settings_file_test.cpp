@@ -187,6 +187,24 @@ TEST(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
   EXPECT_NE(t.console().output().find("☆ＯＲＢＥＮ環境チェックです☆"), std::string::npos);
 }
 
+// A file written with an editor of this system ends its lines with a line
+// feed alone; each of them is still a line of its own.
+TEST(ReadSettingsTest, LinesEndedByALineFeedAloneAreReadOneByOne) {
+  TestSession t({"hobby.log"});
+  t.WriteFile("orben.cfg",
+              "rem written with a line feed editor\n"
+              "SET USER=ひなた\n"
+              "SET MAIL(HOBBY)=MAIL\r\n"
+              "SET UPEXT=TXT\n"
+              "SET HEADER=\n");
+  ReadSettings(t.session());
+  const Settings& s = t.session().settings;
+  EXPECT_EQ(s.User, "ひなた");
+  EXPECT_EQ(s.MailCommand, "MAIL");
+  EXPECT_EQ(s.UpExt, "TXT");
+  EXPECT_EQ(s.Header, "");
+}
+
 TEST(ReadSettingsTest, LooksAlongThePathAndReportsAMissingFile) {
   TestSession t({"hobby.log"});
   std::filesystem::create_directories(t.dir() / "a" / "b");

@@ -188,6 +188,17 @@ TEST(FinishingTest, BoardFirstIsTheSmallestNumberOfTheBoard) {
   EXPECT_EQ(Find(index, 5, 7)->BoardFirst, 7);
 }
 
+// The board loop of the first step runs to MaxBoard whatever it holds, even
+// the largest signed 16-bit value, and ends.
+TEST(FinishingTest, TheFirstNumberStepEndsAtAnyMaxBoard) {
+  ArticleIndex index;
+  Fill(index, {{2, 30, 30}, {2, 31, 30}});
+  index.MaxBoard = 32767;
+  Finish(index);
+  EXPECT_EQ(Find(index, 2, 31)->BoardFirst, 30);
+  EXPECT_EQ(Find(index, 2, 30)->ResCount, 1);
+}
+
 TEST(FinishingTest, DefaultReadPointerIsTheEarliestDate) {
   ArticleIndex index;
   Fill(index, {{2, 10, 10, "96/12/21 10:00:00"},

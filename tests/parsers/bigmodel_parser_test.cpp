@@ -141,14 +141,14 @@ TEST_F(BigModelParserTest, ReadsBoardLinesUpToTheirSeparatorAndClosingQuote) {
       "\";雑談\"CHAT\"",            // no separator: no board line
       "\"雑談\"/\"CHAT\"",          // no ";": no board line
       "\";\"/\"EMPTY\"",            // board 1: empty title (stays unknown)
-      "\";技術\"/\"TECH",           // board 2: the id runs to the end of the line
+      "\";技術\"/\"TECH",           // board 2: no closing quote, no id
       "\";A\"/\"B\"/\"C\"",         // board 3: the first separator counts
   });
   EXPECT_EQ(index().MaxBoard, 3);
   EXPECT_EQ(index().Board(1).BoardTitle.view(), "");
   EXPECT_EQ(index().Board(1).BoardId.view(), "EMPTY");
   EXPECT_EQ(index().Board(2).BoardTitle.view(), "技術");
-  EXPECT_EQ(index().Board(2).BoardId.view(), "TECH");
+  EXPECT_EQ(index().Board(2).BoardId.view(), "");
   EXPECT_EQ(index().Board(3).BoardTitle.view(), "A");
   EXPECT_EQ(index().Board(3).BoardId.view(), "B");
   EXPECT_EQ(index().ArticleCount, 0);
@@ -200,8 +200,11 @@ TEST_F(BigModelParserTest, FoldsARepeatedBoardIdBackIntoItsBoard) {
   EXPECT_EQ(entry(1).Board, 1);
   EXPECT_EQ(index().MaxBoard, 2);
   EXPECT_EQ(index().Board(1).BoardTitle.view(), "雑談");
-  EXPECT_EQ(index().Board(3).BoardNumber, 3);
+  // The entry the third board line would have opened is left cleared.
+  EXPECT_EQ(index().Board(3).BoardNumber, 0);
+  EXPECT_EQ(index().Board(3).BoardId.view(), "");
   EXPECT_FALSE(index().Board(3).Known());
+  EXPECT_EQ(index().Board(4).BoardNumber, 4);
 }
 
 TEST_F(BigModelParserTest, KeepsNoMessageOfABoardBeyondTheBoardTable) {

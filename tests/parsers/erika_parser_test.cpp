@@ -130,7 +130,7 @@ TEST_F(ErikaParserTest, BoardListedAgainFoldsBackIntoItsFirstEntry) {
   EXPECT_EQ(index_.MaxBoard, 2);
   ExpectBoard(index_, 1, 1205, "12\\05", "階層 \\12 ボード#05");
   ExpectBoard(index_, 2, 307, "3\\07", "階層 \\3 ボード#07");
-  ExpectBoard(index_, 3, 3, "", "");  // never opened
+  ExpectBoard(index_, 3, 0, "", "");  // taken back by the fold: left cleared
   EXPECT_EQ(index_.Entry(1).Board, 1);
   EXPECT_EQ(index_.Entry(2).Board, 2);
   ExpectEntry(index_, 3, {"USR00077", "96/12/24 22:10:40", "今日の天気", 1, 340000, 340000, 10});
@@ -146,6 +146,16 @@ TEST_F(ErikaParserTest, MailLinesAndTheMessagesThatFollowThem) {
   // A message line after a mail is the next message of that mail.
   ExpectEntry(index_, 3, {"USR00077", "96/12/24 22:10:40", "返事です", 0, 14, 0, 3});
   ExpectBoard(index_, 0, 0, "MAIL", "メール");
+}
+
+// A line with the marks of both a mail line and a message line completes
+// its slot once: the message rule fills it as the next message of the slot
+// before it, and no empty slot is left behind.
+TEST_F(ErikaParserTest, LineMatchingMailAndMessageFillsOneSlot) {
+  Parse({kMail30, "96/12/2/ 1/:00:0: USR01234 xx(abcdefg) 件名", kMail31});
+  ASSERT_EQ(index_.ArticleCount, 3);
+  ExpectEntry(index_, 2, {"USR01234", "96/12/2/ 1/:00:0:", "忘年会", 0, 13, 0, 2});
+  ExpectEntry(index_, 3, {"USR00077", "96/12/25 07:00 US", "返事です", 0, 13, 0, 3});
 }
 
 TEST_F(ErikaParserTest, MailIdFillingNineBytesGivesNoSender) {

@@ -72,8 +72,9 @@ TEST(HimeParserTest, ReadsTheExampleMessage) {
 
 // The handle field (24 bytes after the "/") loses its last byte, its run of
 // blanks down to one, and that one: the padding goes exactly; a handle that
-// fills the field loses its last two bytes. Half a double-byte character is
-// never left at the end.
+// fills the field loses its last two bytes, and one followed by a single
+// blank loses that blank and its own last byte, even when that byte is the
+// second half of a double-byte character.
 TEST(HimeParserTest, TrimsTheHandleField) {
   struct Case {
     std::string field;
@@ -85,8 +86,9 @@ TEST(HimeParserTest, TrimsTheHandleField) {
       {"U1/abc ", false, "U1/", "ab"},                        // one blank
       {"U1/ABCDEFGHIJKLMNOPQRSTUVWXYZ", false, "U1/", "ABCDEFGHIJKLMNOPQRSTUV"},
       {"U1/あいうえおかきくけこさし", false, "U1/", "あいうえおかきくけこさ"},
-      {"U1/みずき ", false, "U1/", "みず"},                   // not a half き
-      {"U/aあいうえおかきくけこさし", false, "U/", "aあいうえおかきくけこ"},
+      {"U1/みずき ", false, "U1/", std::string("みずき").substr(0, 5)},  // half き stays
+      {"U/aあいうえおかきくけこさし", false, "U/",
+       std::string("aあいうえおかきくけこさ").substr(0, 22)},
       {"U1/a", false, "U1/", ""},
       {"U1/", false, "U1/", ""},
       {"ABCDEFG   ", false, "", "ABCDEFG"},                   // no "/": no sender

@@ -105,7 +105,10 @@ TEST(IrisParserTest, PutsEachMessageOnTheBoardEnteredLast) {
   ExpectBoard(index, 0, "MAIL", "メール");
   ExpectBoard(index, 1, "CHAT", "雑談ボード");  // the first title stays
   ExpectBoard(index, 2, "TECH", "技術の話");
-  ExpectBoard(index, 3, "", "");
+  // The fold-back took back board 3: its entry is left cleared.
+  EXPECT_EQ(index.Board(3).BoardNumber, 0);
+  EXPECT_TRUE(index.Board(3).BoardId.empty());
+  EXPECT_TRUE(index.Board(3).BoardTitle.empty());
   ExpectEntry(index.Entry(1), {"SYSOP ", "[管理人]", "93/06/01  8:00:00", "ようこそ", 0, 7, 7, 0});
   ExpectEntry(index.Entry(2),
               {"USR00001 ", "[あき]", "93/06/01 10:11:12", "はじめまして", 1, 20, 20, 4});
@@ -182,8 +185,9 @@ TEST(IrisParserTest, ReadsSenderAndHandle) {
       {"from USR00012 [みずき]", "USR00012 ", "[みずき]"},
       {"from USR00012[みずき] です", "USR00012", "[みずき]"},
       {"from USR00012", "", ""},                    // no handle
-      {"from USR00012 [みずき", "USR00012 ", "[みずき"},  // bracket not closed
-      {"from ID]X [ハンドル]", "ID]X ", "[ハンドル]"},
+      {"from USR00012 [みずき", "USR00012 ", ""},   // bracket not closed
+      {"from USR00012 みずき]", "", ""},            // bracket not opened
+      {"from ID]X [ハンドル]", "ID]X ", ""},        // the line's first "]" is before "["
   };
   for (const Case& c : cases) {
     ParsedLog parsed({"[1/1] 96年1月2日(木) 3時4分5秒", c.line, "Title:T"});
@@ -223,8 +227,9 @@ TEST(IrisParserTest, ReadsBoardLines) {
       {"検索中 > 雑談ボード(CHAT)", "CHAT", "雑談ボード"},
       {"検索中 > 雑談 ボード (CHAT) 12件", "CHAT", "雑談 ボード "},
       {"検索中 > 雑談(なんでも)(CHAT)", "なんでも", "雑談"},
-      {"検索中 > 雑談ボード", "", "雑談ボード"},        // no id
-      {"検索中 > 雑談ボード(CHAT", "CHAT", "雑談ボード"},  // not closed
+      {"検索中 > 雑談ボード", "", ""},                  // no "(": no id, no title
+      {"検索中 > 雑談ボード(CHAT", "", "雑談ボード"},      // not closed
+      {"検索中 > 顔文字:-)(FACE)", "", "顔文字:-)"},       // the line's first ")" is before "("
       {"検索中 > 長いボードの名前はここで切れてしまいます(ID)", "ID",
        "長いボードの名前はここで切れてしま"},  // cut to 34 bytes
       {"検索中 > (ABCDEFGHIJKLMNOPQRS)", "ABCDEFGHIJKLMNOPQ", ""},  // cut to 17 bytes

@@ -358,6 +358,35 @@ TEST(KtParserTest, DateLineBoardNumbersAtTheEdges) {
   }
 }
 
+// The board number is what stands before the first ": " of the 40 bytes from
+// 33. Without ": " that is nothing, which reads as 0: the message goes to the
+// mail board, and the date line sets board 0's title as it would any board's,
+// from two bytes after the first ":" (from the field's second byte without one).
+TEST(KtParserTest, ADateLineBoardFieldWithoutColonAndBlankIsBoardZero) {
+  struct Case {
+    const char* field;
+    const char* title;  // board 0's title on KTBBS; KTCBBS puts a blank in front
+  };
+  const Case cases[] = {{"3", ""}, {"3:_雑談", "雑談"}, {"3 雑談", " 雑談"}};
+  for (const Case& c : cases) {
+    for (const char* host : {"KT", "KTC"}) {
+      SCOPED_TRACE(std::string(c.field) + " " + host);
+      ArticleIndex index;
+      Parse(Log({
+                "Message  #0001 is from: A B",
+                std::string("Time: 96/12/01 10:00:00 Sec     ") + c.field,
+                "Subj: x",
+            }),
+            index, host);
+      ASSERT_EQ(index.ArticleCount, 1);
+      EXPECT_EQ(index.Entry(1).Board, 0);
+      EXPECT_EQ(index.MaxBoard, 0);
+      EXPECT_EQ(index.Board(0).BoardTitle, (std::string_view(host) == "KTC" ? " " : "") + std::string(c.title));
+      EXPECT_FALSE(index.Board(3).Known());
+    }
+  }
+}
+
 TEST(KtParserTest, AnUnplacedMessageLeavesItsSlotToTheNext) {
   ArticleIndex index;
   Parse(Log({

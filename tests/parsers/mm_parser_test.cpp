@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "index/finishing.h"
 #include "parsers/parsers.h"
+#include "platform/console.h"
 #include "platform/line_reader.h"
 
 namespace {
@@ -93,7 +95,8 @@ TEST_F(MmParserTest, ReadsNotesAndMailOnTheirBoards) {
       {"USR00001", "しすおぺ", "93/05/31  0:05:00", "雑談はこちら", 1, 120000, 120000, 2},
       {"USR00034", "ゆうき", "93/06/01 21:30:00", "雑談の続き", 1, 120002, 120000, 8},
       {"USR00012", "たろう", "93/06/02 12:45:00", "やっぱり質問", 2, 30001, 30000, 13},
-      {"USR00034", "ゆうき", "93/06/02 08:15:00", "明日の件", 0, 5, 5, 20},
+      // The mail form sets no ResTo: the slot's reset value stays.
+      {"USR00034", "ゆうき", "93/06/02 08:15:00", "明日の件", 0, 5, 0, 20},
   };
   for (int i = 1; i <= 4; ++i) ExpectEntry(entry(i), want[i - 1], i);
   EXPECT_EQ(index().MaxBoard, 2);
@@ -138,8 +141,11 @@ TEST_F(MmParserTest, ReadsTheAuthorField) {
       {"Author: USR00034 (ゆうき)", "USR00034", "ゆうき"},
       {"Author: GUEST (名無し)", "GUEST", "名無し"},
       {"Author: GUEST ()", "GUEST", ""},
-      {"Author: USR00099", "USR00099", ""},  // no handle: the id alone
-      {"", "", ""},                          // no author field at all
+      // Without "(" the id is empty and the handle all but the last byte.
+      {"Author: USR00099", "", "USR0009"},
+      // Without "Auth" the field starts at position 8 of the line (the
+      // handle is cut to its 24 bytes).
+      {"", "", "1  Date : 10:00am 01/02/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.author);
@@ -149,6 +155,31 @@ TEST_F(MmParserTest, ReadsTheAuthorField) {
     ASSERT_EQ(index().ArticleCount, 1);
     EXPECT_EQ(entry(1).Sender.view(), c.sender);
     EXPECT_EQ(entry(1).Handle.view(), c.handle);
+  }
+}
+
+// Each piece of the date is taken at its place in the line whether or not
+// the mark it is found by is there: a missing "Date" or "/" of the line counts
+// as position 0. A field without ":" has no minutes, one without "/" no month
+// and day.
+TEST_F(MmParserTest, BuildsTheDateFromALineWithPiecesMissing) {
+  struct Case {
+    std::string_view size_line;
+    std::string_view date;
+  };
+  const Case cases[] = {
+      // No "Date": the field is the 16 bytes from position 7.
+      {"Bytes: 10:30pm 01/02/94  Author: A (a)", "94/01/02  1:30:00"},
+      // No "/" in the line: the year is the 2 bytes from position 4.
+      {"Bytes: 1  Date : 10:30pm 01-02-94  Author: A (a)", "es/ 22:30:00"},
+      {"Bytes: 1  Date : 10.30pm 01/02/94  Author: A (a)", "94/01/02 22:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size_line);
+    Parse({"Note 1   x", "[ BASENOTE ]", "Title: t", c.size_line});
+    ASSERT_EQ(index().ArticleCount, 1);
+    EXPECT_EQ(entry(1).Date.view(), c.date);
+    EXPECT_EQ(entry(1).Sender.view(), "A");
   }
 }
 
@@ -237,10 +268,14 @@ TEST_F(MmParserTest, RestartsTheSlotAtAnIncompleteMessage) {
       "Bytes: 1  Date : 10:00am 01/02/94  Author: C (c)",
   });
   ASSERT_EQ(index().ArticleCount, 2);
-  // The mail takes its own number as the number it answers, not the target
-  // the abandoned response left in the slot.
-  ExpectEntry(entry(1), {"USR00002", "b", "94/01/02 03:04:05", "mail 13", 0, 13, 13, 6}, 1);
+  // The mail keeps the target the abandoned response left in the slot ...
+  ExpectEntry(entry(1), {"USR00002", "b", "94/01/02 03:04:05", "mail 13", 0, 13, 20000, 6}, 1);
   ExpectEntry(entry(2), {"C", "c", "94/01/02 10:00:00", "note 3", 1, 30000, 30000, 12}, 2);
+  // ... which lies above its own number, so finishing makes it a root.
+  MemoryConsole console;
+  FinishIndex(index(), console);
+  EXPECT_EQ(entry(1).Board, 0);
+  EXPECT_EQ(entry(1).ResTo, 13);
 }
 
 TEST_F(MmParserTest, KnowsABoardLineByItsBracketsAndLength) {
@@ -289,6 +324,14 @@ TEST_F(MmParserTest, FoldsARepeatedBoardIdBackIntoItsBoard) {
   EXPECT_EQ(index().Board(3).BoardId.view(), "NEWS");
   EXPECT_EQ(index().Board(4).BoardNumber, 4);
   EXPECT_FALSE(index().Board(4).Known());
+}
+
+TEST_F(MmParserTest, AFoldBackClearsTheEntryItWouldHaveOpened) {
+  Parse({"<CHAT>", "<TECH>", "<CHAT>"});
+  EXPECT_EQ(index().MaxBoard, 2);
+  EXPECT_EQ(index().Board(3).BoardNumber, 0);
+  EXPECT_EQ(index().Board(3).BoardId.view(), "");
+  EXPECT_FALSE(index().Board(3).Known());
 }
 
 TEST_F(MmParserTest, KeepsNoMessageOfABoardBeyondTheBoardTable) {

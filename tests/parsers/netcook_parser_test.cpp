@@ -142,7 +142,7 @@ TEST_F(NetCookParserTest, BracketsAreFoundByCharacterNotByByte) {
 
 TEST_F(NetCookParserTest, BoardNumbersOutsideTheTableKeepNoMessages) {
   for (const char* board_line : {"No.100 ｢大きい番号｣", "No.-1 ｢負の番号｣", "No.x ｢数でない｣",
-                                 "No.65548 ｢桁あふれ｣", "No.1です。"}) {
+                                 "No.65548 ｢桁あふれ｣", "No.｢番号なし｣"}) {
     SCOPED_TRACE(board_line);
     Parse({"No.12 ｢雑談ボード｣", kSeparator, kHeader345, kSizeYuki, board_line, kSeparator,
            kHeader346, kReply345, kSizeTaro, "No.12 ｢雑談ボード｣", kSeparator,
@@ -152,6 +152,48 @@ TEST_F(NetCookParserTest, BoardNumbersOutsideTheTableKeepNoMessages) {
     EXPECT_EQ(index_.Entry(1).Number, 345);
     ExpectEntry(index_, 2, {"USR00077", "たろう", "96/12/24 23:00:00", "三つ目", 12, 347, 347, 11});
     ExpectBoard(index_, 0, 0, "MAIL", "メール");
+  }
+}
+
+// Message text that begins "No." without brackets and names no board 0 to
+// 99 is not a board line: the board stays and its messages are kept.
+TEST_F(NetCookParserTest, MessageTextBeginningWithNoLeavesTheBoard) {
+  for (const char* text_line : {"No.1です。", "No.345 の件です", "No.", "No.123456"}) {
+    SCOPED_TRACE(text_line);
+    Parse({"No.12 ｢雑談ボード｣", kSeparator, kHeader345, kSizeYuki, text_line, kSeparator,
+           kHeader346, kReply345, kSizeTaro});
+    ASSERT_EQ(index_.ArticleCount, 2);
+    EXPECT_EQ(index_.MaxBoard, 12);
+    EXPECT_EQ(index_.Entry(2).Board, 12);
+    ExpectBoard(index_, 12, 12, "CHAT", "雑談ボード");
+    ExpectBoard(index_, 0, 0, "MAIL", "メール");
+  }
+}
+
+// A header field whose mark is missing is taken from where position 0 puts
+// it; a line without ")" is no header at all.
+TEST_F(NetCookParserTest, HeaderFieldsWithMissingMarks) {
+  struct Case {
+    const char* header;
+    int count;
+    std::int32_t number;
+    const char* date;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"345/400) 96/12/24 21:30 題", 1, 345, "96/12/24 21:30:00", "題"},  // no "("
+      {"CHAT(345/400)-96/12/24 21:30 題", 1, 345, "HAT(345/400)-9:00", "題"},  // no ") "
+      {"CHAT(345/400) 96/12/24 2130 題", 1, 345, "96/12/24 2130 :00",
+       "T(345/400) 96/12/24 2130 題"},  // no ":"
+      {"CHA/12/24 21:30 題", 0, 0, "00/00/00 00:00:00", ""},  // no ")"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    Parse({"No.3 ｢趣味｣", kSeparator, c.header, kSizeYuki});
+    ASSERT_EQ(index_.ArticleCount, c.count);
+    EXPECT_EQ(index_.Entry(1).Number, c.number);
+    EXPECT_EQ(index_.Entry(1).Date, c.date);
+    EXPECT_EQ(index_.Entry(1).Title, c.title);
   }
 }
 

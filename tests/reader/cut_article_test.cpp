@@ -85,9 +85,15 @@ TEST_F(CutArticleTest, TheNameIsShownWithItsDirectory) {
   EXPECT_EQ(ts.ReadFile("cut/TEST.0"), kArticle);
 }
 
-TEST_F(CutArticleTest, AMissingDirectoryIsARuntimeError) {
+// The name is announced before the file is made, so the screen shows which
+// cut file could not be created.
+TEST_F(CutArticleTest, AMissingDirectoryIsARuntimeErrorAfterTheNameIsShown) {
   ts.session().files.CutBase = "nowhere/TEST";
   EXPECT_THROW(CutArticle(ts.session()), RuntimeError);
+  EXPECT_EQ(ts.console().output(),
+            "この書き込みを切り出します。\n"
+            "カットアーティクルファイル名 : nowhere/TEST.0\n");
+  EXPECT_EQ(ts.session().counters.CutCount, 0);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 // without writing outside a table.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/host_menu.h"
 #include "platform/line_reader.h"
@@ -13,6 +17,34 @@
 #include "support/test_session.h"
 
 namespace {
+
+// Runs one host kind over the log and checks what the index may hold;
+// returns what the console showed.
+std::string RunHostKind(const std::string& log, const HostKind& kind) {
+  SCOPED_TRACE(std::string(kind.code));
+  TestSession t;
+  t.UseFileNames();
+  t.WriteFile("TEST.LOG", log);
+  Session& s = t.session();
+  BuildIndex(s, kind);
+  ArticleIndex& index = s.index;
+  EXPECT_GE(index.ArticleCount, 0);
+  EXPECT_LE(index.ArticleCount, ArticleIndex::kMaxArticles);
+  EXPECT_GE(index.MaxBoard, 0);
+  EXPECT_LE(index.MaxBoard, 99);
+  EXPECT_GE(index.ReadPointerCount, 1);
+  EXPECT_LE(index.ReadPointerCount, 16);
+  LineReader reader(s.files.LogPath.str());
+  ReaderState state;
+  for (int i = 1; i <= std::min<int>(index.ArticleCount, ArticleIndex::kMaxArticles); ++i) {
+    const ArticleEntry& e = index.Entry(i);
+    EXPECT_LE(e.BoardFirst, e.ResTo) << "entry " << i;
+    EXPECT_LE(e.ResTo, e.Number) << "entry " << i;
+    state.CurrentArticle = static_cast<std::int16_t>(i);
+    ExtractArticle(s, reader, state);
+  }
+  return t.console().output();
+}
 
 // Runs every host kind over the log and checks what the index may hold.
 void RunEveryHostKind(const std::string& log) {
@@ -120,6 +152,63 @@ TEST(HostileLogsTest, NumbersAtAndPastEveryLimit) {
                   "No." + b + " ｢ボード" + b + "｣"});
   }
   RunEveryHostKind(log);
+}
+
+// The sample logs of the examples folder, with the host letter that reads each.
+const std::vector<std::pair<char, std::string>> kSampleLogs = {
+    {'K', "ktbbs.log"},   {'K', "ktcbbs.log"},  {'B', "basenote.log"}, {'I', "iris.log"},
+    {'H', "hime.log"},    {'M', "ktxmmm.log"},  {'U', "mmmup.log"},    {'G', "bigmodel.log"},
+    {'E', "erika.log"},   {'C', "netcook.log"}, {'N', "esemail.log"},
+};
+
+std::string SampleLog(const std::string& name) {
+  std::ifstream in(std::string(ORBEN_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A log damaged the way a bad line damages a session: bytes changed, runs
+// of bytes lost or repeated, line ends dropped, NUL bytes put in.
+std::string Damaged(std::string log, unsigned seed) {
+  std::mt19937 random(seed);
+  for (int n = 0; n < 12 && !log.empty(); ++n) {
+    std::size_t at = random() % log.size();
+    std::size_t length = std::min<std::size_t>(1 + random() % 40, log.size() - at);
+    switch (random() % 5) {
+      case 0: log[at] = static_cast<char>(random() & 0xFF); break;
+      case 1: log.erase(at, length); break;
+      case 2: log.insert(at, log.substr(at, length)); break;
+      case 3: if (log[at] == '\r' || log[at] == '\n') log[at] = ' '; else log[at] = '\r'; break;
+      default: log.insert(at, length, '\0'); break;
+    }
+  }
+  return log;
+}
+
+TEST(HostileLogsTest, DamagedSampleLogs) {
+  for (const auto& [letter, name] : kSampleLogs) {
+    SCOPED_TRACE(name);
+    const std::string log = SampleLog(name);
+    ASSERT_FALSE(log.empty());
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(seed);
+      RunEveryHostKind(Damaged(log, seed));
+    }
+  }
+}
+
+// Each sample log read over and over: more posts than the table's 370 slots.
+// The count warns, the table stops at its last slot, and each entry shows.
+TEST(HostileLogsTest, MorePostsThanTheTableHolds) {
+  for (const auto& [letter, name] : kSampleLogs) {
+    SCOPED_TRACE(name);
+    const std::string log = SampleLog(name);
+    std::string repeated;
+    for (int i = 0; i < 100; ++i) repeated += log;  // every sample holds 4 posts or more
+    const std::string shown = RunHostKind(repeated, *FindHostKind(letter));
+    EXPECT_NE(shown.find("個を超えています。"), std::string::npos) << shown.substr(0, 400);
+  }
 }
 
 }  // namespace

@@ -62,6 +62,12 @@ class E2e {
 
   // The moment the clock of the following runs stands at, "YYYY-MM-DD hh:mm:ss".
   void SetTime(std::string when) { time_ = std::move(when); }
+  // The largest file the following runs may write, in bytes (RLIMIT_FSIZE,
+  // with SIGXFSZ ignored, so that a write past it fails with EFBIG as on a
+  // full disk); a negative value lifts the limit again. It holds for every
+  // file the program and the programs it starts write, the captured screen
+  // too.
+  void SetFileSizeLimit(long long bytes) { file_size_limit_ = bytes; }
 
   // Runs orben with `args` in the folder; `console_input` is its standard
   // input; `extra_env` ("NAME=value") is added to the minimal environment
@@ -79,4 +85,5 @@ class E2e {
   std::filesystem::path dir_;   // the program's current directory
   std::filesystem::path work_;  // beside it: the console script and the captured output
   std::string time_{kDefaultTime};
+  long long file_size_limit_ = -1;
 };
