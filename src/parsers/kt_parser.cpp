@@ -160,9 +160,13 @@ void ReadDateLine(std::string_view line, KtParse& parse) {
   if (!ArticleIndex::IsBoardNumber(on.board)) return;
   entry.Date = bytes::At(line, 7, 17);
   entry.Board = on.board;
-  ShortText<34>& title = parse.index.Board(on.board).BoardTitle;
-  title = parse.ktc ? " " : "";
-  title += on.title;
+  // Board 0 is the mail board and stays "メール": a date line whose board
+  // number is unreadable files its message there but does not retitle it.
+  if (on.board != 0) {
+    ShortText<34>& title = parse.index.Board(on.board).BoardTitle;
+    title = parse.ktc ? " " : "";
+    title += on.title;
+  }
   RaiseMaxBoard(parse.index, on.board);
   parse.state = HeaderState::kPublicDated;
 }

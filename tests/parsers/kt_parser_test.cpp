@@ -352,7 +352,7 @@ TEST(KtParserTest, DateLineBoardNumbersAtTheEdges) {
     EXPECT_EQ(index.Entry(1).Board, c.articles ? c.board : 100);
     EXPECT_EQ(index.MaxBoard, c.max_board);
     if (c.articles) {
-      EXPECT_EQ(index.Board(c.board).BoardTitle, "題名");
+      EXPECT_EQ(index.Board(c.board).BoardTitle, c.board == 0 ? "メール" : "題名");
     }
     EXPECT_EQ(index.Board(99).BoardTitle, c.board == 99 ? "題名" : "");
   }
@@ -360,14 +360,12 @@ TEST(KtParserTest, DateLineBoardNumbersAtTheEdges) {
 
 // The board number is what stands before the first ": " of the 40 bytes from
 // 33. Without ": " that is nothing, which reads as 0: the message goes to the
-// mail board, and the date line sets board 0's title as it would any board's,
-// from two bytes after the first ":" (from the field's second byte without one).
+// mail board, whose title stays "メール" (the mail board is always known).
 TEST(KtParserTest, ADateLineBoardFieldWithoutColonAndBlankIsBoardZero) {
   struct Case {
     const char* field;
-    const char* title;  // board 0's title on KTBBS; KTCBBS puts a blank in front
   };
-  const Case cases[] = {{"3", ""}, {"3:_雑談", "雑談"}, {"3 雑談", " 雑談"}};
+  const Case cases[] = {{"3"}, {"3:_雑談"}, {"3 雑談"}, {"0: 雑談"}};
   for (const Case& c : cases) {
     for (const char* host : {"KT", "KTC"}) {
       SCOPED_TRACE(std::string(c.field) + " " + host);
@@ -381,7 +379,7 @@ TEST(KtParserTest, ADateLineBoardFieldWithoutColonAndBlankIsBoardZero) {
       ASSERT_EQ(index.ArticleCount, 1);
       EXPECT_EQ(index.Entry(1).Board, 0);
       EXPECT_EQ(index.MaxBoard, 0);
-      EXPECT_EQ(index.Board(0).BoardTitle, (std::string_view(host) == "KTC" ? " " : "") + std::string(c.title));
+      EXPECT_EQ(index.Board(0).BoardTitle, "メール");
       EXPECT_FALSE(index.Board(3).Known());
     }
   }
