@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/log_lines.h"
 #include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
@@ -204,11 +205,8 @@ class BaseNoteParser {
 
 void ParseBaseNoteLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
   BaseNoteParser parser(index);
-  std::int64_t line_number = 0;
-  while (!log.AtEnd()) {
-    std::string_view line = log.Next();
-    ++line_number;
-    if (!parser.Full()) parser.Read(line, line_number);
-  }
+  ForEachLogLine(
+      log, [&] { return parser.Full(); },
+      [&](std::string_view line, std::int64_t line_number) { parser.Read(line, line_number); });
   index.ArticleCount = parser.Count();
 }

@@ -24,6 +24,7 @@
 
 #include "index/article_index.h"
 #include "parsers/iris_family.h"
+#include "parsers/log_lines.h"
 #include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
@@ -127,11 +128,8 @@ class HimeParser {
 
 void ParseHimeLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
   HimeParser parser(index);
-  std::int64_t line_number = 0;
-  while (!log.AtEnd()) {
-    std::string_view line = log.Next();
-    ++line_number;
-    if (!parser.Full()) parser.Read(line, line_number);
-  }
+  ForEachLogLine(
+      log, [&] { return parser.Full(); },
+      [&](std::string_view line, std::int64_t line_number) { parser.Read(line, line_number); });
   index.ArticleCount = parser.Count();
 }

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/log_lines.h"
 #include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
@@ -233,11 +234,11 @@ void ParseKtLog(LineReader& log, std::string_view host_type, ArticleIndex& index
   KtParse parse{.index = index, .ktc = host_type == "KTC"};
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;
-  while (!log.AtEnd()) {
-    std::string_view line = log.Next();
-    ++parse.line_number;
-    if (parse.slot > ArticleIndex::kMaxArticles) continue;
-    ReadLine(line, parse);
-  }
+  ForEachLogLine(
+      log, [&] { return parse.slot > ArticleIndex::kMaxArticles; },
+      [&](std::string_view line, std::int64_t line_number) {
+        parse.line_number = line_number;
+        ReadLine(line, parse);
+      });
   index.ArticleCount = static_cast<std::int16_t>(parse.slot - 1);
 }

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/log_lines.h"
 #include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
@@ -129,11 +130,11 @@ void ParseMailLog(LineReader& log, std::string_view, ArticleIndex& index) {
   MailParse parse{.index = index};
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;
-  while (!log.AtEnd()) {
-    std::string_view line = log.Next();
-    ++parse.line_number;
-    if (parse.slot > ArticleIndex::kMaxArticles) continue;
-    ReadLine(parse, line);
-  }
+  ForEachLogLine(
+      log, [&] { return parse.slot > ArticleIndex::kMaxArticles; },
+      [&](std::string_view line, std::int64_t line_number) {
+        parse.line_number = static_cast<std::int32_t>(line_number);
+        ReadLine(parse, line);
+      });
   index.ArticleCount = static_cast<std::int16_t>(parse.slot - 1);
 }

@@ -37,6 +37,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/log_lines.h"
 #include "parsers/numbered_boards.h"
 #include "parsers/parsers.h"
 #include "platform/bytes.h"
@@ -158,12 +159,12 @@ class MmParser {
   }
 
   void Read(LineReader& log) {
-    while (!log.AtEnd()) {
-      const std::string_view line = log.Next();
-      ++line_number_;
-      if (slot_ > ArticleIndex::kMaxArticles) continue;
-      Apply(line);
-    }
+    ForEachLogLine(
+        log, [this] { return slot_ > ArticleIndex::kMaxArticles; },
+        [this](std::string_view line, std::int64_t line_number) {
+          line_number_ = static_cast<std::int32_t>(line_number);
+          Apply(line);
+        });
     index_.ArticleCount = static_cast<std::int16_t>(slot_ - 1);
   }
 

@@ -94,22 +94,6 @@ inline std::size_t SjisPos(std::string_view text, char c) {
   return 0;
 }
 
-// The text without a lone first byte of a double-byte character at its end
-// (left there when a cut fell inside the character).
-inline std::string_view WholeCharacters(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (!IsSjisLead(text[i])) {
-      ++i;
-    } else if (i + 1 == text.size()) {
-      return text.substr(0, i);
-    } else {
-      i += 2;
-    }
-  }
-  return text;
-}
-
 // ASCII letters upper-cased; both bytes of a double-byte character are kept.
 std::string UpperAscii(std::string_view text);
 

@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 
 const Lines kBaseNote = {
     "Basenote Info #00012 is from: USR00012 みずき",
@@ -32,33 +28,18 @@ const Lines kResponse = {
     "",
 };
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log() {
   return "日付が 96/12/19 00:00:00 以降の記事を読みます" + kCrLf + "0003: CHAT     雑談ボード" +
          kCrLf + Join(kBaseNote) + Join(kResponse) + "検索終了しました。" + kCrLf + "NO CARRIER" +
          kCrLf;
 }
 
-const std::string kFooter = std::string(21, ' ') +
-                            "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
-                            std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf +
-                            "." + kCrLf + "S" + kCrLf;
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
-
-bool Shows(const E2eResult& r, const std::string& text) {
-  return r.screen.find(text) != std::string::npos;
-}
+const std::string kFooter = kFooterHead + "." + kCrLf + "S" + kCrLf;
 
 TEST(BaseNoteE2eTest, ReadsANoteAndAnswersItsResponseOnTheBoardAndByMail) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\nb\nr\n"
                               "\n"       // the base note -> its response

@@ -9,14 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 const std::string kRule = std::string(26, '-');
 
 const Lines kFirstMessage = {
@@ -35,12 +32,6 @@ const Lines kMail = {
     kRule,
 };
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log() {
   Lines lines = {"MAIN> [?]=MENU  -->BD 12", "(BD>12\\ 趣味の階層)",
                  "05 0034 96/12/24 21:30  (2) USR01234今日の天気"};
@@ -54,19 +45,13 @@ std::string Log() {
 // The footer of a 絵理香Ｋ版 post on 1996-12-24 09:05:03, no USER set; a mail
 // ends with one more "Y" line.
 std::string Footer(bool mail) {
-  return std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
-         std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf + ".." + kCrLf +
-         (mail ? "Y" + kCrLf : "") + kCrLf;
+  return kFooterHead + ".." + kCrLf + (mail ? "Y" + kCrLf : "") + kCrLf;
 }
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
 
 TEST(ErikaE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  // Options 287: the defaults (270) with 31 extra lines, so that no post
-  // shown for confirmation pauses for a page.
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\ne\n"
                               "r\n"       // the mail
@@ -78,16 +63,14 @@ TEST(ErikaE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                               "q\nq\n");
   ASSERT_EQ(r.exit_code, 0) << r.screen;
 
-  const auto shows = [&r](const std::string& text) {
-    return r.screen.find(text) != std::string::npos;
-  };
-  EXPECT_TRUE(shows("ERIKの書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(shows("[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kMail[0] + "\n"));
-  EXPECT_TRUE(shows("[    2/    3]\x1b[7m★ベースノートです。(階層 \\12 ボード#05)★\x1b[m\n" +
-                    kFirstMessage[0] + "\n"));
-  EXPECT_TRUE(shows("[    3/    3]\x1b[7m★階層 \\12 ボード#05の #34 に対するレス(#1)です。★\x1b[m\n" +
-                    kNextMessage[0] + "\n"));
-  EXPECT_FALSE(shows("何も入れないと、元のタイトルになります。"));
+  EXPECT_TRUE(Shows(r, "ERIKの書き込み数はのべ 3 個あります。"));
+  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kMail[0] + "\n"));
+  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(階層 \\12 ボード#05)★\x1b[m\n" +
+                           kFirstMessage[0] + "\n"));
+  EXPECT_TRUE(
+      Shows(r, "[    3/    3]\x1b[7m★階層 \\12 ボード#05の #34 に対するレス(#1)です。★\x1b[m\n" +
+                   kNextMessage[0] + "\n"));
+  EXPECT_FALSE(Shows(r, "何も入れないと、元のタイトルになります。"));
 
   EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
             " MW USR00077\r\n Re:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(true) +

@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 
 // A header line, blank-padded to position 51 as the host writes it.
 std::string Header(const std::string& number, const std::string& sender_and_handle) {
@@ -46,12 +42,6 @@ const Lines kResponse = {
 };
 const std::string kEndOfMessage = "---< メッセージ終了 >---";
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log() {
   return Join(kMail) + kEndOfMessage + kCrLf + "検索中 > 雑談広場(HIROBA)" + kCrLf +
          Join(kRoot) + kEndOfMessage + kCrLf + Join(kResponse) + kEndOfMessage + kCrLf +
@@ -59,25 +49,13 @@ std::string Log() {
 }
 
 std::string Footer(bool mail) {
-  return std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." +
-         kCrLf + std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf + "/ES" +
-         kCrLf + (mail ? "n" + kCrLf + "n" + kCrLf : "");
-}
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
-
-bool Shows(const E2eResult& r, const std::string& text) {
-  return r.screen.find(text) != std::string::npos;
-}
-
-std::string Config(const E2e& e2e, const std::string& mail_line) {
-  return "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf + "SET ORBEN=287" +
-         kCrLf + mail_line;
+  return kFooterHead + "/ES" + kCrLf + (mail ? "n" + kCrLf + "n" + kCrLf : "");
 }
 
 TEST(HimeE2eTest, ReadsAThreadAndAnswersAMailAndAResponse) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  e2e.WriteFile("orben.cfg", Config(e2e, "SET MAIL=MAIL" + kCrLf));
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e, "SET MAIL=MAIL" + kCrLf));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\nh\nr\n"
                               "w\n\n"    // the mail: answer it, write it
@@ -106,7 +84,7 @@ TEST(HimeE2eTest, ReadsAThreadAndAnswersAMailAndAResponse) {
 TEST(HimeE2eTest, WithoutAMailCommandOnlyBoardArticlesAreAnswered) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  e2e.WriteFile("orben.cfg", Config(e2e, ""));
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e, ""));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\nh\nr\n"
                               "w\n"      // the mail: refused

@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 
 const Lines kRoot = {
     "",
@@ -41,12 +37,6 @@ const Lines kMail = {
 };
 const std::string kEndOfMessage = "---< メッセージ終了 >---";
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log() {
   return "検索中 > 雑談ボード(CHAT)" + kCrLf + Join(kRoot) + kEndOfMessage + kCrLf +
          Join(kResponse) + kEndOfMessage + kCrLf + Join(kMail) + kEndOfMessage + kCrLf +
@@ -56,22 +46,13 @@ std::string Log() {
 // The footer on 1996-12-24 09:05:03 with no USER set; a mail ends "/ES",
 // "n", "n", a board post "/ES" alone.
 std::string Footer(bool mail) {
-  return std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." +
-         kCrLf + std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf + "/ES" +
-         kCrLf + (mail ? "n" + kCrLf + "n" + kCrLf : "");
-}
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
-
-bool Shows(const E2eResult& r, const std::string& text) {
-  return r.screen.find(text) != std::string::npos;
+  return kFooterHead + "/ES" + kCrLf + (mail ? "n" + kCrLf + "n" + kCrLf : "");
 }
 
 TEST(IrisE2eTest, ReadsAThreadAndAnswersAMailAndAResponse) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  // Options 287: the defaults with 31 extra lines, so nothing pauses.
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf + "SET MAIL=MAIL" + kCrLf);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e, "SET MAIL=MAIL" + kCrLf));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\ni\nr\n"
                               "w\n\n"    // the mail: answer it, write it

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
@@ -103,17 +104,6 @@ TEST(KtE2eTest, MoreThan370MessagesWarnAndKeepTheFirst370) {
                 "KT Main (R,S,W,#,Q) >", "BIG.LOG");
 }
 
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
-
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 // A board-list line: number in 1-4, id in 7-15, title in 16-48, status from 50.
 std::string BoardListLine(std::string_view number, std::string_view id, std::string_view title,
                           std::string_view status) {
@@ -163,22 +153,10 @@ std::string KtLog() {
 }
 
 // The footer of a KT post on 1996-12-24 09:05:03, no USER set.
-const std::string kFooter = std::string(21, ' ') +
-                            "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
-                            std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf +
-                            "." + kCrLf + "S" + kCrLf;
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
+const std::string kFooter = kFooterHead + "." + kCrLf + "S" + kCrLf;
 
-// Options 287: the defaults (270) with 31 extra lines, so that no post shown
-// for confirmation pauses for a page.
-void WriteSettings(const E2e& e2e) {
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf);
-}
-
-bool Shows(const E2eResult& r, const std::string& text) {
-  return r.screen.find(text) != std::string::npos;
-}
+// orben.cfg with the stand-in editor and options 287.
+void WriteSettings(const E2e& e2e) { e2e.WriteFile("orben.cfg", EditorSettings(e2e)); }
 
 TEST(KtE2eTest, ReadsAndAnswersAMailAndAResponse) {
   E2e e2e;

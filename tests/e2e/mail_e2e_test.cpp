@@ -8,14 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 
 // A mail's article runs from its Date: line to the next mail's Received: or
 // Return-Path: line.
@@ -38,12 +34,6 @@ const Lines kSecondMail = {
     "うまくいきました。",
 };
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log() {
   Lines lines = {"Return-Path: <taro@example.com>",
                  "Received: from mail.example.com by pop.example.com"};
@@ -56,19 +46,12 @@ std::string Log() {
 }
 
 // The footer of a mail on 1996-12-24 09:05:03, no USER set.
-const std::string kFooter = std::string(21, ' ') +
-                            "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
-                            std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf +
-                            "[End of Mail]" + kCrLf;
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
+const std::string kFooter = kFooterHead + "[End of Mail]" + kCrLf;
 
 TEST(MailE2eTest, AnswersAMailAndWritesANewOneToAnAddress) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  // Options 287: the defaults (270) with 31 extra lines, so that no post
-  // shown for confirmation pauses for a page.
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\nn\n"
                               "r\n"       // the first mail
@@ -79,13 +62,10 @@ TEST(MailE2eTest, AnswersAMailAndWritesANewOneToAnAddress) {
                               "q\nq\n");
   ASSERT_EQ(r.exit_code, 0) << r.screen;
 
-  const auto shows = [&r](const std::string& text) {
-    return r.screen.find(text) != std::string::npos;
-  };
-  EXPECT_TRUE(shows("MAILの書き込み数はのべ 2 個あります。"));
-  EXPECT_TRUE(shows("[    1/    2]\x1b[7m★メールです。★\x1b[m\n" + kFirstMail[0] + "\n"));
-  EXPECT_TRUE(shows("[    2/    2]\x1b[7m★メールです。★\x1b[m\n" + kSecondMail[0] + "\n"));
-  EXPECT_TRUE(shows("メールアドレス [RET]:END>"));
+  EXPECT_TRUE(Shows(r, "MAILの書き込み数はのべ 2 個あります。"));
+  EXPECT_TRUE(Shows(r, "[    1/    2]\x1b[7m★メールです。★\x1b[m\n" + kFirstMail[0] + "\n"));
+  EXPECT_TRUE(Shows(r, "[    2/    2]\x1b[7m★メールです。★\x1b[m\n" + kSecondMail[0] + "\n"));
+  EXPECT_TRUE(Shows(r, "メールアドレス [RET]:END>"));
 
   EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
             "To: taro@example.com\r\nSubject: Re:忘年会の件\r\nCc: \r\nBcc: \r\n\r\n" +

@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 
 Lines BaseNote(bool subject_lines) {
   Lines lines = {"Note 12  雑談ボード", "[ BASENOTE ]", "Title: 雑談はこちら"};
@@ -45,12 +41,6 @@ const Lines kMail = {
     " 幹事をお願いできますか？",
 };
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log(bool subject_lines) {
   Lines lines = {"OPEN> 1", "<CHAT>"};
   for (const Lines& part : {BaseNote(subject_lines), kResponse, Lines{"OPEN> M"}, kMail}) {
@@ -61,11 +51,7 @@ std::string Log(bool subject_lines) {
 }
 
 // The footer every mm post ends with on 1996-12-24 09:05:03, no USER set.
-const std::string kFooter = std::string(21, ' ') +
-                            "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
-                            std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf +
-                            "." + kCrLf;
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
+const std::string kFooter = kFooterHead + "." + kCrLf;
 
 struct MmCase {
   const char* name;
@@ -105,10 +91,7 @@ TEST_P(MmE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
   const MmCase& c = GetParam();
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log(c.subject_lines));
-  // Options 287: the defaults (270) with 31 extra lines, so that no post
-  // shown for confirmation pauses for a page.
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e));
 
   const std::string title_answer = c.subject_lines ? "\n" : "";  // only these hosts ask
   const std::string input = std::string("\n") + c.menu_letter + "\n" +
@@ -122,15 +105,12 @@ TEST_P(MmE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
   const E2eResult r = e2e.Run({"TEST.LOG"}, input);
   ASSERT_EQ(r.exit_code, 0) << r.screen;
 
-  const auto shows = [&r](const std::string& text) {
-    return r.screen.find(text) != std::string::npos;
-  };
-  EXPECT_TRUE(shows(c.host_type + "の書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(shows("[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
-  EXPECT_TRUE(shows("[    2/    3]\x1b[7m★ベースノートです。(ボードCHAT)★\x1b[m\n"));
-  EXPECT_TRUE(shows("[    3/    3]\x1b[7m★ボードCHATの #12 に対するレス(#1)です。★\x1b[m\n"));
-  EXPECT_EQ(shows("     何も入れないと、元のタイトルになります。\n"), c.subject_lines);
-  EXPECT_TRUE(shows(c.host_type + " Main (R,S,W,#,Q) >"));
+  EXPECT_TRUE(Shows(r, c.host_type + "の書き込み数はのべ 3 個あります。"));
+  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
+  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(ボードCHAT)★\x1b[m\n"));
+  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★ボードCHATの #12 に対するレス(#1)です。★\x1b[m\n"));
+  EXPECT_EQ(Shows(r, "     何も入れないと、元のタイトルになります。\n"), c.subject_lines);
+  EXPECT_TRUE(Shows(r, c.host_type + " Main (R,S,W,#,Q) >"));
 
   const std::string res_header = "【『 寒くなりました 』by ゆうき さんに対して】\r\n";
   EXPECT_EQ(e2e.ReadFile("TEST.UPT"),

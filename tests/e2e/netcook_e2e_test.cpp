@@ -8,14 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kCrLf = "\r\n";
-const std::string kEditorText = "了解です。\r\n";
 const std::string kSeparator = "-\t-\t-\t-\t-\t-\t-\t-\t-";
 
 const Lines kMessage = {
@@ -38,12 +35,6 @@ const Lines kMail = {
     " 幹事をお願いできますか？",
 };
 
-std::string Join(const Lines& lines, std::string_view prefix = "") {
-  std::string text;
-  for (const std::string& line : lines) text += std::string(prefix) + line + kCrLf;
-  return text;
-}
-
 std::string Log() {
   Lines lines = {"No.12 ｢雑談ボード｣"};
   for (const Lines& part : {kMessage, kReply,
@@ -59,19 +50,13 @@ std::string Log() {
 // The footer of a ネットクック post on 1996-12-24 09:05:03, no USER set; a
 // board post ends with one more "Q" line.
 std::string Footer(bool board_post) {
-  return std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3." + kCrLf +
-         std::string(78, ' ') + kCrLf + std::string(39, ' ') + "△" + kCrLf + "." + kCrLf + kCrLf +
-         (board_post ? "Q" + kCrLf : "");
+  return kFooterHead + "." + kCrLf + kCrLf + (board_post ? "Q" + kCrLf : "");
 }
-const std::string kBodyMark = std::string(39, ' ') + "▽" + kCrLf + "（ここから本文です）" + kCrLf;
 
 TEST(NetCookE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", Log());
-  // Options 287: the defaults (270) with 31 extra lines, so that no post
-  // shown for confirmation pauses for a page.
-  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
-                                 "SET ORBEN=287" + kCrLf);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e));
   const E2eResult r = e2e.Run({"TEST.LOG"},
                               "\nc\n"
                               "r\n"       // the mail
@@ -83,16 +68,15 @@ TEST(NetCookE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                               "q\nq\n");
   ASSERT_EQ(r.exit_code, 0) << r.screen;
 
-  const auto shows = [&r](const std::string& text) {
-    return r.screen.find(text) != std::string::npos;
-  };
-  EXPECT_TRUE(shows("NCの書き込み数はのべ 3 個あります。"));
+  EXPECT_TRUE(Shows(r, "NCの書き込み数はのべ 3 個あります。"));
   // Each article begins at its separator line.
-  EXPECT_TRUE(shows("[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kSeparator + "\n" + kMail[1]));
-  EXPECT_TRUE(shows("[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n" + kSeparator));
-  EXPECT_TRUE(shows("[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n" +
-                    kSeparator + "\n" + kReply[1]));
-  EXPECT_TRUE(shows("     何も入れないと、元のタイトルになります。\n"));
+  EXPECT_TRUE(
+      Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kSeparator + "\n" + kMail[1]));
+  EXPECT_TRUE(
+      Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n" + kSeparator));
+  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n" +
+                           kSeparator + "\n" + kReply[1]));
+  EXPECT_TRUE(Shows(r, "     何も入れないと、元のタイトルになります。\n"));
 
   EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
             "MW\r\nUSR00077\r\n\r\n\r\nRe:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(false) +

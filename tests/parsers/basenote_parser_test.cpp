@@ -5,26 +5,17 @@
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/line_reader.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using parser_test::ExpectEntry;
+using parser_test::Lines;
 
-std::string Join(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += line + "\r\n";
-  return log;
-}
-
-struct ParsedLog {
-  explicit ParsedLog(const Lines& lines) : bytes(Join(lines)) {
-    LineReader log(LineReader::Bytes{bytes});
-    ParseBaseNoteLog(log, "BNS", index);
-  }
-  std::string bytes;
-  ArticleIndex index;
+// A BaseNote host's log, parsed into a fresh index.
+struct ParsedLog : parser_test::ParsedLog {
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseBaseNoteLog, "BNS", lines) {}
 };
 
 // "0003: CHAT     雑談ボード": number, ": ", id padded to 9 bytes, title.
@@ -39,22 +30,6 @@ std::string Response(const std::string& place, const std::string& from) {
 }
 std::string Time(const std::string& date, const std::string& category) {
   return "Time: " + date + " Category " + category;
-}
-
-struct Expected {
-  std::string sender, handle, date, title;
-  int board, number, res_to, log_line;
-};
-
-void ExpectEntry(const ArticleEntry& e, const Expected& x) {
-  EXPECT_EQ(e.Sender, x.sender);
-  EXPECT_EQ(e.Handle, x.handle);
-  EXPECT_EQ(e.Date, x.date);
-  EXPECT_EQ(e.Title, x.title);
-  EXPECT_EQ(e.Board, x.board);
-  EXPECT_EQ(e.Number, x.number);
-  EXPECT_EQ(e.ResTo, x.res_to);
-  EXPECT_EQ(e.LogLine, x.log_line);
 }
 
 TEST(BaseNoteParserTest, ReadsTheExampleNote) {

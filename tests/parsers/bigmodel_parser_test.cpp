@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/line_reader.h"
 
 namespace {
 
@@ -26,16 +26,12 @@ struct Expected {
   int log_line;
 };
 
+// The host shows ids only: the handle is the sender id.
 void ExpectEntry(const ArticleEntry& entry, const Expected& want, int slot) {
-  SCOPED_TRACE("slot " + std::to_string(slot));
-  EXPECT_EQ(entry.Sender.view(), want.sender);
-  EXPECT_EQ(entry.Handle.view(), want.sender);
-  EXPECT_EQ(entry.Date.view(), want.date);
-  EXPECT_EQ(entry.Title.view(), want.title);
-  EXPECT_EQ(entry.Board, want.board);
-  EXPECT_EQ(entry.Number, want.number);
-  EXPECT_EQ(entry.ResTo, want.res_to);
-  EXPECT_EQ(entry.LogLine, want.log_line);
+  parser_test::ExpectEntry(entry,
+                           {want.sender, want.sender, want.date, want.title, want.board,
+                            want.number, want.res_to, want.log_line},
+                           slot);
 }
 
 class BigModelParserTest : public ::testing::Test {
@@ -46,17 +42,9 @@ class BigModelParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    LineReader reader(LineReader::Bytes{text_});
-    ParseBigModelLog(reader, "BIGM", *index_);
+    parser_test::ParseInto(*index_, ParseBigModelLog, "BIGM", text_);
   }
-  void Parse(std::initializer_list<std::string_view> lines) {
-    std::string log;
-    for (std::string_view line : lines) {
-      log += line;
-      log += "\r\n";
-    }
-    Parse(std::string_view(log));
-  }
+  void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }
   const ArticleEntry& entry(int i) { return index_->Entry(i); }
 

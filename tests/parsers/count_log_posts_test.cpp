@@ -6,16 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "parsers/parser_test_support.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
 
 namespace {
 
-std::string Log(const std::vector<std::string>& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += line + "\r\n";
-  return log;
-}
+std::string Log(const std::vector<std::string>& lines) { return parser_test::LogText(lines); }
 
 struct Counted {
   std::string host;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
 
@@ -34,47 +35,18 @@ struct Expected {
   std::int32_t log_line;
 };
 
+// The host shows ids only: the handle is the sender id.
 void ExpectEntry(const ArticleIndex& index, int slot, const Expected& e) {
-  SCOPED_TRACE("slot " + std::to_string(slot));
-  const ArticleEntry& entry = index.Entry(slot);
-  EXPECT_EQ(entry.Sender, e.sender);
-  EXPECT_EQ(entry.Handle, e.sender);  // the host shows ids only
-  EXPECT_EQ(entry.Date, e.date);
-  EXPECT_EQ(entry.Title, e.title);
-  EXPECT_EQ(entry.Board, e.board);
-  EXPECT_EQ(entry.Number, e.number);
-  EXPECT_EQ(entry.ResTo, e.res_to);
-  EXPECT_EQ(entry.LogLine, e.log_line);
+  parser_test::ExpectEntry(
+      index.Entry(slot),
+      {e.sender, e.sender, e.date, e.title, e.board, e.number, e.res_to, e.log_line}, slot);
 }
 
-void ExpectBoard(const ArticleIndex& index, int n, std::int16_t number, std::string_view id,
-                 std::string_view title) {
-  SCOPED_TRACE("board " + std::to_string(n));
-  EXPECT_EQ(index.Board(n).BoardNumber, number);
-  EXPECT_EQ(index.Board(n).BoardId, id);
-  EXPECT_EQ(index.Board(n).BoardTitle, title);
-}
+using parser_test::ExpectBoard;
 
-class ErikaParserTest : public ::testing::Test {
+class ErikaParserTest : public parser_test::LogParserTest {
  protected:
-  void Parse(std::initializer_list<std::string_view> lines) {
-    log_.clear();
-    for (std::string_view line : lines) {
-      log_ += line;
-      log_ += "\r\n";
-    }
-    ParseText();
-  }
-  void ParseText() {
-    index_.Reset();
-    index_.ReadPointerCount = 7;  // the parser starts these afresh
-    index_.MaxBoard = 42;
-    LineReader reader(LineReader::Bytes{log_});
-    ParseErikaLog(reader, "ERIK", index_);
-  }
-
-  std::string log_;
-  ArticleIndex index_;
+  ErikaParserTest() : LogParserTest(ParseErikaLog, "ERIK") {}
 };
 
 TEST_F(ErikaParserTest, ThreadOfFormBWithTwoMessages) {

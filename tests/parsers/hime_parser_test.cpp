@@ -4,26 +4,17 @@
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/line_reader.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using parser_test::ExpectEntry;
+using parser_test::Lines;
 
-std::string Join(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += line + "\r\n";
-  return log;
-}
-
-struct ParsedLog {
-  explicit ParsedLog(const Lines& lines) : bytes(Join(lines)) {
-    LineReader log(LineReader::Bytes{bytes});
-    ParseHimeLog(log, "HIME", index);
-  }
-  std::string bytes;
-  ArticleIndex index;
+// A HIME host's log, parsed into a fresh index.
+struct ParsedLog : parser_test::ParsedLog {
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseHimeLog, "HIME", lines) {}
 };
 
 // A header line: "MsgNo.", the five-byte number, blanks up to position 21,
@@ -32,22 +23,6 @@ std::string Header(const std::string& number, const std::string& field, bool pad
   std::string line = "MsgNo." + number + std::string(10, ' ') + field;
   if (pad && line.size() < 51) line += std::string(51 - line.size(), ' ');
   return line;
-}
-
-struct Expected {
-  std::string sender, handle, date, title;
-  int board, number, res_to, log_line;
-};
-
-void ExpectEntry(const ArticleEntry& e, const Expected& x) {
-  EXPECT_EQ(e.Sender, x.sender);
-  EXPECT_EQ(e.Handle, x.handle);
-  EXPECT_EQ(e.Date, x.date);
-  EXPECT_EQ(e.Title, x.title);
-  EXPECT_EQ(e.Board, x.board);
-  EXPECT_EQ(e.Number, x.number);
-  EXPECT_EQ(e.ResTo, x.res_to);
-  EXPECT_EQ(e.LogLine, x.log_line);
 }
 
 TEST(HimeParserTest, ReadsTheExampleMessage) {

@@ -4,51 +4,28 @@
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/line_reader.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using parser_test::Lines;
 
-std::string Join(const Lines& lines) {
-  std::string log;
-  for (const std::string& line : lines) log += line + "\r\n";
-  return log;
-}
-
-struct ParsedLog {
-  explicit ParsedLog(const Lines& lines) : bytes(Join(lines)) {
-    LineReader log(LineReader::Bytes{bytes});
-    ParseIrisLog(log, "IRIS", index);
-  }
-  std::string bytes;
-  ArticleIndex index;
+// An IRIS host's log, parsed into a fresh index.
+struct ParsedLog : parser_test::ParsedLog {
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseIrisLog, "IRIS", lines) {}
 };
 
-struct Expected {
-  std::string sender, handle, date, title;
-  int board, number, res_to, log_line;
-};
-
-void ExpectEntry(const ArticleEntry& e, const Expected& x) {
-  EXPECT_EQ(e.Sender, x.sender);
-  EXPECT_EQ(e.Handle, x.handle);
-  EXPECT_EQ(e.Date, x.date);
-  EXPECT_EQ(e.Title, x.title);
-  EXPECT_EQ(e.Board, x.board);
-  EXPECT_EQ(e.Number, x.number);
-  EXPECT_EQ(e.ResTo, x.res_to);
-  EXPECT_EQ(e.LogLine, x.log_line);
+void ExpectEntry(const ArticleEntry& e, const parser_test::ExpectedEntry& x) {
+  parser_test::ExpectEntry(e, x);
   EXPECT_EQ(e.BoardFirst, 0);  // left to finishing
   EXPECT_EQ(e.ResCount, 0);
   EXPECT_FALSE(e.Unread);
 }
 
+// Board n of the BoardTable, numbered n.
 void ExpectBoard(const ArticleIndex& index, int n, std::string_view id, std::string_view title) {
-  EXPECT_EQ(index.Board(n).BoardNumber, n);
-  EXPECT_EQ(index.Board(n).BoardId, id);
-  EXPECT_EQ(index.Board(n).BoardTitle, title);
+  parser_test::ExpectBoard(index, n, n, id, title);
 }
 
 TEST(IrisParserTest, ReadsTheExampleMessage) {

@@ -6,24 +6,18 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/line_reader.h"
 
 namespace {
 
 std::string Log(std::initializer_list<std::string_view> lines) {
-  std::string log;
-  for (std::string_view line : lines) {
-    log += line;
-    log += "\r\n";
-  }
-  return log;
+  return parser_test::LogText(lines);
 }
 
 void Parse(const std::string& log, ArticleIndex& index, std::string_view host = "KT") {
   index.Reset();
-  LineReader reader(LineReader::Bytes{log});
-  ParseKtLog(reader, host, index);
+  parser_test::ParseInto(index, ParseKtLog, host, log);
 }
 
 // The public and the private message of the host's layout, and a board-list

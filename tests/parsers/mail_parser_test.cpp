@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
 
@@ -27,39 +28,16 @@ struct Expected {
   std::int32_t log_line;
 };
 
+// A mail stands on board 0, and every mail is its own thread.
 void ExpectMail(const ArticleIndex& index, int slot, const Expected& e) {
-  SCOPED_TRACE("slot " + std::to_string(slot));
-  const ArticleEntry& entry = index.Entry(slot);
-  EXPECT_EQ(entry.Sender, e.sender);
-  EXPECT_EQ(entry.Handle, e.handle);
-  EXPECT_EQ(entry.Date, e.date);
-  EXPECT_EQ(entry.Title, e.title);
-  EXPECT_EQ(entry.Board, 0);
-  EXPECT_EQ(entry.Number, e.number);
-  EXPECT_EQ(entry.ResTo, e.number);  // every mail is its own thread
-  EXPECT_EQ(entry.LogLine, e.log_line);
+  parser_test::ExpectEntry(
+      index.Entry(slot),
+      {e.sender, e.handle, e.date, e.title, 0, e.number, e.number, e.log_line}, slot);
 }
 
-class MailParserTest : public ::testing::Test {
+class MailParserTest : public parser_test::LogParserTest {
  protected:
-  void Parse(std::initializer_list<std::string_view> lines) {
-    log_.clear();
-    for (std::string_view line : lines) {
-      log_ += line;
-      log_ += "\r\n";
-    }
-    ParseText();
-  }
-  void ParseText() {
-    index_.Reset();
-    index_.ReadPointerCount = 7;  // the parser starts these afresh
-    index_.MaxBoard = 42;
-    LineReader reader(LineReader::Bytes{log_});
-    ParseMailLog(reader, "MAIL", index_);
-  }
-
-  std::string log_;
-  ArticleIndex index_;
+  MailParserTest() : LogParserTest(ParseMailLog, "MAIL") {}
 };
 
 TEST(MailMonthNumberTest, NamesTheMonthsExactly) {

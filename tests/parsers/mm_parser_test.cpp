@@ -7,34 +7,14 @@
 
 #include "index/article_index.h"
 #include "index/finishing.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/console.h"
-#include "platform/line_reader.h"
 
 namespace {
 
-struct Expected {
-  std::string_view sender;
-  std::string_view handle;
-  std::string_view date;
-  std::string_view title;
-  int board;
-  int number;
-  int res_to;
-  int log_line;
-};
-
-void ExpectEntry(const ArticleEntry& entry, const Expected& want, int slot) {
-  SCOPED_TRACE("slot " + std::to_string(slot));
-  EXPECT_EQ(entry.Sender.view(), want.sender);
-  EXPECT_EQ(entry.Handle.view(), want.handle);
-  EXPECT_EQ(entry.Date.view(), want.date);
-  EXPECT_EQ(entry.Title.view(), want.title);
-  EXPECT_EQ(entry.Board, want.board);
-  EXPECT_EQ(entry.Number, want.number);
-  EXPECT_EQ(entry.ResTo, want.res_to);
-  EXPECT_EQ(entry.LogLine, want.log_line);
-}
+using Expected = parser_test::ExpectedEntry;
+using parser_test::ExpectEntry;
 
 class MmParserTest : public ::testing::Test {
  protected:
@@ -44,17 +24,9 @@ class MmParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    LineReader reader(LineReader::Bytes{text_});
-    ParseMmLog(reader, "mmKS", *index_);
+    parser_test::ParseInto(*index_, ParseMmLog, "mmKS", text_);
   }
-  void Parse(std::initializer_list<std::string_view> lines) {
-    std::string log;
-    for (std::string_view line : lines) {
-      log += line;
-      log += "\r\n";
-    }
-    Parse(std::string_view(log));
-  }
+  void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }
   const ArticleEntry& entry(int i) { return index_->Entry(i); }
 

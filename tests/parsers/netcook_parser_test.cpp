@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "index/article_index.h"
+#include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
 
@@ -19,58 +20,15 @@ constexpr std::string_view kSizeYuki = "  1234 bytes USR01234:ゆうき";
 constexpr std::string_view kSizeTaro = "      12.3 KB    USR00077:たろう";  // "KB " at 12
 constexpr std::string_view kEndOfBoards = "==== 全指定ボードを読み終わりました ====";
 
-struct Expected {
-  std::string_view sender;
-  std::string_view handle;
-  std::string_view date;
-  std::string_view title;
-  std::int16_t board;
-  std::int32_t number;
-  std::int32_t res_to;
-  std::int32_t log_line;
-};
-
-void ExpectEntry(const ArticleIndex& index, int slot, const Expected& e) {
-  SCOPED_TRACE("slot " + std::to_string(slot));
-  const ArticleEntry& entry = index.Entry(slot);
-  EXPECT_EQ(entry.Sender, e.sender);
-  EXPECT_EQ(entry.Handle, e.handle);
-  EXPECT_EQ(entry.Date, e.date);
-  EXPECT_EQ(entry.Title, e.title);
-  EXPECT_EQ(entry.Board, e.board);
-  EXPECT_EQ(entry.Number, e.number);
-  EXPECT_EQ(entry.ResTo, e.res_to);
-  EXPECT_EQ(entry.LogLine, e.log_line);
+void ExpectEntry(const ArticleIndex& index, int slot, const parser_test::ExpectedEntry& e) {
+  parser_test::ExpectEntry(index.Entry(slot), e, slot);
 }
 
-void ExpectBoard(const ArticleIndex& index, int n, std::int16_t number, std::string_view id,
-                 std::string_view title) {
-  SCOPED_TRACE("board " + std::to_string(n));
-  EXPECT_EQ(index.Board(n).BoardNumber, number);
-  EXPECT_EQ(index.Board(n).BoardId, id);
-  EXPECT_EQ(index.Board(n).BoardTitle, title);
-}
+using parser_test::ExpectBoard;
 
-class NetCookParserTest : public ::testing::Test {
+class NetCookParserTest : public parser_test::LogParserTest {
  protected:
-  void Parse(std::initializer_list<std::string_view> lines) {
-    log_.clear();
-    for (std::string_view line : lines) {
-      log_ += line;
-      log_ += "\r\n";
-    }
-    ParseText();
-  }
-  void ParseText() {
-    index_.Reset();
-    index_.ReadPointerCount = 7;  // the parser starts these afresh
-    index_.MaxBoard = 42;
-    LineReader reader(LineReader::Bytes{log_});
-    ParseNetCookLog(reader, "NC", index_);
-  }
-
-  std::string log_;
-  ArticleIndex index_;
+  NetCookParserTest() : LogParserTest(ParseNetCookLog, "NC") {}
 };
 
 TEST_F(NetCookParserTest, MessageWithReplyLine) {
