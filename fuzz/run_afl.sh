@@ -14,6 +14,10 @@
 #   FUZZ_TIMEOUT  the time one input may take, in milliseconds (default 1000;
 #                 a seed takes a few tens of milliseconds under the sanitizers)
 #   FUZZ_OUT      where afl-fuzz keeps its queues (default build-afl/findings)
+#   FUZZ_TMPDIR   where each run makes its scratch folder (default /dev/shm
+#                 when it can be written, else the system's temporary folder):
+#                 a run writes and empties the work files many times, and on a
+#                 disk that takes longer than the run itself
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-1800}
@@ -40,6 +44,11 @@ export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 export AFL_MAP_SIZE=65536
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0:malloc_context_size=0
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
+if [ -n "${FUZZ_TMPDIR:-}" ]; then
+  export TMPDIR=$FUZZ_TMPDIR
+elif [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 
 # Every run starts afresh: what an earlier run found is in tests/fuzz/ already.
 mkdir -p "$out"

@@ -30,7 +30,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends)
     : ends_(ends), place_("reading " + path) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
-  storage_ = std::make_unique<char[]>(kBufferSize);
+  storage_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   buffer_ = pos_ = end_ = storage_.get();
   eof_ = false;
   Fill();

@@ -28,7 +28,7 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
 }  // namespace
 
 TextWriter::TextWriter(int fd, std::string path)
-    : fd_(fd), path_(std::move(path)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
+    : fd_(fd), path_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,13 +58,24 @@ inline std::string ArticleLog(int count) {
   return log + "end of log\r\n";
 }
 
-// The table positions of the articles shown, from their header lines.
+// True when `field` is a number right-aligned with blanks.
+inline bool IsAlignedNumber(std::string_view field) {
+  std::size_t digits = field.find_first_not_of(' ');
+  return digits != std::string_view::npos &&
+         field.find_first_not_of("0123456789", digits) == std::string_view::npos;
+}
+
+// The table positions of the articles shown, from their header lines
+// "[" position "/" count "]", each number in 5 columns.
 inline std::vector<int> ShownPositions(const std::string& output) {
-  static const std::regex header(R"(\[ *([0-9]+)/ *[0-9]+\])");
   std::vector<int> shown;
-  for (auto it = std::sregex_iterator(output.begin(), output.end(), header);
-       it != std::sregex_iterator(); ++it) {
-    shown.push_back(std::stoi((*it)[1]));
+  for (std::size_t at = output.find('['); at != std::string::npos; at = output.find('[', at + 1)) {
+    if (at + 12 >= output.size() || output[at + 6] != '/' || output[at + 12] != ']') continue;
+    std::string_view position(output.data() + at + 1, 5);
+    std::string_view count(output.data() + at + 7, 5);
+    if (IsAlignedNumber(position) && IsAlignedNumber(count)) {
+      shown.push_back(std::stoi(std::string(position)));
+    }
   }
   return shown;
 }
