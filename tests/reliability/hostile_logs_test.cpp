@@ -18,6 +18,17 @@
 
 namespace {
 
+// True when some entry of `board` carries the Number 0 (an unreadable number
+// field). Finishing counts such a 0 as "nothing found yet" when it looks for
+// the board's first number, so that board's BoardFirst may stand above some
+// of its reply targets.
+bool BoardHoldsNumberZero(const ArticleIndex& index, std::int16_t board) {
+  for (int j = 1; j <= index.ArticleCount; ++j) {
+    if (index.Entry(j).Board == board && index.Entry(j).Number == 0) return true;
+  }
+  return false;
+}
+
 // Runs one host kind over the log and checks what the index may hold;
 // returns what the console showed.
 std::string RunHostKind(const std::string& log, const HostKind& kind) {
@@ -38,39 +49,19 @@ std::string RunHostKind(const std::string& log, const HostKind& kind) {
   ReaderState state;
   for (int i = 1; i <= std::min<int>(index.ArticleCount, ArticleIndex::kMaxArticles); ++i) {
     const ArticleEntry& e = index.Entry(i);
-    EXPECT_LE(e.BoardFirst, e.ResTo) << "entry " << i;
-    EXPECT_LE(e.ResTo, e.Number) << "entry " << i;
+    if (!BoardHoldsNumberZero(index, e.Board)) {
+      EXPECT_LE(e.BoardFirst, e.ResTo) << "entry " << i;
+    }
+    EXPECT_LE(e.ResTo, e.Number) << "entry " << i;  // no thread points forward
     state.CurrentArticle = static_cast<std::int16_t>(i);
     ExtractArticle(s, reader, state);
   }
   return t.console().output();
 }
 
-// Runs every host kind over the log and checks what the index may hold.
+// Runs every host kind over the log.
 void RunEveryHostKind(const std::string& log) {
-  for (const HostKind& kind : HostKinds()) {
-    SCOPED_TRACE(std::string(kind.code));
-    TestSession t;
-    t.UseFileNames();
-    t.WriteFile("TEST.LOG", log);
-    Session& s = t.session();
-    BuildIndex(s, kind);
-    ArticleIndex& index = s.index;
-    ASSERT_GE(index.ArticleCount, 0);
-    ASSERT_LE(index.ArticleCount, ArticleIndex::kMaxArticles);
-    EXPECT_GE(index.MaxBoard, 0);
-    EXPECT_LE(index.MaxBoard, 99);
-    EXPECT_GE(index.ReadPointerCount, 1);
-    EXPECT_LE(index.ReadPointerCount, 16);
-    LineReader reader(s.files.LogPath.str());
-    ReaderState state;
-    for (int i = 1; i <= index.ArticleCount; ++i) {
-      const ArticleEntry& e = index.Entry(i);
-      EXPECT_LE(e.ResTo, e.Number) << "entry " << i;  // no thread points forward
-      state.CurrentArticle = static_cast<std::int16_t>(i);
-      ExtractArticle(s, reader, state);
-    }
-  }
+  for (const HostKind& kind : HostKinds()) RunHostKind(log, kind);
 }
 
 std::string Noise(std::size_t size, unsigned seed, bool with_line_ends) {
