@@ -87,11 +87,11 @@ void BuildIndex(Session& session, const HostKind& kind) {
   const std::string log_path = session.files.LogPath.str();
   {
     // The pre-pass may turn HostType into its final variant ("KTC", "mmKS"...).
-    LineReader log(log_path);
+    LineReader log(log_path, LineReader::LineEnds::kLog);
     CountLogPosts(log, session.HostType, session.console);
   }
   {
-    LineReader log(log_path);
+    LineReader log(log_path, LineReader::LineEnds::kLog);
     kind.parse(log, session.HostType, session.index);
   }
   FinishIndex(session.index, session.console);

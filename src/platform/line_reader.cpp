@@ -48,10 +48,14 @@ void LineReader::FindEndOfFile() {
   if (eof_mark_ != end_) eof_ = true;  // nothing after it is ever read
 }
 
-const char* LineReader::FindLineEnd(const char* from, const char* to) const {
+const char* LineReader::FindLineEnd(const char* from, const char* to) {
   const char* cr = Find(from, to, '\r');
   if (ends_ == LineEnds::kCarriageReturn) return cr;
-  return Find(from, cr, '\n');  // a line feed before the carriage return ends the line first
+  const char* end = Find(from, cr, '\n');  // a line feed before the carriage return ends the line first
+  if (ends_ == LineEnds::kLog && end != to) {
+    ends_ = *end == '\n' ? LineEnds::kCarriageReturnOrLineFeed : LineEnds::kCarriageReturn;
+  }
+  return end;
 }
 
 // Moves the unread bytes to the front of the buffer and reads more behind

@@ -1,6 +1,8 @@
 // The text-line reader. A line ends at a carriage return, and a line feed
 // right after it is skipped; a line feed alone is data (a reader made with
-// LineEnds::kCarriageReturnOrLineFeed ends a line at a lone line feed too).
+// LineEnds::kCarriageReturnOrLineFeed ends a line at a lone line feed too,
+// and one made with LineEnds::kLog does so when the first line of the log
+// ends in a line feed).
 // A byte 26 or the physical end ends the file. A line longer than the
 // caller's limit (255 bytes unless said otherwise) is cut and the rest of it
 // skipped. Reading goes through one large buffer; nothing is allocated per
@@ -26,8 +28,11 @@ class LineReader {
   // What ends a line. Logs, work files and the UpText end lines with a
   // carriage return, and a lone line feed in them is data. A file that users
   // write by hand (orben.cfg) may come from an editor of this system, which
-  // ends lines with a line feed alone: such a reader takes either.
-  enum class LineEnds { kCarriageReturn, kCarriageReturnOrLineFeed };
+  // ends lines with a line feed alone: such a reader takes either. A log that
+  // was converted to this system's line ends is told by its first line: when
+  // the first carriage return or line feed of the file is a line feed, the
+  // log is read like a hand-written file, otherwise with carriage returns.
+  enum class LineEnds { kCarriageReturn, kCarriageReturnOrLineFeed, kLog };
 
   explicit LineReader(Bytes bytes, LineEnds ends = LineEnds::kCarriageReturn);
   // Opens the file `path`; a failure is a run-time error.
@@ -52,12 +57,13 @@ class LineReader {
   void Fill();
   void FindEndOfFile();
   // The first byte that ends a line in [from, to), or `to` when none does.
-  const char* FindLineEnd(const char* from, const char* to) const;
+  // A log's first line end settles how its lines end.
+  const char* FindLineEnd(const char* from, const char* to);
   void Hold(std::string_view part, std::size_t max);
   void SettleAfterLineEnd(std::string_view& line, bool& held, bool ended_by_cr);
   bool AtPhysicalOrMarkedEnd() const { return pos_ == end_ || pos_ == eof_mark_; }
 
-  LineEnds ends_ = LineEnds::kCarriageReturn;
+  LineEnds ends_ = LineEnds::kCarriageReturn;  // kLog until the first line end
   int fd_ = -1;
   std::string place_;
   std::unique_ptr<char[]> storage_;

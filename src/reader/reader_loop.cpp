@@ -178,7 +178,7 @@ void ReadArticles(Session& session, ReaderState& state) {
   state.SkipBackward = false;
   state.SkipToTopic = false;
   char command = '\0';
-  LineReader log(session.files.LogPath.str());
+  LineReader log(session.files.LogPath.str(), LineReader::LineEnds::kLog);
   while (InTable(session, state) && command != 'q' && command != 'Q') {
     const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
     if (!entry.Unread) {

@@ -43,6 +43,28 @@ TEST(LineReaderLineEndsTest, ALoneLineFeedEndsALineAndCrLfStaysOneLineEnd) {
   EXPECT_EQ(AllLines(plain), (Lines{"a\nb"}));
 }
 
+// A log is read with carriage returns unless its first line end is a lone
+// line feed: then it was converted to this system's line ends.
+TEST(LineReaderLineEndsTest, ALogIsReadAsItsFirstLineEnds) {
+  struct Case {
+    std::string data;
+    Lines lines;
+  } cases[] = {
+      {"a\nb\r\nc\rd", {"a", "b", "c", "d"}},
+      {"a\r\nb\nc\rd", {"a", "b\nc", "d"}},
+      {"a\rb\nc\r", {"a", "b\nc"}},
+      {"\nb\r", {"", "b"}},
+      {"a\x1a\nb\n", {"a"}},  // nothing after byte 26 counts, its line feed neither
+      {std::string(300, 'x') + "\nnext\r\n", {std::string(255, 'x'), "next"}},
+  };
+  for (const Case& c : cases) {
+    LineReader reader(LineReader::Bytes{c.data}, LineReader::LineEnds::kLog);
+    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    reader.Rewind();
+    EXPECT_EQ(AllLines(reader), c.lines) << "again: " << c.data;
+  }
+}
+
 TEST(LineReaderLineEndsTest, SkipCountsLineFeedEndedLinesAcrossBufferBoundaries) {
   std::string path = ::testing::TempDir() + "line_reader_line_ends_test.txt";
   std::string data;
