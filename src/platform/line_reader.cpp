@@ -7,30 +7,47 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/line_reader_scan.h"
 #include "platform/runtime_error.h"
 
 namespace {
 
 constexpr char kEndOfFile = 26;
+// The bytes one scan looks at, at most: the offsets of the table then fit
+// 32 bits even for bytes in memory.
+constexpr std::size_t kScanMax = 1 << 20;
 
 const char* Find(const char* from, const char* to, char c) {
   const void* at = std::memchr(from, c, static_cast<std::size_t>(to - from));
   return at ? static_cast<const char*>(at) : to;
 }
 
+const line_scan::Scanner& ChooseScanner(const LineReaderTuning& tuning) {
+  return tuning.avx2 ? line_scan::FastestScanner() : line_scan::Sse2Scanner();
+}
+
 }  // namespace
 
-LineReader::LineReader(Bytes bytes, LineEnds ends)
-    : ends_(ends), buffer_(bytes.data.data()), pos_(buffer_), end_(buffer_ + bytes.data.size()) {
+LineReader::LineReader(Bytes bytes, LineEnds ends, LineReaderTuning tuning)
+    : ends_(ends),
+      scanner_(&ChooseScanner(tuning)),
+      buffer_(bytes.data.data()),
+      pos_(buffer_),
+      end_(buffer_ + bytes.data.size()),
+      found_(std::make_unique_for_overwrite<std::uint32_t[]>(kFoundMax)) {
   FindEndOfFile();
   at_end_ = AtPhysicalOrMarkedEnd();
 }
 
-LineReader::LineReader(const std::string& path, LineEnds ends)
-    : ends_(ends), place_("reading " + path) {
+LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning tuning)
+    : ends_(ends),
+      scanner_(&ChooseScanner(tuning)),
+      place_("reading " + path),
+      buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
+      found_(std::make_unique_for_overwrite<std::uint32_t[]>(kFoundMax)) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
-  storage_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
   buffer_ = pos_ = end_ = storage_.get();
   eof_ = false;
   Fill();
@@ -41,11 +58,58 @@ LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+const char* LineReader::ScannerName() const { return scanner_->name; }
+
 // A byte 26 ends the file wherever it stands; it is looked for once per
-// buffer, so that each line needs only one search for its carriage return.
+// buffer, so that the line ends need not be told from it.
 void LineReader::FindEndOfFile() {
   eof_mark_ = Find(pos_, end_, kEndOfFile);
   if (eof_mark_ != end_) eof_ = true;  // nothing after it is ever read
+}
+
+// The bytes ahead of pos_ whose line ends may go into the table. A line end
+// is taken from it only when the byte after it is in the buffer and, while
+// the file goes on, when the line after it begins inside the buffer: so the
+// last byte before the end of the buffer (the last two while more of the
+// file is to come) is left to the slow way. Before a byte 26 nothing is left
+// out; the byte itself stands after the last line end.
+std::size_t LineReader::ScanLength() const {
+  const auto left = static_cast<std::size_t>(eof_mark_ - pos_);
+  const std::size_t kept = eof_mark_ != end_ ? 0 : eof_ ? 1 : 2;
+  return left > kept ? std::min(left - kept, kScanMax) : 0;
+}
+
+// Fills the table with the line ends ahead of pos_. Until a log's first line
+// end has settled how its lines end, lines go the slow way.
+bool LineReader::FindLineEnds() {
+  ForgetFoundLines();
+  const std::size_t length = ScanLength();
+  if (ends_ == LineEnds::kLog || length == 0) return false;
+  found_base_ = pos_;
+  const auto ends = ends_ == LineEnds::kCarriageReturn ? line_scan::Ends::kCarriageReturn
+                                                       : line_scan::Ends::kCarriageReturnOrLineFeed;
+  found_count_ = static_cast<std::uint32_t>(scanner_->find(pos_, pos_ + length, ends, found_.get(), kFoundMax));
+  return found_count_ > 0;
+}
+
+// Counts at most n line ends ahead of pos_ and moves past the last one
+// counted, taking them from n; false when there is none to count.
+bool LineReader::CountLineEnds(std::int64_t& n) {
+  const std::size_t length = ScanLength();
+  if (ends_ == LineEnds::kLog || length == 0) return false;
+  const auto ends = ends_ == LineEnds::kCarriageReturn ? line_scan::Ends::kCarriageReturn
+                                                       : line_scan::Ends::kCarriageReturnOrLineFeed;
+  const line_scan::Counted counted = scanner_->count(pos_, pos_ + length, ends, n);
+  if (counted.lines == 0) return false;
+  n -= counted.lines;
+  MoveAfter(counted.last_end);
+  return true;
+}
+
+std::string_view LineReader::NextUnfound(std::size_t max) {
+  if (at_end_) return {};
+  if (FindLineEnds()) return Next(max);
+  return ReadLineSlowly(max);
 }
 
 const char* LineReader::FindLineEnd(const char* from, const char* to) {
@@ -59,15 +123,16 @@ const char* LineReader::FindLineEnd(const char* from, const char* to) {
 }
 
 // Moves the unread bytes to the front of the buffer and reads more behind
-// them, until at least one byte came or the file has ended.
+// them, until at least one byte came or the file has ended. The table of
+// line ends is empty whenever this runs.
 void LineReader::Fill() {
   char* base = storage_.get();
   std::size_t left = static_cast<std::size_t>(end_ - pos_);
   std::memmove(base, pos_, left);
   pos_ = base;
   end_ = base + left;
-  while (!eof_ && end_ < base + kBufferSize) {
-    ssize_t got = ::read(fd_, base + left, kBufferSize - left);
+  while (!eof_ && end_ < base + buffer_size_) {
+    ssize_t got = ::read(fd_, base + left, buffer_size_ - left);
     if (got < 0 && errno == EINTR) continue;
     ThrowIf(got < 0, place_);
     if (got == 0) {
@@ -87,8 +152,10 @@ void LineReader::Hold(std::string_view part, std::size_t max) {
   held_size_ += n;
 }
 
-std::string_view LineReader::Next(std::size_t max) {
-  if (at_end_) return {};
+// One line found with memchr: the first line of a log whose line ends are
+// not settled yet, and a line that reaches the end of the buffer (its rest
+// is read into the buffer, and the part before is held).
+std::string_view LineReader::ReadLineSlowly(std::size_t max) {
   max = std::min(max, kHeldMax);
   held_size_ = 0;
   bool held = false;
@@ -138,30 +205,25 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held, bool end
   at_end_ = AtPhysicalOrMarkedEnd();
 }
 
-// Counts line ends without looking at the lines.
+// Jumps through the table by count, then counts the line ends of the buffer
+// without writing them down; a line that crosses the end of the buffer is
+// read the slow way, without keeping any of it.
 void LineReader::Skip(std::int64_t n) {
   while (n > 0 && !at_end_) {
-    const char* cr = FindLineEnd(pos_, eof_mark_);
-    if (cr == eof_mark_) {
-      pos_ = cr;
-      if (eof_) {  // the last line, ended by the file
-        at_end_ = true;
-        return;
-      }
-      Fill();
-      continue;
+    if (next_found_ != found_count_) {
+      const auto taken = static_cast<std::uint32_t>(std::min<std::int64_t>(n, found_count_ - next_found_));
+      next_found_ += taken - 1;
+      TakeFoundLine();
+      n -= taken;
+    } else if (!CountLineEnds(n)) {
+      ReadLineSlowly(0);
+      --n;
     }
-    bool ended_by_cr = *cr == '\r';
-    pos_ = cr + 1;
-    --n;
-    if (pos_ == end_ && !eof_) Fill();
-    if (ended_by_cr && pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
-    if (pos_ == end_ && !eof_) Fill();
-    at_end_ = AtPhysicalOrMarkedEnd();
   }
 }
 
 void LineReader::Rewind() {
+  ForgetFoundLines();
   if (fd_ >= 0) {
     ThrowIf(::lseek(fd_, 0, SEEK_SET) < 0, place_);
     pos_ = end_ = storage_.get();

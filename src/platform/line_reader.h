@@ -6,7 +6,10 @@
 // A byte 26 or the physical end ends the file. A line longer than the
 // caller's limit (255 bytes unless said otherwise) is cut and the rest of it
 // skipped. Reading goes through one large buffer; nothing is allocated per
-// line.
+// line. The line ends of the buffer are found with vector compares
+// (platform/line_reader_scan.h) into a table of offsets: Next() takes the
+// next line from it inline, Skip() counts through it, and only a line that
+// crosses the end of the buffer goes the slow way, one search per line.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +18,22 @@
 #include <string>
 #include <string_view>
 
+namespace line_scan {
+struct Scanner;
+}
+
+// How a LineReader reads. The program keeps the defaults; tests and the fuzz
+// target choose a small buffer, to meet the end of the buffer often, and the
+// SSE2 scanner, to run the path of processors without AVX2.
+struct LineReaderTuning {
+  std::size_t buffer_size = 256 * 1024;  // bytes read from a file at a time (at least 1)
+  bool avx2 = true;                      // the AVX2 scanner where the processor has it
+};
+
 class LineReader {
  public:
   static constexpr std::size_t kLineMax = 255;
-  static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kBufferSize = LineReaderTuning{}.buffer_size;
 
   // Bytes held in memory to read lines from (they must outlive the reader).
   struct Bytes {
@@ -34,16 +49,25 @@ class LineReader {
   // log is read like a hand-written file, otherwise with carriage returns.
   enum class LineEnds { kCarriageReturn, kCarriageReturnOrLineFeed, kLog };
 
-  explicit LineReader(Bytes bytes, LineEnds ends = LineEnds::kCarriageReturn);
+  explicit LineReader(Bytes bytes, LineEnds ends = LineEnds::kCarriageReturn,
+                      LineReaderTuning tuning = {});
   // Opens the file `path`; a failure is a run-time error.
-  explicit LineReader(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn);
+  explicit LineReader(const std::string& path, LineEnds ends = LineEnds::kCarriageReturn,
+                      LineReaderTuning tuning = {});
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
   // The next line, at most `max` bytes (at most 4096). Reading past the end
   // gives empty lines. The view stays valid until the next call.
-  std::string_view Next(std::size_t max = kLineMax);
+  std::string_view Next(std::size_t max = kLineMax) {
+    if (next_found_ == found_count_) return NextUnfound(max);
+    const char* start = pos_;
+    const char* end = TakeFoundLine();
+    const auto size = static_cast<std::size_t>(end - start);
+    max = max < kHeldMax ? max : kHeldMax;
+    return {start, size < max ? size : max};
+  }
   // True once no line is left (the physical end or a byte 26 comes next).
   bool AtEnd() const { return at_end_; }
   // Reads n lines without looking at them.
@@ -51,9 +75,32 @@ class LineReader {
   // Goes back to the first line (the file stays open).
   void Rewind();
 
+  // The scanner this reader uses ("AVX2" or "SSE2").
+  const char* ScannerName() const;
+
  private:
   static constexpr std::size_t kHeldMax = 4096;
+  static constexpr std::uint32_t kFoundMax = 1024;
 
+  // Takes the next line end from the table: the next line begins after it
+  // (and after the line feed of a CR LF). Returns the line end. The table
+  // never holds a line end whose next byte is unread, so end[1] is in the
+  // buffer, and no line is left exactly when the next line would begin at
+  // the end of the file.
+  const char* TakeFoundLine() {
+    const char* end = found_base_ + found_[next_found_++];
+    MoveAfter(end);
+    return end;
+  }
+  void MoveAfter(const char* end) {
+    pos_ = end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
+    at_end_ = pos_ == eof_mark_;
+  }
+  std::string_view NextUnfound(std::size_t max);
+  std::size_t ScanLength() const;
+  bool FindLineEnds();
+  bool CountLineEnds(std::int64_t& n);
+  std::string_view ReadLineSlowly(std::size_t max);
   void Fill();
   void FindEndOfFile();
   // The first byte that ends a line in [from, to), or `to` when none does.
@@ -62,10 +109,13 @@ class LineReader {
   void Hold(std::string_view part, std::size_t max);
   void SettleAfterLineEnd(std::string_view& line, bool& held, bool ended_by_cr);
   bool AtPhysicalOrMarkedEnd() const { return pos_ == end_ || pos_ == eof_mark_; }
+  void ForgetFoundLines() { next_found_ = found_count_ = 0; }
 
   LineEnds ends_ = LineEnds::kCarriageReturn;  // kLog until the first line end
+  const line_scan::Scanner* scanner_;
   int fd_ = -1;
   std::string place_;
+  std::size_t buffer_size_ = 0;
   std::unique_ptr<char[]> storage_;
   const char* buffer_ = nullptr;
   const char* pos_ = nullptr;
@@ -73,6 +123,11 @@ class LineReader {
   const char* eof_mark_ = nullptr;  // the first byte 26 in the buffer, or end_
   bool eof_ = true;     // nothing more comes from the file
   bool at_end_ = true;  // no line is left
+  // The line ends found ahead of pos_, as offsets from found_base_.
+  const char* found_base_ = nullptr;
+  std::uint32_t next_found_ = 0;
+  std::uint32_t found_count_ = 0;
+  std::unique_ptr<std::uint32_t[]> found_;  // kFoundMax entries, apart, so that no overrun goes unseen
   char held_[kHeldMax];
   std::size_t held_size_ = 0;
 };

@@ -1,0 +1,43 @@
+// The line-end scanner behind LineReader. It looks at a run of bytes 64 at a
+// time: vector compares against the carriage return and the line feed give
+// one bit per byte, and the set bits of the line-end mask are the line ends.
+// A carriage return always ends a line; in the either mode a line feed does
+// too, unless it comes right after a carriage return (that pair is one line
+// end). Two builds of the same loops exist: SSE2, which every x86-64
+// processor has, and AVX2, chosen at run time where the processor has it.
+// The run of bytes is never read beyond its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace line_scan {
+
+enum class Ends { kCarriageReturn, kCarriageReturnOrLineFeed };
+
+// What counting found: `lines` line ends (at most the number asked for), the
+// last of them at `last_end` (nullptr when none was found).
+struct Counted {
+  std::int64_t lines = 0;
+  const char* last_end = nullptr;
+};
+
+// One build of the loops. `from` is taken as the start of a line: a line
+// feed at `from` is a line end of its own in the either mode.
+struct Scanner {
+  // Writes the offsets from `from` of the line ends in [from, to), in order,
+  // into `out` and returns how many it wrote. It stops early, at a block of
+  // 64 bytes, when another block might not fit into the `room` (at least 64)
+  // entries. [from, to) must be shorter than 4 GiB.
+  std::size_t (*find)(const char* from, const char* to, Ends ends, std::uint32_t* out,
+                      std::size_t room);
+  // Counts the line ends in [from, to) until the `n`th (n >= 1), where it stops.
+  Counted (*count)(const char* from, const char* to, Ends ends, std::int64_t n);
+  const char* name;
+};
+
+const Scanner& Sse2Scanner();
+// The AVX2 build where the processor has AVX2, else the SSE2 build.
+const Scanner& FastestScanner();
+
+}  // namespace line_scan

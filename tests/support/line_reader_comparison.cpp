@@ -1,0 +1,138 @@
+#include "support/line_reader_comparison.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+
+#include "support/reference_line_reader.h"
+
+namespace {
+
+using Outcome = ReaderComparison::Outcome;
+
+ReferenceLineReader::LineEnds ReferenceEnds(LineReader::LineEnds ends) {
+  switch (ends) {
+    case LineReader::LineEnds::kCarriageReturn:
+      return ReferenceLineReader::LineEnds::kCarriageReturn;
+    case LineReader::LineEnds::kCarriageReturnOrLineFeed:
+      return ReferenceLineReader::LineEnds::kCarriageReturnOrLineFeed;
+    case LineReader::LineEnds::kLog:
+      break;
+  }
+  return ReferenceLineReader::LineEnds::kLog;
+}
+
+std::string Described(const ReaderCall& call) {
+  switch (call.kind) {
+    case ReaderCall::kNext:
+      return "Next(" + std::to_string(call.arg) + ")";
+    case ReaderCall::kSkip:
+      return "Skip(" + std::to_string(call.arg) + ")";
+    case ReaderCall::kRewind:
+      break;
+  }
+  return "Rewind()";
+}
+
+std::string Described(LineReader::LineEnds ends, const ReaderSetup& setup) {
+  static const char* const kEnds[] = {"CR", "CR or LF", "log"};
+  std::string text = std::string(kEnds[static_cast<int>(ends)]) + " ends, ";
+  text += setup.from_file ? "file through a " + std::to_string(setup.buffer_size) + "-byte buffer"
+                          : std::string("memory");
+  return text + (setup.avx2 ? ", fastest scanner" : ", SSE2 scanner");
+}
+
+std::string Described(const Outcome& outcome) {
+  return "\"" + Shown(outcome.line) + "\"" + (outcome.at_end ? " at end" : "");
+}
+
+template <class Reader>
+Outcome Call(Reader& reader, const ReaderCall& call) {
+  Outcome outcome;
+  switch (call.kind) {
+    case ReaderCall::kNext:
+      outcome.line = reader.Next(static_cast<std::size_t>(call.arg));
+      break;
+    case ReaderCall::kSkip:
+      reader.Skip(call.arg);
+      break;
+    case ReaderCall::kRewind:
+      reader.Rewind();
+      break;
+  }
+  outcome.at_end = reader.AtEnd();
+  return outcome;
+}
+
+constexpr ReaderCall kReadOn{ReaderCall::kNext, 300};
+
+// The outcomes of the calls, then of reading on to the end and once past it.
+template <class Reader>
+std::vector<Outcome> Outcomes(Reader& reader, const std::vector<ReaderCall>& calls) {
+  std::vector<Outcome> outcomes;
+  for (const ReaderCall& call : calls) outcomes.push_back(Call(reader, call));
+  while (!reader.AtEnd()) outcomes.push_back(Call(reader, kReadOn));
+  outcomes.push_back(Call(reader, kReadOn));
+  return outcomes;
+}
+
+}  // namespace
+
+ReaderComparison::ReaderComparison(std::string_view bytes, LineReader::LineEnds ends,
+                                   std::vector<ReaderCall> calls, std::string file_path)
+    : bytes_(bytes), ends_(ends), calls_(std::move(calls)), file_path_(std::move(file_path)) {
+  ReferenceLineReader memory(ReferenceLineReader::Bytes{bytes}, ReferenceEnds(ends));
+  from_memory_ = Outcomes(memory, calls_);
+  ReferenceLineReader file(file_path_, ReferenceEnds(ends));
+  from_file_ = Outcomes(file, calls_);
+}
+
+std::string ReaderComparison::Check(const ReaderSetup& setup) const {
+  const LineReaderTuning tuning{.buffer_size = setup.buffer_size, .avx2 = setup.avx2};
+  std::unique_ptr<LineReader> product;
+  // From memory the product reads a copy that ends where its allocation
+  // ends, so that the sanitizers see any read past the bytes.
+  std::unique_ptr<char[]> copy;
+  if (setup.from_file) {
+    product = std::make_unique<LineReader>(file_path_, ends_, tuning);
+  } else {
+    copy = std::make_unique_for_overwrite<char[]>(bytes_.size());
+    std::copy(bytes_.begin(), bytes_.end(), copy.get());
+    product = std::make_unique<LineReader>(LineReader::Bytes{{copy.get(), bytes_.size()}}, ends_, tuning);
+  }
+  const std::vector<Outcome>& expected = setup.from_file ? from_file_ : from_memory_;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const ReaderCall& call = i < calls_.size() ? calls_[i] : kReadOn;
+    const Outcome got = Call(*product, call);
+    if (got != expected[i]) {
+      return Described(ends_, setup) + ", call " + std::to_string(i + 1) + ", " + Described(call) +
+             ": " + Described(got) + ", the reference gives " + Described(expected[i]);
+    }
+  }
+  return "";
+}
+
+void WriteBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Shown(std::string_view bytes) {
+  constexpr std::size_t kShownMax = 120;
+  std::string shown;
+  for (std::size_t i = 0; i < bytes.size() && i < kShownMax; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c < 0x20 || c == '\\' || c >= 0x7F) {
+      static const char kHex[] = "0123456789abcdef";
+      shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  if (bytes.size() > kShownMax) shown += "...(" + std::to_string(bytes.size()) + " bytes)";
+  return shown;
+}

@@ -1,0 +1,59 @@
+// Holds LineReader against ReferenceLineReader: both read the same bytes
+// (from memory, or from a file through a chosen buffer, with the AVX2 or the
+// SSE2 scanner) under the same calls, and every line and every AtEnd() must
+// agree. Shared by the differential test and the line-reader fuzz target.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/line_reader.h"
+
+struct ReaderCall {
+  enum Kind { kNext, kSkip, kRewind } kind = kNext;
+  std::int64_t arg = 0;  // the max of Next, the count of Skip
+};
+
+// How the product reader is made.
+struct ReaderSetup {
+  bool from_file = false;                             // else from memory
+  std::size_t buffer_size = LineReader::kBufferSize;  // for a file
+  bool avx2 = true;
+};
+
+// The reference's lines for some bytes, one line-end mode and a list of
+// calls followed by reading to the end, worked out once for memory and once
+// for the file; then any number of product setups are checked against them.
+class ReaderComparison {
+ public:
+  // `file_path` names a file that holds `bytes` (the caller writes it).
+  ReaderComparison(std::string_view bytes, LineReader::LineEnds ends, std::vector<ReaderCall> calls,
+                   std::string file_path);
+  // "" when the product made with `setup` agrees throughout, else a
+  // description of the first difference.
+  std::string Check(const ReaderSetup& setup) const;
+
+  // What one call gives: the line of a Next, and AtEnd() after the call.
+  struct Outcome {
+    std::string line;
+    bool at_end = false;
+    bool operator==(const Outcome&) const = default;
+  };
+
+ private:
+  std::string_view bytes_;
+  LineReader::LineEnds ends_;
+  std::vector<ReaderCall> calls_;
+  std::string file_path_;
+  std::vector<Outcome> from_memory_;  // the calls, then reading on to the end and past it
+  std::vector<Outcome> from_file_;
+};
+
+// Writes `bytes` to `path` (replacing the file).
+void WriteBytes(const std::string& path, std::string_view bytes);
+
+// The bytes with the control bytes shown as \r, \n, \x1a..., cut to a length
+// a test failure can show.
+std::string Shown(std::string_view bytes);
