@@ -1,7 +1,8 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build, then start orben on the sample KTBBS log in build/run/
-# make bench  - build and run the benchmark of the host run and the article display
+# make bench  - time orben's host run and article display against wc -l
+#               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
 # make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -36,7 +37,7 @@ run: build
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBEN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target orben_bench
-	build-bench/orben_bench
+	build-bench/orben_bench --dir build-bench/logs $(BENCH_ARGS)
 
 fuzz: deps
 	fuzz/run_afl.sh

@@ -1,13 +1,25 @@
-// The benchmark of the host run and the article display on large logs.
+// make bench: whole orben processes against `wc -l` of the same log.
 //
-// For each host kind and log size it writes a made-up log, then measures in a
-// fresh process (so that each size has its own peak memory):
-//   - the baseline: counting the CR-ended lines of the file with memchr over a
-//     large buffer, which is about what the machine can do with these bytes;
-//   - the host run: the post-count pre-pass, the parser and index finishing;
-//   - ExtractArticle of the article that stands last in the log.
-// Each measure is printed as a ratio to the baseline, with the peak resident
-// memory of the process.
+// For each host family (KTBBS, IRIS) and log size (1, 10, 100, 1000 MiB) it
+// writes a made-up log into the bench folder, then runs in turn, paired
+// runs alternating with `wc -l LOG`:
+//   host run      orben LOG with the console script Enter, the host letter,
+//                 "q" at the main screen and "q" at the menu;
+//   last article  the same with "r" at the main screen and "q" in the reader:
+//                 the log's last article is the one "r" shows first (it is
+//                 the only mail, and mails come first in the table), so the
+//                 display skips the whole log; its time is this run's less
+//                 the host run's of the same round;
+//   read(), Next(), Skip()
+//                 this program reading the log through read() alone, through
+//                 LineReader::Next() line by line (also with the SSE2
+//                 scanner) and through one LineReader::Skip(): the floor that
+//                 the scanner leaves.
+// Each ratio is the median over the rounds of the run's time over the time
+// of the `wc -l` run just before it. The peak memory is the largest resident
+// size of the orben runs (wait4). A log holds 360 articles whatever its size
+// (the bodies grow), so that every article is in the index; each log is
+// removed after its rounds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,30 +27,23 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <ctime>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "frame/host_menu.h"
-#include "frame/session.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
 #include "platform/line_reader.h"
-#include "platform/process.h"
-#include "reader/article_display.h"
-
-extern char** environ;
 
 namespace {
 
 // ---- made-up logs --------------------------------------------------------
+
+constexpr int kArticles = 360;  // the index holds 370
+constexpr const char* kLastSubject = "ログの最後の記事";
 
 const char* const kHandles[] = {"みずき", "ゆうき", "かおる", "ひかる", "あきら", "つばさ"};
 const char* const kBoards[] = {"雑談ボード", "パソコン通信", "料理と旅行", "音楽の話題"};
@@ -51,6 +56,8 @@ const char* const kBody[] = {
     "モデムを新しくしたら、通信速度がずいぶん速くなって驚いています。",
     "来週の土曜日に集まれる人がいたら、ぜひ声をかけてください。",
     "それでは、また次の書き込みでお会いしましょう。おやすみなさい。",
+    "",
+    "> 引用された前の書き込みの一行です。",
 };
 
 template <typename T, std::size_t N>
@@ -58,32 +65,9 @@ const T& Pick(const T (&items)[N], long i) {
   return items[static_cast<std::size_t>(i) % N];
 }
 
-class LogWriter {
- public:
-  explicit LogWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
-  ~LogWriter() { std::fclose(file_); }
-  void Line(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fwrite("\r\n", 1, 2, file_);
-    written_ += text.size() + 2;
-    ++lines_;
-  }
-  long long written() const { return written_; }
-  long lines() const { return lines_; }
-  // Marks the next line as the first line of an article.
-  void ArticleStartsHere() { last_article_line_ = lines_ + 1; }
-  long last_article_line() const { return last_article_line_; }
-
- private:
-  std::FILE* file_;
-  long long written_ = 0;
-  long lines_ = 0;
-  long last_article_line_ = 0;
-};
-
-std::string Two(int n) {
+std::string Two(long n) {
   char text[8];
-  std::snprintf(text, sizeof text, "%02d", n % 100);
+  std::snprintf(text, sizeof text, "%02ld", n % 100);
   return text;
 }
 
@@ -91,209 +75,395 @@ std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-void Body(LogWriter& log, long i) {
-  for (int k = 0; k < 4 + i % 5; ++k) log.Line(Pick(kBody, i + k));
-  log.Line("");
-}
+class LogWriter {
+ public:
+  LogWriter(const std::string& path, long long size) : file_(std::fopen(path.c_str(), "wb")), size_(size) {}
+  ~LogWriter() { std::fclose(file_); }
+  bool ok() const { return file_ != nullptr; }
+  void Line(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fwrite("\r\n", 1, 2, file_);
+    written_ += static_cast<long long>(text.size()) + 2;
+  }
+  // Body lines for article i until its share of the bytes still to write,
+  // picked at random (always the same ones): with lines in a fixed turn
+  // the processor would learn where the line ends fall.
+  void Body(long i) {
+    const long long share = (size_ - written_) / (kArticles + 1 - i);
+    const long long until = written_ + std::max(share, 200LL);
+    while (written_ < until) Line(Pick(kBody, static_cast<long>(Random() % 1000)));
+    Line("");
+  }
 
-// A board-list line: number in 4 columns, id in 9, title in 33, state at 50.
-std::string BoardListLine(int b) {
-  std::string line = Padded(std::string(3, ' ') + std::to_string(b + 1), 6);
-  line += Padded(kBoardIds[b], 9) + Padded(kBoards[b], 33) + " " + "未読なし";
-  return line;
-}
+ private:
+  std::uint64_t Random() {
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 7;
+    random_ ^= random_ << 17;
+    return random_;
+  }
+
+  std::uint64_t random_ = 0x9E3779B97F4A7C15ULL;
+  std::FILE* file_;
+  long long size_;
+  long long written_ = 0;
+};
 
 std::string KtDate(long i) {
-  return "93/" + Two(1 + i / 2000 % 12) + "/" + Two(1 + i / 60 % 28) + " " + Two(i / 7 % 24) + ":" +
+  return "93/" + Two(1 + i / 30 % 12) + "/" + Two(1 + i % 28) + " " + Two(i / 7 % 24) + ":" +
          Two(i % 60) + ":" + Two(i * 7 % 60);
 }
 
-long WriteKtLog(const std::string& path, long long size) {
-  LogWriter log(path);
+// KTBBS: a read-pointer line, the board list, public messages on four
+// boards, the host's page prompt now and then, and one private message last
+// (no "MAIN Command>" line: that would make it a KTCBBS log).
+void WriteKtLog(LogWriter& log) {
   log.Line("ようこそ、ホビーネットへ。");
-  log.Line("日付が 93/05/30 22:10:00 以降のメッセージを読みます。");
+  log.Line("日付が 93/01/01 00:00:00 以降のメッセージを読みます。");
   for (int b = 0; b < 4; ++b) {
-    log.Line(BoardListLine(b));
+    std::string line = Padded("   " + std::to_string(b + 1), 6);
+    log.Line(line + Padded(kBoardIds[b], 9) + Padded(kBoards[b], 33) + " 未読なし");
   }
-  for (long i = 1; log.written() < size; ++i) {
-    int board = static_cast<int>(i % 4);
-    long number = 1 + i % 9000;
-    log.ArticleStartsHere();
-    if (i % 23 == 0) {
-      log.Line("Private Message from: USR" + std::to_string(10000 + i % 90) + " " +
-               Pick(kHandles, i) + " to: USR00012 みずき");
-      log.Line("Time: " + KtDate(i));
-      log.Line(std::string("Subj: ") + Pick(kSubjects, i));
-    } else {
-      log.Line("Message  #" + std::to_string(1000 + number % 9000).substr(0, 4) +
-               " is from: USR" + std::to_string(10000 + i % 90) + " " + Pick(kHandles, i));
-      log.Line("Time: " + KtDate(i) + " Sec     " + std::to_string(board + 1) + ": " +
-               Pick(kBoards, board));
-      std::string subject = Pick(kSubjects, i);
-      if (i % 3) subject = "Re(" + std::to_string(1000 + (number - 1) % 9000) + ") " + subject;
-      log.Line("Subj: " + subject);
-    }
-    Body(log, i);
+  for (long i = 1; i < kArticles; ++i) {
+    const int board = static_cast<int>(i % 4);
+    const long number = 1000 + i;
+    log.Line("Message  #" + std::to_string(number) + " is from: USR" + std::to_string(10000 + i % 90) +
+             " " + Pick(kHandles, i));
+    log.Line("Time: " + KtDate(i) + " Sec     " + std::to_string(board + 1) + ": " + kBoards[board]);
+    std::string subject = Pick(kSubjects, i);
+    if (i % 3 && i > 4) subject = "Re(" + std::to_string(number - 4) + ") " + subject;
+    log.Line("Subj: " + subject);
+    log.Body(i);
     if (i % 50 == 0) log.Line("[RET]:next  [S]:skip  [Q]:quit");
   }
-  log.Line("MAIN Command> Q");
-  return log.last_article_line();
+  log.Line("Private Message from: USR10099 さいご to: USR00012 みずき");
+  log.Line("Time: 93/12/28 23:59:59");
+  log.Line(std::string("Subj: ") + kLastSubject);
+  log.Line("これがログの最後の記事です。");
+  log.Line("");
 }
 
-long WriteIrisLog(const std::string& path, long long size) {
-  LogWriter log(path);
+std::string IrisHeader(long i) {
+  char text[96];
+  std::snprintf(text, sizeof text, "[%ld/%ld] 93年%ld月%ld日(火) %ld時%02ld分%02ld秒", 1000 + i, 2000 + i,
+                1 + i / 30 % 12, 1 + i % 28, i / 7 % 24, i % 60, i * 7 % 60);
+  return text;
+}
+
+// IRIS(彩): a board line before every 40 messages, each message closed by the
+// host's banner, and one mail, after the mail section line, last.
+void WriteIrisLog(LogWriter& log) {
   log.Line("IRIS ホスト ゲスト用メニュー");
-  for (long i = 1; log.written() < size; ++i) {
+  for (long i = 1; i < kArticles; ++i) {
     if (i % 40 == 1) {
-      int b = static_cast<int>(i / 40 % 4);
+      const int b = static_cast<int>(i / 40 % 4);
       log.Line(std::string("検索中 > ") + kBoards[b] + "(" + kBoardIds[b] + ")");
     }
-    log.ArticleStartsHere();  // the line before the header
     log.Line("");
-    log.Line("[" + std::to_string(1000 + i % 9000) + "/" + std::to_string(2000 + i % 5000) +
-             "] 93年" + std::to_string(1 + i / 2000 % 12) + "月" + std::to_string(1 + i / 60 % 28) +
-             "日(火) " + std::to_string(i / 7 % 24) + "時" + Two(i % 60) + "分" + Two(i * 7 % 60) +
-             "秒");
+    log.Line(IrisHeader(i));
     log.Line("from USR" + std::to_string(10000 + i % 90) + " [" + Pick(kHandles, i) + "]");
     std::string subject = Pick(kSubjects, i);
-    if (i % 3) subject = "Res>#" + std::to_string(1000 + (i - 1) % 9000) + " " + subject;
+    if (i % 3 && i > 4) subject = "Res>#" + std::to_string(1000 + i - 4) + " " + subject;
     log.Line("Title:" + subject);
-    Body(log, i);
+    log.Body(i);
     log.Line("---< メッセージ終了 >---");
   }
-  return log.last_article_line();
+  log.Line(">>> 電子メール");
+  log.Line("");
+  log.Line("[0001/0001] 93年12月28日(火) 23時59分59秒");
+  log.Line("from USR10099 [さいご]");
+  log.Line(std::string("Title:") + kLastSubject);
+  log.Line("これがログの最後の記事です。");
+  log.Line("---< メッセージ終了 >---");
 }
 
-struct HostCase {
+struct Family {
   const char* name;
-  char letter;
-  long (*write)(const std::string&, long long);  // returns the last article's line
+  const char* letter;
+  void (*write)(LogWriter&);
 };
 
-const HostCase kHosts[] = {
-    {"KTBBS", 'K', WriteKtLog},
-    {"IRIS", 'I', WriteIrisLog},
+const Family kFamilies[] = {
+    {"KTBBS", "k", WriteKtLog},
+    {"IRIS", "i", WriteIrisLog},
 };
 
-// ---- measuring -----------------------------------------------------------
+// ---- processes -----------------------------------------------------------
 
 // <chrono> cannot be used here: its "µs" literal has no CP932 form.
 double MonotonicSeconds() {
-  timespec now {};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double Seconds(const std::function<void()>& work, int repeats) {
-  double best = 1e300;
-  for (int r = 0; r < repeats; ++r) {
-    double start = MonotonicSeconds();
-    work();
-    best = std::min(best, MonotonicSeconds() - start);
-  }
-  return best;
-}
+struct Ran {
+  double seconds = 0;
+  long peak_kib = 0;
+  bool ok = false;
+};
 
-long long CountLinesWithMemchr(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY);
-  static std::vector<char> buffer(1 << 20);
-  long long lines = 0;
-  for (;;) {
-    ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got <= 0) break;
-    const char* p = buffer.data();
-    const char* end = p + got;
-    while (const void* cr = std::memchr(p, '\r', static_cast<std::size_t>(end - p))) {
-      ++lines;
-      p = static_cast<const char*>(cr) + 1;
+// Runs `args` in `dir` with standard input from `input` and standard output
+// and error into `output`, in a minimal environment.
+Ran RunProcess(const std::vector<std::string>& args, const std::string& dir, const std::string& input,
+               const std::string& output) {
+  std::vector<std::string> words = args;
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::string path_var = "PATH=/usr/bin:/bin";
+  std::string tz_var = "TZ=UTC";
+  char* envp[] = {path_var.data(), tz_var.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  Ran ran;
+  const double start = MonotonicSeconds();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0) {
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) == pid) {
+      ran.seconds = MonotonicSeconds() - start;
+      ran.peak_kib = usage.ru_maxrss;
+      ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
   }
+  posix_spawn_file_actions_destroy(&actions);
+  return ran;
+}
+
+bool FileHolds(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  std::string bytes;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
+  std::fclose(file);
+  return bytes.find(text) != std::string::npos;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return;
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::fclose(file);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---- the floor: this program reading the log -----------------------------
+
+int ReadOnly(const char* path) {
+  const int fd = ::open(path, O_RDONLY);
+  if (fd < 0) return 1;
+  // The buffer starts a memory page, like the line reader's.
+  constexpr std::size_t kPage = 4096;
+  std::vector<char> storage(LineReader::kBufferSize + kPage);
+  char* buffer = storage.data() + (kPage - reinterpret_cast<std::uintptr_t>(storage.data()) % kPage) % kPage;
+  long long total = 0;
+  for (ssize_t got; (got = ::read(fd, buffer, LineReader::kBufferSize)) > 0;) total += got;
   ::close(fd);
+  return total < 0;
+}
+
+int ReadLines(const char* path, bool avx2) {
+  LineReader log(path, LineReader::LineEnds::kLog, {.avx2 = avx2});
+  std::size_t bytes = 0;
+  while (!log.AtEnd()) bytes += log.Next().size();
+  return bytes == 1;  // keeps the lines from being optimized away
+}
+
+int SkipLines(const char* path) {
+  LineReader log(path, LineReader::LineEnds::kLog);
+  log.Skip(INT64_MAX);
+  return !log.AtEnd();
+}
+
+// ---- the measurements ----------------------------------------------------
+
+struct Options {
+  std::string orben;
+  std::string self;
+  std::string dir;
+  int rounds = 15;
+  std::vector<long long> sizes_mib = {1, 10, 100, 1000};
+};
+
+// One measured kind of run in a round: what it runs and its script.
+struct Measure {
+  const char* name;
+  std::vector<std::string> args;
+  std::string script;  // a file in the folder, or "/dev/null"
+};
+
+struct Row {
+  double wc_ms = 0;
+  std::vector<double> ratio;  // one per measure, the last article's derived
+  long peak_host = 0;
+  long peak_display = 0;
+  bool ok = true;
+};
+
+Row MeasureLog(const Options& options, const Family& family, const std::string& log) {
+  const std::string host_script = options.dir + "/host.script";
+  const std::string display_script = options.dir + "/display.script";
+  WriteText(host_script, std::string("\n") + family.letter + "\nq\nq\n");
+  WriteText(display_script, std::string("\n") + family.letter + "\nr\nq\nq\nq\n");
+  const std::string screen = options.dir + "/screen.out";
+  const std::vector<Measure> measures = {
+      {"host run", {options.orben, log}, host_script},
+      {"last article", {options.orben, log}, display_script},
+      {"read()", {options.self, "--read", log}, "/dev/null"},
+      {"Next()", {options.self, "--next", log}, "/dev/null"},
+      {"Next() SSE2", {options.self, "--next-sse2", log}, "/dev/null"},
+      {"Skip()", {options.self, "--skip", log}, "/dev/null"},
+  };
+  const std::vector<std::string> wc = {"/usr/bin/wc", "-l", log};
+
+  Row row;
+  std::vector<std::vector<double>> ratios(measures.size());
+  std::vector<double> wc_times;
+  for (int round = 0; round < options.rounds; ++round) {
+    double host_seconds = 0;
+    for (std::size_t m = 0; m < measures.size(); ++m) {
+      const Ran base = RunProcess(wc, options.dir, "/dev/null", "/dev/null");
+      const Ran ran = RunProcess(measures[m].args, options.dir, measures[m].script, screen);
+      row.ok = row.ok && base.ok && ran.ok;
+      wc_times.push_back(base.seconds);
+      if (m == 0) {
+        host_seconds = ran.seconds;
+        row.peak_host = std::max(row.peak_host, ran.peak_kib);
+      }
+      if (m == 1) {
+        row.peak_display = std::max(row.peak_display, ran.peak_kib);
+        if (round == 0 && !FileHolds(screen, kLastSubject)) {
+          std::fprintf(stderr, "%s: \"r\" did not show the last article\n", log.c_str());
+          row.ok = false;
+        }
+      }
+      const double seconds = m == 1 ? ran.seconds - host_seconds : ran.seconds;
+      ratios[m].push_back(seconds / base.seconds);
+    }
+  }
+  std::filesystem::remove(screen);
+  row.wc_ms = Median(wc_times) * 1e3;
+  for (const std::vector<double>& r : ratios) row.ratio.push_back(Median(r));
+  return row;
+}
+
+long long LineCount(const std::string& path) {
+  LineReader log(path);
+  long long lines = 0;
+  while (!log.AtEnd()) {
+    log.Skip(1);
+    ++lines;
+  }
   return lines;
 }
 
-class NullRunner : public ProgramRunner {
- public:
-  void Run(const std::string&, std::string_view) override {}
-};
-
-long PeakResidentKiB() {
-  rusage usage {};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-// One host kind and size, in its own process.
-int Measure(const std::string& path, char letter, const char* host, const char* size_label,
-            long last_article_line) {
-  int repeats = std::filesystem::file_size(path) > (50 << 20) ? 3 : 7;
-  long long lines = 0;
-  double baseline = Seconds([&] { lines = CountLinesWithMemchr(path); }, repeats);
-
-  MemoryConsole console;
-  NullRunner runner;
-  SystemClock clock;
-  Environment env;
-  auto session = std::make_unique<Session>(std::vector<std::string>{path}, console, runner, clock, env);
-  std::string dir = std::filesystem::path(path).parent_path().string() + "/";
-  session->files.LogPath = path;
-  session->files.Temp000 = dir + "temp.000";
-  session->files.Temp002 = dir + "temp.002";
-  const HostKind* kind = FindHostKind(letter);
-  if (!kind) return 1;
-  double host_run = Seconds([&] {
-    console.ClearOutput();
-    BuildIndex(*session, *kind);
-  }, repeats);
-
-  // The index holds only the first 370 articles; the one that stands last in
-  // the log is put into slot 1 by hand, so that showing it reads the log from
-  // its first line to its end.
-  ReaderState state;
-  state.CurrentArticle = 1;
-  session->index.Entry(1).LogLine = static_cast<std::int32_t>(last_article_line);
-  LineReader log(path);
-  double extract = Seconds([&] { ExtractArticle(*session, log, state); }, repeats);
-
-  std::printf("%-6s %7s %10lld lines  baseline %8.2f ms  host run %6.2fx  last article %6.2fx  "
-              "(%d articles, last at line %ld)  peak RSS %ld KiB\n",
-              host, size_label, lines, baseline * 1e3, host_run / baseline, extract / baseline,
-              session->index.ArticleCount, last_article_line, PeakResidentKiB());
-  return 0;
+int RunAll(const Options& options) {
+  std::filesystem::create_directories(options.dir);
+  std::printf("Whole processes against `wc -l` of the same log; medians of %d paired runs.\n",
+              options.rounds);
+  std::printf("The line scanner of this machine: %s.\n\n",
+              LineReader(LineReader::Bytes{}).ScannerName());
+  std::printf("%-6s %9s %9s %9s | %8s %8s | %7s %7s %7s %7s | %10s %10s\n", "family", "log", "lines",
+              "wc -l", "host run", "last art", "read()", "Next()", "SSE2", "Skip()", "peak host",
+              "peak show");
+  bool ok = true;
+  for (const Family& family : kFamilies) {
+    std::vector<long> peaks;
+    for (long long mib : options.sizes_mib) {
+      const std::string log = options.dir + "/" + family.name + "-" + std::to_string(mib) + "MiB.log";
+      {
+        LogWriter writer(log, mib << 20);
+        if (!writer.ok()) {
+          std::fprintf(stderr, "cannot write %s\n", log.c_str());
+          return 1;
+        }
+        family.write(writer);
+      }
+      const Row row = MeasureLog(options, family, log);
+      ok = ok && row.ok;
+      std::printf("%-6s %5lld MiB %9lld %7.1f ms | %7.2fx %7.2fx | %6.2fx %6.2fx %6.2fx %6.2fx | %6ld KiB "
+                  "%6ld KiB%s\n",
+                  family.name, mib, LineCount(log), row.wc_ms, row.ratio[0], row.ratio[1], row.ratio[2],
+                  row.ratio[3], row.ratio[4], row.ratio[5], row.peak_host, row.peak_display,
+                  row.ok ? "" : "  (a run failed)");
+      std::fflush(stdout);
+      peaks.push_back(std::max(row.peak_host, row.peak_display));
+      std::filesystem::remove(log);
+    }
+    const auto [low, high] = std::minmax_element(peaks.begin(), peaks.end());
+    std::printf("%-6s peak memory from %lld MiB to %lld MiB: %ld KiB apart\n\n", family.name,
+                options.sizes_mib.front(), options.sizes_mib.back(), *high - *low);
+  }
+  for (const char* script : {"host.script", "display.script"}) {
+    std::filesystem::remove(options.dir + "/" + script);
+  }
+  return ok ? 0 : 1;
 }
 
 }  // namespace
 
+// orben_bench [--orben PATH] [--dir DIR] [--rounds N] [--sizes 1,10,...]
+// (the defaults: the orben beside this program, DIR logs beside it, 15
+// rounds, 1, 10, 100 and 1000 MiB); --read, --next, --next-sse2 and --skip
+// LOG are the floor runs; --write KTBBS|IRIS MIB LOG writes one log of the
+// benchmark, to profile a run by hand.
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "--measure") {
-    return Measure(argv[2], argv[3][0], argv[4], argv[5], std::atol(argv[6]));
+  if (argc == 5 && std::string(argv[1]) == "--write") {
+    for (const Family& family : kFamilies) {
+      if (family.name != std::string(argv[2])) continue;
+      LogWriter writer(argv[4], std::atoll(argv[3]) << 20);
+      if (!writer.ok()) return 1;
+      family.write(writer);
+      return 0;
+    }
+    return 2;
   }
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "orben-bench";
-  std::filesystem::create_directories(dir);
-  const struct {
-    const char* label;
-    long long bytes;
-  } sizes[] = {{"1MiB", 1LL << 20}, {"10MiB", 10LL << 20}, {"100MiB", 100LL << 20}};
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  for (const HostCase& host : kHosts) {
-    for (const auto& size : sizes) {
-      std::string path = (dir / (std::string(host.name) + "-" + size.label + ".log")).string();
-      long last_line = host.write(path, size.bytes);
-      std::string letter(1, host.letter);
-      std::vector<std::string> args = {self, "--measure", path, letter, host.name, size.label,
-                                       std::to_string(last_line)};
-      std::vector<char*> argv_child;
-      for (std::string& a : args) argv_child.push_back(a.data());
-      argv_child.push_back(nullptr);
-      pid_t pid = 0;
-      std::fflush(stdout);
-      if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv_child.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
+  if (argc == 3) {
+    const std::string mode = argv[1];
+    if (mode == "--read") return ReadOnly(argv[2]);
+    if (mode == "--next") return ReadLines(argv[2], true);
+    if (mode == "--next-sse2") return ReadLines(argv[2], false);
+    if (mode == "--skip") return SkipLines(argv[2]);
+  }
+  Options options;
+  options.self = std::filesystem::canonical("/proc/self/exe").string();
+  const std::filesystem::path here = std::filesystem::path(options.self).parent_path();
+  options.orben = (here / "orben").string();
+  options.dir = (here / "logs").string();
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const std::string value = argv[i + 1];
+    if (key == "--orben") {
+      options.orben = std::filesystem::absolute(value).string();
+    } else if (key == "--dir") {
+      options.dir = std::filesystem::absolute(value).string();
+    } else if (key == "--rounds") {
+      options.rounds = std::max(1, std::atoi(value.c_str()));
+    } else if (key == "--sizes") {
+      options.sizes_mib.clear();
+      for (std::size_t at = 0; at < value.size();) {
+        std::size_t comma = value.find(',', at);
+        if (comma == std::string::npos) comma = value.size();
+        options.sizes_mib.push_back(std::atoll(value.substr(at, comma - at).c_str()));
+        at = comma + 1;
       }
-      std::filesystem::remove(path);
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", key.c_str());
+      return 2;
     }
   }
-  std::filesystem::remove_all(dir);
-  return 0;
+  return RunAll(options);
 }

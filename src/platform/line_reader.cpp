@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "platform/line_reader_scan.h"
 #include "platform/runtime_error.h"
@@ -16,6 +17,7 @@ constexpr char kEndOfFile = 26;
 // The bytes one scan looks at, at most: the offsets of the table then fit
 // 32 bits even for bytes in memory.
 constexpr std::size_t kScanMax = 1 << 20;
+constexpr std::size_t kPageSize = 4096;
 
 const char* Find(const char* from, const char* to, char c) {
   const void* at = std::memchr(from, c, static_cast<std::size_t>(to - from));
@@ -23,7 +25,7 @@ const char* Find(const char* from, const char* to, char c) {
 }
 
 const line_scan::Scanner& ChooseScanner(const LineReaderTuning& tuning) {
-  return tuning.avx2 ? line_scan::FastestScanner() : line_scan::Sse2Scanner();
+  return tuning.avx2 ? line_scan::FastestScanner() : line_scan::BaselineScanner();
 }
 
 }  // namespace
@@ -47,8 +49,12 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       found_(std::make_unique_for_overwrite<std::uint32_t[]>(kFoundMax)) {
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
-  storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
-  buffer_ = pos_ = end_ = storage_.get();
+  // read() copies much faster into a buffer that starts a memory page.
+  storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
+  void* aligned = storage_.get();
+  std::size_t room = buffer_size_ + kPageSize - 1;
+  file_buffer_ = static_cast<char*>(std::align(kPageSize, buffer_size_, aligned, room));
+  buffer_ = pos_ = end_ = file_buffer_;
   eof_ = false;
   Fill();
   at_end_ = AtPhysicalOrMarkedEnd();
@@ -126,7 +132,7 @@ const char* LineReader::FindLineEnd(const char* from, const char* to) {
 // them, until at least one byte came or the file has ended. The table of
 // line ends is empty whenever this runs.
 void LineReader::Fill() {
-  char* base = storage_.get();
+  char* base = file_buffer_;
   std::size_t left = static_cast<std::size_t>(end_ - pos_);
   std::memmove(base, pos_, left);
   pos_ = base;
@@ -226,7 +232,7 @@ void LineReader::Rewind() {
   ForgetFoundLines();
   if (fd_ >= 0) {
     ThrowIf(::lseek(fd_, 0, SEEK_SET) < 0, place_);
-    pos_ = end_ = storage_.get();
+    pos_ = end_ = file_buffer_;
     eof_ = false;
     Fill();
   } else {

@@ -117,6 +117,7 @@ class LineReader {
   std::string place_;
   std::size_t buffer_size_ = 0;
   std::unique_ptr<char[]> storage_;
+  char* file_buffer_ = nullptr;  // inside storage_, at the start of a memory page
   const char* buffer_ = nullptr;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;

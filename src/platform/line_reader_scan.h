@@ -4,8 +4,9 @@
 // A carriage return always ends a line; in the either mode a line feed does
 // too, unless it comes right after a carriage return (that pair is one line
 // end). Two builds of the same loops exist: SSE2, which every x86-64
-// processor has, and AVX2, chosen at run time where the processor has it.
-// The run of bytes is never read beyond its end.
+// processor has, and AVX2, chosen at run time where the processor has it
+// (other processors get one plain build). The run of bytes is never read
+// beyond its end.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +37,8 @@ struct Scanner {
   const char* name;
 };
 
-const Scanner& Sse2Scanner();
+// SSE2 (a plain build on processors other than x86).
+const Scanner& BaselineScanner();
 // The AVX2 build where the processor has AVX2, else the SSE2 build.
 const Scanner& FastestScanner();
 
