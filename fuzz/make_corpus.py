@@ -3,7 +3,8 @@
 the dictionaries into fuzz/dict/.
 
 Seeds are made from the sample logs in examples/ and from small settings
-files, header templates and console scripts written here; every file is a
+files, header templates, console scripts and line-reader call scripts written
+here; every file is a
 regression case that CTest replays, so each one stays small and quick. The
 dictionaries hold the key words the parsers, the settings reader and the
 header expansion look for, taken from the string literals of the sources
@@ -179,6 +180,43 @@ def program_seeds():
         script(["", "x", "#", "k", "#", "r", "w", "n", "w", "", "題名", "n", "c"])))
 
 
+# The line-reader seeds: a call script (its first byte the small buffer's
+# size less one, then one byte per call), the cut line, and the bytes.
+def next_call(pick):  # max 0, 1, 2, 5, 64, 255, 4096, 5000
+    return bytes([pick * 4])
+
+
+def skip_call(pick):  # n = pick - 1, all lines for 7
+    return bytes([pick * 4 + 2])
+
+
+REWIND = bytes([3])
+SKIP_ALL = skip_call(7)
+
+
+def line_reader_seeds():
+    ktbbs = (EXAMPLES / "ktbbs.log").read_bytes()[:3000]
+    write("line_reader", "seed-ktbbs", ktbbs)
+    every_end = b"".join(b"x" * n + end for n in range(70)
+                         for end in (b"\r", b"\n", b"\r\n", b"\n\r", b"\r\r\n"))
+    write("line_reader", "seed-every-end", joined(
+        bytes([15]) + next_call(5) + skip_call(2) + next_call(2) + REWIND + skip_call(6)
+        + next_call(0), every_end))
+    write("line_reader", "seed-end-of-file-mark", joined(
+        bytes([7]) + next_call(1) + skip_call(3), b"a\r\nb\r\x1a\nc\r\n"))
+    write("line_reader", "seed-long-lines", joined(
+        bytes([63]) + next_call(5) + next_call(7) + skip_call(2) + next_call(6),
+        b"x" * 300 + b"\r\n" + b"y" * 70 + b"\n" + b"z" * 5000 + b"\r"))
+    write("line_reader", "seed-converted-log", joined(
+        bytes([0]) + next_call(3) + REWIND + SKIP_ALL + next_call(5),
+        crlf(["変換されたログ"]).replace(b"\r\n", b"\n") + crlf(["次の行", "", "最後"])))
+    write("line_reader", "seed-cr-at-buffer-end", joined(
+        bytes([7]) + next_call(5) * 3 + skip_call(1), b"1234567\r\nabcdef\r\r\nz"))
+    write("line_reader", "seed-many-lines", joined(
+        bytes([255]) + next_call(2) + skip_call(6) * 3 + next_call(4) + SKIP_ALL,
+        b"".join(b"a" * (i % 4) + (b"\r\n", b"\r", b"\n")[i % 3] for i in range(1500))))
+
+
 # --- dictionaries -----------------------------------------------------------
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
@@ -222,6 +260,8 @@ def dictionaries():
     write_dict("settings", settings + [b"SET ", b"\r\n", b"\x1a", CUT])
     write_dict("header", header + [CUT])
     write_dict("program", sorted(set(logs + settings)) + [CUT, b"\r\n"])
+    write_dict("line_reader", [b"\r", b"\n", b"\r\n", b"\n\r", b"\x1a", b"\r\x1a", CUT,
+                               SKIP_ALL, REWIND])
 
 
 if __name__ == "__main__":
@@ -229,4 +269,5 @@ if __name__ == "__main__":
     settings_seeds()
     header_seeds()
     program_seeds()
+    line_reader_seeds()
     dictionaries()
