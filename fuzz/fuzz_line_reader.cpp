@@ -7,8 +7,10 @@
 //   b % 4 == 2        Skip(n), n = -1 to 5 by b / 4 % 8, or all lines for 7
 //   b % 4 == 3        Rewind()
 // The bytes are read in every line-end mode, with the AVX2 and the SSE2
-// scanner, from memory, from a file through that small buffer and through
-// the program's own buffer; any difference to the reference aborts.
+// scanner, from memory, from a file through that small buffer and through a
+// buffer larger than any input the fuzzer makes (like the program's own for
+// a small file: the whole file in one buffer); any difference to the
+// reference aborts.
 #include <cstdio>
 
 #include "fuzz_support.h"
@@ -38,6 +40,10 @@ std::vector<ReaderCall> Calls(std::string_view script) {
   return calls;
 }
 
+// Smaller than the program's buffer, so that the sanitizers' allocator keeps
+// it instead of mapping fresh pages for every run.
+constexpr std::size_t kLarge = 64 * 1024;
+
 void CompareLineReaders(std::string_view input) {
   static constexpr std::string_view kCut = "\n----8<----\n";
   std::string_view script;
@@ -59,7 +65,7 @@ void CompareLineReaders(std::string_view input) {
     for (bool avx2 : {true, false}) {
       for (const ReaderSetup& setup : {ReaderSetup{.from_file = false, .avx2 = avx2},
                                        ReaderSetup{.from_file = true, .buffer_size = small_buffer, .avx2 = avx2},
-                                       ReaderSetup{.from_file = true, .avx2 = avx2}}) {
+                                       ReaderSetup{.from_file = true, .buffer_size = kLarge, .avx2 = avx2}}) {
         const std::string difference = comparison.Check(setup);
         if (!difference.empty()) {
           std::fprintf(stderr, "%s\n", difference.c_str());

@@ -46,12 +46,23 @@ std::string Described(const Outcome& outcome) {
   return "\"" + Shown(outcome.line) + "\"" + (outcome.at_end ? " at end" : "");
 }
 
+// One call; the line of a Next stays in the reader (valid until its next
+// call).
+struct Seen {
+  std::string_view line;
+  bool at_end = false;
+  bool operator==(const Outcome& outcome) const {
+    return line == outcome.line && at_end == outcome.at_end;
+  }
+  Outcome Kept() const { return {std::string(line), at_end}; }
+};
+
 template <class Reader>
-Outcome Call(Reader& reader, const ReaderCall& call) {
-  Outcome outcome;
+Seen Call(Reader& reader, const ReaderCall& call) {
+  Seen seen;
   switch (call.kind) {
     case ReaderCall::kNext:
-      outcome.line = reader.Next(static_cast<std::size_t>(call.arg));
+      seen.line = reader.Next(static_cast<std::size_t>(call.arg));
       break;
     case ReaderCall::kSkip:
       reader.Skip(call.arg);
@@ -60,8 +71,8 @@ Outcome Call(Reader& reader, const ReaderCall& call) {
       reader.Rewind();
       break;
   }
-  outcome.at_end = reader.AtEnd();
-  return outcome;
+  seen.at_end = reader.AtEnd();
+  return seen;
 }
 
 constexpr ReaderCall kReadOn{ReaderCall::kNext, 300};
@@ -70,9 +81,9 @@ constexpr ReaderCall kReadOn{ReaderCall::kNext, 300};
 template <class Reader>
 std::vector<Outcome> Outcomes(Reader& reader, const std::vector<ReaderCall>& calls) {
   std::vector<Outcome> outcomes;
-  for (const ReaderCall& call : calls) outcomes.push_back(Call(reader, call));
-  while (!reader.AtEnd()) outcomes.push_back(Call(reader, kReadOn));
-  outcomes.push_back(Call(reader, kReadOn));
+  for (const ReaderCall& call : calls) outcomes.push_back(Call(reader, call).Kept());
+  while (!reader.AtEnd()) outcomes.push_back(Call(reader, kReadOn).Kept());
+  outcomes.push_back(Call(reader, kReadOn).Kept());
   return outcomes;
 }
 
@@ -103,10 +114,10 @@ std::string ReaderComparison::Check(const ReaderSetup& setup) const {
   const std::vector<Outcome>& expected = setup.from_file ? from_file_ : from_memory_;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const ReaderCall& call = i < calls_.size() ? calls_[i] : kReadOn;
-    const Outcome got = Call(*product, call);
-    if (got != expected[i]) {
+    const Seen got = Call(*product, call);
+    if (!(got == expected[i])) {
       return Described(ends_, setup) + ", call " + std::to_string(i + 1) + ", " + Described(call) +
-             ": " + Described(got) + ", the reference gives " + Described(expected[i]);
+             ": " + Described(got.Kept()) + ", the reference gives " + Described(expected[i]);
     }
   }
   return "";
