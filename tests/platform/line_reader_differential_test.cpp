@@ -3,7 +3,9 @@
 // memory and from files read through small buffers, with the AVX2 and the
 // SSE2 scanner, in every line-end mode.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -48,10 +50,11 @@ const std::vector<Calls> kCallPatterns = {
 // every pattern.
 void ExpectSameLines(const std::string& bytes, const std::vector<ReaderSetup>& setups,
                      const std::vector<Calls>& patterns = kCallPatterns) {
-  // A new file each time: writing over a file just written may wait for the
-  // disk.
+  // A new file each time (writing over a file just written may wait for the
+  // disk), and one of this process: CTest runs the tests side by side.
   static int files = 0;
-  const std::string path = ::testing::TempDir() + "line_reader_differential." + std::to_string(++files);
+  const std::string path = ::testing::TempDir() + "line_reader_differential." +
+                           std::to_string(::getpid()) + "." + std::to_string(++files);
   WriteBytes(path, bytes);
   for (LineReader::LineEnds ends : kModes) {
     for (const Calls& calls : patterns) {
