@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "frame/host_menu.h"
-#include "frame/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/line_reader.h"
 #include "platform/process.h"
 #include "reader/article_display.h"
+#include "session/session.h"
 
 extern char** environ;
 

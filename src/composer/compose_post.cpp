@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "composer/compose_tables.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 

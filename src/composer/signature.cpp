@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 

@@ -7,11 +7,10 @@
 
 #include <array>
 
-#include "frame/file_names.h"
+#include "frame/environment_check.h"
 #include "frame/help.h"
 #include "frame/host_menu.h"
-#include "frame/screen.h"
-#include "frame/session.h"
+#include "frame/log_argument.h"
 #include "frame/settings_file.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -20,6 +19,9 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
+#include "session/file_names.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -95,7 +97,8 @@ void RemoveWorkFiles(Session& session) {
 int RunOrben(Session& session) {
   ResetRun(session);
   ShowTitleScreen(session);
-  ReadSettings(session);  // ends with the environment check
+  ReadSettings(session);
+  CheckEnvironment(session);
   if (!SettleFileNames(session)) return 0;
   RunHostMenu(session);
   ShowSummary(session);

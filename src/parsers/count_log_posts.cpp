@@ -8,12 +8,9 @@
 #include "parsers/count_log_posts.h"
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "index/article_index.h"
 #include "platform/bytes.h"
-#include "platform/console.h"
 #include "platform/line_reader.h"
 
 namespace {
@@ -128,21 +125,9 @@ LineCounter FindLineCounter(std::string_view family) {
   return nullptr;
 }
 
-void ReportTotal(const PostCount& count, Console& console) {
-  const std::string limit = std::to_string(ArticleIndex::kMaxArticles);
-  const std::string total = std::to_string(count.total);
-  if (count.total > ArticleIndex::kMaxArticles) {
-    console.WriteLine("書き込みが延べ" + limit + "個を超えています。(" + total + "個)");
-    console.WriteLine("最初から" + limit + "個を対象に処理します。");
-  } else {
-    console.WriteLine(count.host_type.str() + "の書き込み数はのべ " + total + " 個あります。");
-  }
-}
-
 }  // namespace
 
-void CountLogPosts(LineReader& log, ShortText<4>& host_type, Console& console) {
-  console.WriteLine("書き込み数のチェックをします。");
+std::int16_t CountLogPosts(LineReader& log, ShortText<4>& host_type) {
   PostCount count{.host_type = host_type};
   const LineCounter count_line = FindLineCounter(host_type.view());
   while (!log.AtEnd()) {
@@ -151,5 +136,5 @@ void CountLogPosts(LineReader& log, ShortText<4>& host_type, Console& console) {
   }
   // No subject-line note format was seen.
   if (host_type == "mmK" || host_type == "mmU") host_type += "N";
-  ReportTotal(count, console);
+  return count.total;
 }

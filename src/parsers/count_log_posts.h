@@ -2,9 +2,11 @@
 // settles the final HostType ("KTC", "mmKS", "mmKN", "mmUS", "mmUN").
 #pragma once
 
+#include <cstdint>
+
 #include "platform/short_text.h"
 
-class Console;
 class LineReader;
 
-void CountLogPosts(LineReader& log, ShortText<4>& host_type, Console& console);
+// Returns the post total (signed 16-bit: two families also subtract).
+std::int16_t CountLogPosts(LineReader& log, ShortText<4>& host_type);

@@ -14,10 +14,10 @@
 #include <initializer_list>
 #include <span>
 
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 

@@ -9,8 +9,6 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
@@ -18,6 +16,8 @@
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
 #include "reader/mail_refusal.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "frame/session.h"
+#include "session/session.h"
 
 namespace {
 

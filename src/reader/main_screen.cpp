@@ -3,14 +3,14 @@
 // reader's position, which starts again at 0 each time the menu shows.
 #include "reader/main_screen.h"
 
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "reader/board_selection.h"
 #include "reader/read_pointer.h"
 #include "reader/reader_loop.h"
 #include "reader/reader_state.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

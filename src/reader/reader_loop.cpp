@@ -11,9 +11,6 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
@@ -22,6 +19,9 @@
 #include "reader/cut_article.h"
 #include "reader/mail_refusal.h"
 #include "reader/thread_list.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "composer/composer_test_util.h"
-#include "frame/session.h"
+#include "session/session.h"
 #include "support/test_session.h"
 
 namespace {

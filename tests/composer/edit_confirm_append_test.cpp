@@ -10,8 +10,8 @@
 #include <string>
 
 #include "composer/composer_test_util.h"
-#include "frame/session.h"
 #include "platform/runtime_error.h"
+#include "session/session.h"
 #include "support/test_session.h"
 
 namespace {

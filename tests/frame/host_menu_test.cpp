@@ -67,6 +67,35 @@ TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
   EXPECT_EQ(t.runner().starts[0].command_line, "-a b");
 }
 
+std::string KtPosts(int n) {
+  std::string log;
+  for (int i = 1; i <= n; ++i) log += "Message  #" + std::to_string(1000 + i) + " is from: A B\r\n";
+  return log;
+}
+
+// The host run tells the post total (a warning when the table cannot hold
+// it) and then what finishing found.
+TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
+  const struct {
+    int posts;
+    std::string screen;
+  } cases[] = {
+      {2,
+       "書き込み数のチェックをします。\nKTの書き込み数はのべ 2 個あります。\n"
+       " 0 書き込み中、重複 0 個。\n"},
+      {371,
+       "書き込み数のチェックをします。\n書き込みが延べ370個を超えています。(371個)\n"
+       "最初から370個を対象に処理します。\n 0 書き込み中、重複 0 個。\n"},
+  };
+  for (const auto& c : cases) {
+    TestSession t;
+    t.UseFileNames();
+    t.WriteFile("TEST.LOG", KtPosts(c.posts));
+    BuildIndex(t.session(), *FindHostKind('K'));
+    EXPECT_EQ(t.console().output(), c.screen) << c.posts;
+  }
+}
+
 TEST(BuildIndexTest, MissingLogIsARunTimeError) {
   TestSession t;
   t.UseFileNames("GONE.LOG");

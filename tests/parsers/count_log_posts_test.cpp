@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "parsers/parser_test_support.h"
-#include "platform/console.h"
 #include "platform/line_reader.h"
 
 namespace {
@@ -16,20 +15,14 @@ std::string Log(const std::vector<std::string>& lines) { return parser_test::Log
 
 struct Counted {
   std::string host;
-  std::string output;
+  int total;
 };
 
 Counted Count(std::string_view host, const std::string& log) {
   ShortText<4> host_type = host;
-  MemoryConsole console;
   LineReader reader(LineReader::Bytes{log});
-  CountLogPosts(reader, host_type, console);
-  return {host_type.str(), console.output()};
-}
-
-std::string ResultLine(std::string_view host, int total) {
-  return "書き込み数のチェックをします。\n" + std::string(host) + "の書き込み数はのべ " +
-         std::to_string(total) + " 個あります。\n";
+  const int total = CountLogPosts(reader, host_type);
+  return {host_type.str(), total};
 }
 
 struct CountCase {
@@ -86,7 +79,7 @@ TEST(CountLogPostsTest, RecognisersOfEveryHostFamily) {
     SCOPED_TRACE(c.name);
     Counted counted = Count(c.host, Log(c.lines));
     EXPECT_EQ(counted.host, c.final_host);
-    EXPECT_EQ(counted.output, ResultLine(c.final_host, c.total));
+    EXPECT_EQ(counted.total, c.total);
   }
 }
 
@@ -96,13 +89,13 @@ TEST(CountLogPostsTest, KtcPromptFirstStillCountsTheWholeLog) {
   Counted counted = Count("KT", Log({"MAIN Command> R", "Message  #0001 is from: A B",
                                      "Private Message from: A B to: C D"}));
   EXPECT_EQ(counted.host, "KTC");
-  EXPECT_EQ(counted.output, ResultLine("KTC", 2));
+  EXPECT_EQ(counted.total, 2);
 }
 
 TEST(CountLogPostsTest, ALineIsJudgedOnItsFirst255Bytes) {
   // What lies past byte 255 is skipped with the line, never read as a line.
   const std::string long_line = std::string(255, 'x') + "from x";
-  EXPECT_EQ(Count("IRIS", Log({long_line, "from y"})).output, ResultLine("IRIS", 1));
+  EXPECT_EQ(Count("IRIS", Log({long_line, "from y"})).total, 1);
 }
 
 std::string Posts(int n) {
@@ -111,25 +104,22 @@ std::string Posts(int n) {
   return Log(lines);
 }
 
-TEST(CountLogPostsTest, WarnsAboveTheTableSize) {
-  EXPECT_EQ(Count("KT", Posts(370)).output, ResultLine("KT", 370));
-  EXPECT_EQ(Count("KT", Posts(371)).output,
-            "書き込み数のチェックをします。\n"
-            "書き込みが延べ370個を超えています。(371個)\n"
-            "最初から370個を対象に処理します。\n");
+TEST(CountLogPostsTest, CountsPastTheTableSize) {
+  EXPECT_EQ(Count("KT", Posts(370)).total, 370);
+  EXPECT_EQ(Count("KT", Posts(371)).total, 371);
 }
 
 TEST(CountLogPostsTest, TheTotalIsSigned16Bit) {
   // 32768 posts wrap to -32768: no warning, a negative total.
   std::string log;
   for (int i = 0; i < 32768; ++i) log += "from x\r\n";
-  EXPECT_EQ(Count("IRIS", log).output, ResultLine("IRIS", -32768));
+  EXPECT_EQ(Count("IRIS", log).total, -32768);
 }
 
 TEST(CountLogPostsTest, AnUnknownCodeCountsNothing) {
   Counted counted = Count("ZZ", Posts(3));
   EXPECT_EQ(counted.host, "ZZ");
-  EXPECT_EQ(counted.output, ResultLine("ZZ", 0));
+  EXPECT_EQ(counted.total, 0);
 }
 
 }  // namespace

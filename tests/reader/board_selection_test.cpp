@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/session.h"
+#include "session/session.h"
 #include "support/test_session.h"
 
 namespace {

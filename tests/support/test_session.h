@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "session/session.h"
 
 // Records each program start; optionally runs a callback in its place, so a
 // test can play the editor (write into the post file).

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/file_names.h"
-#include "frame/settings.h"
 #include "index/article_index.h"
 #include "platform/short_text.h"
+#include "session/file_names.h"
+#include "session/settings.h"
 
 class Clock;
 class Console;

@@ -1,4 +1,4 @@
-#include "frame/external_programs.h"
+#include "session/external_programs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Starting the external programs named in the settings. Each one is started
 // directly and waited for; whether it could be started is not looked at.
-#include "frame/external_programs.h"
+#include "session/external_programs.h"
 
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
