@@ -214,7 +214,7 @@ long long CountLinesWithMemchr(const std::string& path) {
 
 class NullRunner : public ProgramRunner {
  public:
-  void Run(const std::string&, std::string_view) override {}
+  void Run(const std::string&, std::string_view, std::string_view) override {}
 };
 
 long PeakResidentKiB() {

@@ -46,7 +46,7 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   RunHostMenu(t.session());
   ASSERT_EQ(t.runner().starts.size(), 1u);  // "z" without BOSS starts nothing
   EXPECT_EQ(t.runner().starts[0].program, "/usr/bin/vi");
-  EXPECT_EQ(t.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(t.runner().starts[0].file, "TEST.UPT");
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);

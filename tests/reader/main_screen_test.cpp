@@ -89,7 +89,7 @@ TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
   Run({"#", "Z", "q"});
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[2J" + kMenu + "\x1b[2J\x1b[2J" + kMenu);
 }

@@ -218,7 +218,7 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
 
     EXPECT_EQ(ShownPositions(fresh.console().output()), (std::vector<int>{1, 1})) << command;
     ASSERT_EQ(fresh.runner().starts.size(), 1u) << command;
-    EXPECT_EQ(fresh.runner().starts[0].command_line, "temp.001");
+    EXPECT_EQ(fresh.runner().starts[0].file, "temp.001");
     std::string uptext = fresh.ReadFile("TEST.UPT");
     EXPECT_NE(uptext.find("SENDER1\r\n"), std::string::npos) << uptext;
     EXPECT_NE(uptext.find(">Article 1\r\n"), std::string::npos) << uptext;
@@ -249,7 +249,7 @@ TEST_F(ReaderLoopTest, ProgramsRunAndTheArticleShowsAgain) {
   EXPECT_EQ(Read({"#", "z", "q"}), (std::vector<int>{1, 1, 1}));
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_EQ(ts.runner().starts[1].command_line, "-quiet");
 }
