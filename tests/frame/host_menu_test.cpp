@@ -5,14 +5,16 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/host_code_printing.h"
 #include "support/test_session.h"
 
 namespace {
 
 TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
-  const std::pair<char, const char*> cases[] = {
-      {'K', "KT"},  {'B', "BNS"},  {'I', "IRIS"}, {'H', "HIME"}, {'M', "mmK"},
-      {'U', "mmU"}, {'G', "BIGM"}, {'E', "ERIK"}, {'C', "NC"},   {'N', "MAIL"},
+  using enum HostCode;
+  const std::pair<char, HostCode> cases[] = {
+      {'K', KT},  {'B', BNS},  {'I', IRIS}, {'H', HIME}, {'M', mmK},
+      {'U', mmU}, {'G', BIGM}, {'E', ERIK}, {'C', NC},   {'N', MAIL},
   };
   EXPECT_EQ(HostKinds().size(), std::size(cases));
   for (const auto& [letter, code] : cases) {
@@ -52,7 +54,7 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
   EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"), std::string::npos);
   EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
-  EXPECT_TRUE(t.session().HostType.empty());
+  EXPECT_EQ(t.session().HostType, HostCode::None);
 }
 
 TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
