@@ -6,7 +6,7 @@
 
 #include "frame/environment_check.h"
 #include "index/finishing.h"
-#include "parsers/count_log_posts.h"
+#include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
@@ -18,16 +18,16 @@
 namespace {
 
 constexpr HostKind kHostKinds[] = {
-    {.letter = 'K', .code = HostCode::KT, .parse = ParseKtLog},
-    {.letter = 'B', .code = HostCode::BNS, .parse = ParseBaseNoteLog},
-    {.letter = 'I', .code = HostCode::IRIS, .parse = ParseIrisLog},
-    {.letter = 'H', .code = HostCode::HIME, .parse = ParseHimeLog},
-    {.letter = 'M', .code = HostCode::mmK, .parse = ParseMmLog},
-    {.letter = 'U', .code = HostCode::mmU, .parse = ParseMmLog},
-    {.letter = 'G', .code = HostCode::BIGM, .parse = ParseBigModelLog},
-    {.letter = 'E', .code = HostCode::ERIK, .parse = ParseErikaLog},
-    {.letter = 'C', .code = HostCode::NC, .parse = ParseNetCookLog},
-    {.letter = 'N', .code = HostCode::MAIL, .parse = ParseMailLog},
+    {.letter = 'K', .code = HostCode::KT, .read = ReadHostLog<KtFamily>},
+    {.letter = 'B', .code = HostCode::BNS, .read = ReadHostLog<BaseNoteFamily>},
+    {.letter = 'I', .code = HostCode::IRIS, .read = ReadHostLog<IrisFamily>},
+    {.letter = 'H', .code = HostCode::HIME, .read = ReadHostLog<HimeFamily>},
+    {.letter = 'M', .code = HostCode::mmK, .read = ReadHostLog<MmFamily>},
+    {.letter = 'U', .code = HostCode::mmU, .read = ReadHostLog<MmFamily>},
+    {.letter = 'G', .code = HostCode::BIGM, .read = ReadHostLog<BigModelFamily>},
+    {.letter = 'E', .code = HostCode::ERIK, .read = ReadHostLog<ErikaFamily>},
+    {.letter = 'C', .code = HostCode::NC, .read = ReadHostLog<NetCookFamily>},
+    {.letter = 'N', .code = HostCode::MAIL, .read = ReadHostLog<MailFamily>},
 };
 
 void ShowMenu(Session& session) {
@@ -98,22 +98,29 @@ void RunHostMenu(Session& session) {
   }
 }
 
+HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
+                          ArticleIndex& index) {
+  index.Reset();
+  host_type = kind.code;
+  HostRunCounts counts;
+  {
+    // The post count may turn HostType into its final variant ("KTC", "mmKS"...).
+    LineReader log(log_path, LineReader::LineEnds::kLog);
+    counts.posts = kind.read(log, host_type, index);
+  }
+  counts.finish = FinishIndex(index);
+  return counts;
+}
+
+// The post-count lines come first, as the count is the first thing the user
+// is told; nothing is written while the log is read.
 void BuildIndex(Session& session, const HostKind& kind) {
   Console& console = session.console;
-  session.index.Reset();
-  session.HostType = kind.code;
-  const std::string log_path = session.files.LogPath.str();
   console.WriteLine("書き込み数のチェックをします。");
-  {
-    // The pre-pass may turn HostType into its final variant ("KTC", "mmKS"...).
-    LineReader log(log_path, LineReader::LineEnds::kLog);
-    ReportPostCount(console, session.HostType, CountLogPosts(log, session.HostType));
-  }
-  {
-    LineReader log(log_path, LineReader::LineEnds::kLog);
-    kind.parse(log, session.HostType, session.index);
-  }
-  ReportDuplicates(console, FinishIndex(session.index));
+  const HostRunCounts counts =
+      ReadHostRun(session.files.LogPath.str(), kind, session.HostType, session.index);
+  ReportPostCount(console, session.HostType, counts.posts);
+  ReportDuplicates(console, counts.finish);
 }
 
 void RunHost(Session& session, const HostKind& kind) {

@@ -2,18 +2,22 @@
 // is cut into the index by that host's parser and finished.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
+#include "index/finishing.h"
 #include "parsers/host_code.h"
-#include "parsers/parsers.h"
+#include "parsers/host_log.h"
 
+class ArticleIndex;
 struct Session;
 
 struct HostKind {
-  char letter;    // the menu letter (either case chooses it)
-  HostCode code;  // HostType set by the menu
-  LogParser parse;
+  char letter;         // the menu letter (either case chooses it)
+  HostCode code;       // HostType set by the menu
+  HostLogReader read;  // the family's post count and parser, fed by one read
 };
 
 // Every host kind of the menu, in the menu's order.
@@ -23,7 +27,20 @@ const HostKind* FindHostKind(char letter);
 
 // Runs the host menu until "q" or "Q".
 void RunHostMenu(Session& session);
-// One host run: reset, pre-pass, parser, finishing, main screen.
+// What a host run tells the user: the post total (signed 16-bit, it may be
+// below zero) and what finishing found.
+struct HostRunCounts {
+  std::int16_t posts = 0;
+  FinishCounts finish;
+};
+
+// The data half of a host run, without a console: resets the index, sets
+// host_type to the kind's code, reads the log once (the post count settles
+// the final code while the parser fills the index) and finishes the index.
+HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
+                          ArticleIndex& index);
+// One host run: reset, post count and parser, finishing, main screen.
 void RunHost(Session& session, const HostKind& kind);
-// The parse half of a host run, without the main screen (for tests and tools).
+// The index half of a host run with its screen lines, without the main
+// screen (for tests and tools).
 void BuildIndex(Session& session, const HostKind& kind);

@@ -22,7 +22,7 @@ TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
       const HostKind* kind = FindHostKind(typed);
       ASSERT_NE(kind, nullptr) << typed;
       EXPECT_EQ(kind->code, code) << typed;
-      EXPECT_NE(kind->parse, nullptr) << typed;
+      EXPECT_NE(kind->read, nullptr) << typed;
     }
   }
   for (char other : {'q', 'Q', '#', '!', 'z', 'x', '\0', '\x82'}) {

@@ -14,7 +14,6 @@
 #include "composer/compose_tables.h"
 #include "composer/signature.h"
 #include "frame/host_menu.h"
-#include "parsers/count_log_posts.h"
 #include "parsers/host_code.h"
 #include "reader/article_display.h"
 #include "reader/board_selection.h"
@@ -37,12 +36,12 @@ HostCode FamilyOf(HostCode code) {
   }
 }
 
+// A menu row reads the log with its family's post count and parser, both
+// in the family's file (parsers/*_parser.cpp).
 bool HasMenuRow(HostCode code) {
-  return std::ranges::any_of(HostKinds(), [&](const HostKind& k) { return k.code == FamilyOf(code); });
-}
-
-bool HasPostRecogniser(HostCode code) {
-  return FindHostRow(PostRecognisers(), FamilyOf(code)) != nullptr;
+  return std::ranges::any_of(HostKinds(), [&](const HostKind& k) {
+    return k.code == FamilyOf(code) && k.read != nullptr;
+  });
 }
 
 // The rules for every host do not count: each host kind needs rules of its own.
@@ -70,8 +69,9 @@ struct HostTable {
 
 TEST(HostTablesTest, EveryFinalCodeHasARowOrAnExplicitNoneInEveryTable) {
   const HostTable tables[] = {
-      {"menu letter and parser (frame/host_menu.cpp)", HasMenuRow, {}},
-      {"post-count recogniser (parsers/count_log_posts.cpp)", HasPostRecogniser, {}},
+      {"menu letter, post count and parser (frame/host_menu.cpp, parsers/*_parser.cpp)",
+       HasMenuRow,
+       {}},
       {"end-of-article rules (reader/article_display.cpp)", HasOwnEndRule, {}},
       // Mail is refused on KTC before a row is looked for (reader/mail_refusal.cpp).
       {"new mail lines (composer/compose_tables.cpp)", RowOf(kNewMailRows), {KTC}},

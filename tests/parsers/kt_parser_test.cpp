@@ -17,7 +17,7 @@ std::string Log(std::initializer_list<std::string_view> lines) {
 
 void Parse(const std::string& log, ArticleIndex& index, HostCode host = HostCode::KT) {
   index.Reset();
-  parser_test::ParseInto(index, ParseKtLog, host, log);
+  parser_test::ParseInto(index, parser_test::Parse<KtFamily>, host, log);
 }
 
 // The public and the private message of the host's layout, and a board-list

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/host_log.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
 
@@ -32,9 +33,18 @@ inline std::string LogText(std::initializer_list<std::string_view> lines) {
 }
 inline std::string LogText(const Lines& lines) { return JoinLines(lines); }
 
+// A parser run on its own, through the runner of the host run (its filter
+// included) with a post count that counts nothing; host_type is the final
+// HostType the parser's Finish is given.
+using ParseFunction = void (*)(LineReader& log, HostCode host_type, ArticleIndex& index);
+template <typename Family>
+void Parse(LineReader& log, HostCode host_type, ArticleIndex& index) {
+  ReadLog<PostCount, typename Family::Parser>(log, Family::kFilter, host_type, index);
+}
+
 // Parses `log` into `index` as it stands: a test may fill the index
 // beforehand to see what the parser starts afresh.
-inline void ParseInto(ArticleIndex& index, LogParser parse, HostCode host_type,
+inline void ParseInto(ArticleIndex& index, ParseFunction parse, HostCode host_type,
                       std::string_view log) {
   LineReader reader(LineReader::Bytes{log});
   parse(reader, host_type, index);
@@ -42,7 +52,7 @@ inline void ParseInto(ArticleIndex& index, LogParser parse, HostCode host_type,
 
 // A log parsed into a fresh index.
 struct ParsedLog {
-  ParsedLog(LogParser parse, HostCode host_type, const Lines& lines)
+  ParsedLog(ParseFunction parse, HostCode host_type, const Lines& lines)
       : bytes(LogText(lines)) {
     ParseInto(index, parse, host_type, bytes);
   }
@@ -55,7 +65,7 @@ struct ParsedLog {
 // parser must start afresh.
 class LogParserTest : public ::testing::Test {
  protected:
-  LogParserTest(LogParser parse, HostCode host_type)
+  LogParserTest(ParseFunction parse, HostCode host_type)
       : parse_(parse), host_type_(host_type) {}
 
   void Parse(std::initializer_list<std::string_view> lines) {
@@ -73,7 +83,7 @@ class LogParserTest : public ::testing::Test {
   ArticleIndex index_;
 
  private:
-  LogParser parse_;
+  ParseFunction parse_;
   HostCode host_type_;
 };
 

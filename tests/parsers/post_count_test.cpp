@@ -1,12 +1,16 @@
-#include "parsers/count_log_posts.h"
+#include "parsers/post_count.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "index/article_index.h"
+#include "parsers/host_log.h"
 #include "parsers/parser_test_support.h"
+#include "parsers/parsers.h"
 #include "platform/line_reader.h"
 #include "support/host_code_printing.h"
 
@@ -19,10 +23,37 @@ struct Counted {
   int total;
 };
 
+// A parser that takes no article, for a post count read on its own.
+class NoArticles : public ArticleSlots {
+ public:
+  using ArticleSlots::ArticleSlots;
+  void Feed(std::string_view /*line*/, std::int64_t /*line_number*/) {}
+};
+
+// The post count of the family that the code on entry names, read as the
+// host run reads it (the family's parser and filter too); a code of no
+// family gets the post count that recognises nothing.
+std::int16_t ReadWithFamilyOf(HostCode& host_type, LineReader& reader, ArticleIndex& index) {
+  switch (host_type) {
+    case HostCode::KT: return ReadHostLog<KtFamily>(reader, host_type, index);
+    case HostCode::BNS: return ReadHostLog<BaseNoteFamily>(reader, host_type, index);
+    case HostCode::IRIS: return ReadHostLog<IrisFamily>(reader, host_type, index);
+    case HostCode::HIME: return ReadHostLog<HimeFamily>(reader, host_type, index);
+    case HostCode::mmK:
+    case HostCode::mmU: return ReadHostLog<MmFamily>(reader, host_type, index);
+    case HostCode::BIGM: return ReadHostLog<BigModelFamily>(reader, host_type, index);
+    case HostCode::ERIK: return ReadHostLog<ErikaFamily>(reader, host_type, index);
+    case HostCode::NC: return ReadHostLog<NetCookFamily>(reader, host_type, index);
+    case HostCode::MAIL: return ReadHostLog<MailFamily>(reader, host_type, index);
+    default: return ReadLog<PostCount, NoArticles>(reader, LineFilter::EveryLine(), host_type, index);
+  }
+}
+
 Counted Count(HostCode host, const std::string& log) {
   HostCode host_type = host;
   LineReader reader(LineReader::Bytes{log});
-  const int total = CountLogPosts(reader, host_type);
+  auto index = std::make_unique<ArticleIndex>();
+  const int total = ReadWithFamilyOf(host_type, reader, *index);
   return {host_type, total};
 }
 
@@ -34,7 +65,7 @@ struct CountCase {
   int total;
 };
 
-TEST(CountLogPostsTest, RecognisersOfEveryHostFamily) {
+TEST(PostCountTest, RecognisersOfEveryHostFamily) {
   const std::string category = std::string(24, ' ') + "Category 雑談";
   const CountCase cases[] = {
       {"KT headers", HostCode::KT,
@@ -86,14 +117,14 @@ TEST(CountLogPostsTest, RecognisersOfEveryHostFamily) {
 
 // The recogniser is chosen once: HostType turning into "KTC" does not stop
 // the KT rules.
-TEST(CountLogPostsTest, KtcPromptFirstStillCountsTheWholeLog) {
+TEST(PostCountTest, KtcPromptFirstStillCountsTheWholeLog) {
   Counted counted = Count(HostCode::KT, Log({"MAIN Command> R", "Message  #0001 is from: A B",
                                      "Private Message from: A B to: C D"}));
   EXPECT_EQ(counted.host, HostCode::KTC);
   EXPECT_EQ(counted.total, 2);
 }
 
-TEST(CountLogPostsTest, ALineIsJudgedOnItsFirst255Bytes) {
+TEST(PostCountTest, ALineIsJudgedOnItsFirst255Bytes) {
   // What lies past byte 255 is skipped with the line, never read as a line.
   const std::string long_line = std::string(255, 'x') + "from x";
   EXPECT_EQ(Count(HostCode::IRIS, Log({long_line, "from y"})).total, 1);
@@ -105,19 +136,19 @@ std::string Posts(int n) {
   return Log(lines);
 }
 
-TEST(CountLogPostsTest, CountsPastTheTableSize) {
+TEST(PostCountTest, CountsPastTheTableSize) {
   EXPECT_EQ(Count(HostCode::KT, Posts(370)).total, 370);
   EXPECT_EQ(Count(HostCode::KT, Posts(371)).total, 371);
 }
 
-TEST(CountLogPostsTest, TheTotalIsSigned16Bit) {
+TEST(PostCountTest, TheTotalIsSigned16Bit) {
   // 32768 posts wrap to -32768: no warning, a negative total.
   std::string log;
   for (int i = 0; i < 32768; ++i) log += "from x\r\n";
   EXPECT_EQ(Count(HostCode::IRIS, log).total, -32768);
 }
 
-TEST(CountLogPostsTest, NoHostCountsNothing) {
+TEST(PostCountTest, NoHostCountsNothing) {
   Counted counted = Count(HostCode::None, Posts(3));
   EXPECT_EQ(counted.host, HostCode::None);
   EXPECT_EQ(counted.total, 0);

@@ -1,0 +1,86 @@
+// One read of the log for a host run. Every log parser has one shape: it is
+// fed one line at a time (Feed), says when the article table is complete
+// (Full) and settles what only the end of the log tells (Finish, given the
+// final HostType). One loop reads the log once and feeds both listeners: the
+// post count every line to the end, the parser until it is full; the loop
+// also starts and finishes the index counters that every parser shares.
+#pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string_view>
+
+#include "index/article_index.h"
+#include "parsers/host_code.h"
+#include "parsers/line_filter.h"
+#include "parsers/post_count.h"
+#include "platform/line_reader.h"
+
+// The slots a parser fills: slot 1 upwards, the one being filled moving on
+// when its article is complete. Every parser builds on it.
+class ArticleSlots {
+ public:
+  explicit ArticleSlots(ArticleIndex& index) : index_(index) {}
+
+  // True once 370 articles are complete: the rest of the log is not looked at.
+  bool Full() const { return slot_ > ArticleIndex::kMaxArticles; }
+  // The complete articles.
+  std::int16_t Count() const { return static_cast<std::int16_t>(slot_ - 1); }
+  // Most hosts leave nothing to the end of the log.
+  void Finish(HostCode /*host_type*/) {}
+
+ protected:
+  ArticleEntry& Slot() { return index_.Entry(slot_); }
+
+  ArticleIndex& index_;
+  int slot_ = 1;
+};
+
+template <typename Parser>
+concept LogParser = std::derived_from<Parser, ArticleSlots> &&
+                    requires(Parser parser, std::string_view line, std::int64_t line_number) {
+                      parser.Feed(line, line_number);
+                      parser.Finish(HostCode::KT);
+                    };
+
+// Feeds every line of the log to the post count, and each line up to the
+// parser's last article to the parser, numbering the lines from 1 (a number
+// wider than LogLine: it never wraps on a huge log). A line the filter
+// rejects matches no rule of either and goes to neither.
+template <typename Count, typename Parser>
+void FeedLog(LineReader& log, const LineFilter& filter, Count& count, Parser& parser) {
+  std::int64_t line_number = 0;
+  while (!log.AtEnd()) {
+    const std::string_view line = log.Next();
+    ++line_number;
+    if (!filter.Accepts(line)) continue;
+    count.Feed(line);
+    if (!parser.Full()) parser.Feed(line, line_number);
+  }
+}
+
+// Reads the log into the index (reset beforehand) and returns the post
+// total; host_type goes in as the menu's code and comes out final.
+template <typename Count, LogParser Parser>
+std::int16_t ReadLog(LineReader& log, const LineFilter& filter, HostCode& host_type,
+                     ArticleIndex& index) {
+  index.ReadPointerCount = 1;
+  index.MaxBoard = 0;
+  Count count(host_type);
+  Parser parser(index);
+  FeedLog(log, filter, count, parser);
+  const std::int16_t posts = count.Finish();
+  parser.Finish(host_type);
+  index.ArticleCount = parser.Count();
+  return posts;
+}
+
+// A host family: its post count, its parser and the filter that guards both.
+template <typename Family>
+std::int16_t ReadHostLog(LineReader& log, HostCode& host_type, ArticleIndex& index) {
+  return ReadLog<typename Family::Count, typename Family::Parser>(log, Family::kFilter, host_type,
+                                                                 index);
+}
+
+// What the host-kind table holds for each host: ReadHostLog<its family>.
+using HostLogReader = std::int16_t (*)(LineReader& log, HostCode& host_type, ArticleIndex& index);
