@@ -40,16 +40,15 @@ class LineFilter {
     if (every_line_) return true;
     for (std::size_t i = 0; i < count_; ++i) {
       const std::size_t p = positions_[i];
-      if (p <= line.size() && ((bytes_at_[static_cast<unsigned char>(line[p - 1])] >> i) & 1u) != 0) {
-        return true;
-      }
+      if (p > line.size()) continue;
+      if ((bytes_at_[static_cast<unsigned char>(line[p - 1])] & (1u << i)) != 0) return true;
     }
     return false;
   }
 
  private:
   constexpr void Add(const FilterRow& row) {
-    if (row.position < 1 || row.literal.empty()) throw "a filter row needs a position and a literal";
+    if (row.position < 1 || row.literal.empty()) throw "a row needs a position and a literal";
     std::size_t i = 0;
     while (i < count_ && positions_[i] != row.position) ++i;
     if (i == count_) {

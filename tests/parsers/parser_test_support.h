@@ -110,6 +110,61 @@ inline void ExpectEntry(const ArticleEntry& e, const ExpectedEntry& x, int slot)
   ExpectEntry(e, x);
 }
 
+// Everything a parse leaves in the index: the counters, then every read
+// pointer, article slot (also those past ArticleCount) and board that is not
+// as the reset left it, one line each. Two parses agree when their texts are
+// equal.
+inline std::string IndexText(const ArticleIndex& index) {
+  ArticleIndex reset;
+  std::string text = "count " + std::to_string(index.ArticleCount) + " max board " +
+                     std::to_string(index.MaxBoard) + " read pointers " +
+                     std::to_string(index.ReadPointerCount) + "\n";
+  for (int k = 1; k <= ArticleIndex::kReadPointers; ++k) {
+    if (index.ReadPointer(k) == reset.ReadPointer(k)) continue;
+    text += "read pointer " + std::to_string(k) + " " + index.ReadPointer(k).str() + "\n";
+  }
+  for (int i = 1; i <= ArticleIndex::kMaxArticles; ++i) {
+    const ArticleEntry& e = index.Entry(i);
+    std::string line = "[" + e.Sender.str() + "][" + e.Handle.str() + "][" + e.Date.str() + "][" +
+                       e.Title.str() + "] board " + std::to_string(e.Board) + " number " +
+                       std::to_string(e.Number) + " answers " + std::to_string(e.ResTo) +
+                       " first " + std::to_string(e.BoardFirst) + " responses " +
+                       std::to_string(e.ResCount) + (e.Unread ? " unread" : "") + " line " +
+                       std::to_string(e.LogLine);
+    static const std::string kReset = "[][][" + std::string(kResetDate) +
+                                      "][] board 100 number 0 answers 0 first 0 responses 0 line 0";
+    if (line != kReset) text += "slot " + std::to_string(i) + " " + line + "\n";
+  }
+  for (int n = 0; n < ArticleIndex::kBoards; ++n) {
+    const BoardEntry& b = index.Board(n);
+    const BoardEntry& r = reset.Board(n);
+    if (b.BoardNumber == r.BoardNumber && b.BoardId == r.BoardId && b.BoardTitle == r.BoardTitle) {
+      continue;
+    }
+    text += "board " + std::to_string(n) + " " + std::to_string(b.BoardNumber) + " [" +
+            b.BoardId.str() + "][" + b.BoardTitle.str() + "]\n";
+  }
+  return text;
+}
+
+// The lines of a log file as the host run reads them.
+inline Lines LinesOfFile(const std::string& path) {
+  Lines lines;
+  LineReader reader(path, LineReader::LineEnds::kLog);
+  while (!reader.AtEnd()) lines.emplace_back(reader.Next());
+  return lines;
+}
+
+// The lines of every sample session of examples/.
+inline std::vector<Lines> SampleLogs() {
+  std::vector<Lines> logs;
+  for (const char* name : {"basenote", "bigmodel", "erika", "esemail", "hime", "iris", "ktbbs",
+                           "ktcbbs", "ktxmmm", "mmmup", "netcook"}) {
+    logs.push_back(LinesOfFile(std::string(ORBEN_SOURCE_DIR) + "/examples/" + name + ".log"));
+  }
+  return logs;
+}
+
 // BoardTable row n holds the board numbered `number`, its id and its title.
 inline void ExpectBoard(const ArticleIndex& index, int n, int number, std::string_view id,
                         std::string_view title) {
