@@ -35,11 +35,13 @@
 #include "platform/number.h"
 #include "platform/short_text.h"
 
-// Every rule below, and the post count's, needs one of these literals at its
-// position.
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it.
+constexpr LineFilter kCountRules = {{25, "Category "}};
+constinit const LineFilter BaseNoteFamily::kCountFilter = kCountRules;
 constinit const LineFilter BaseNoteFamily::kFilter = {
-    {1, "Message  #"}, {1, "Basenote I"}, {1, "Time:"},     {1, "Subj:"},
-    {1, "00"},         {1, "日付が"},     {25, "Category "},
+    kCountRules,
+    {{1, "Message  #"}, {1, "Basenote I"}, {1, "Time:"}, {1, "Subj:"}, {1, "00"}, {1, "日付が"}},
 };
 
 namespace {

@@ -42,5 +42,6 @@ class BaseNoteParser : public ArticleSlots {
 struct BaseNoteFamily {
   using Count = BaseNotePostCount;
   using Parser = BaseNoteParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

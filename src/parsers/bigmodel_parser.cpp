@@ -33,10 +33,14 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
-// Every rule below, and every rule of the post count, needs one of these
-// literals at its position (a message line needs ":" at 19).
+// Every rule of the post count needs one of these literals at its position,
+// and every rule of the parser one of those after them (a message line needs
+// ":" at 19).
+constexpr LineFilter kCountRules = {{1, "-NUM-"}, {1, " -No-"}};
+constinit const LineFilter BigModelFamily::kCountFilter = kCountRules;
 constinit const LineFilter BigModelFamily::kFilter = {
-    {1, " -No-"}, {1, "-NUM-"}, {19, ":"}, {1, "\";"},
+    kCountRules,
+    {{1, " -No-"}, {1, "-NUM-"}, {19, ":"}, {1, "\";"}},
 };
 
 namespace {

@@ -40,5 +40,6 @@ class BigModelParser : public ArticleSlots {
 struct BigModelFamily {
   using Count = BigModelPostCount;
   using Parser = BigModelParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

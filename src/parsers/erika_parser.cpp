@@ -41,14 +41,16 @@
 #include "platform/number.h"
 #include "platform/short_text.h"
 
-// Every rule below, and the post count's, needs one of these literals at its
-// position: a level line, a command prompt, the count's separator, or the "/"
-// of a mail line, a thread line (either form) or a message line.
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it: a level line, a command prompt, or
+// the "/" of a mail line, a thread line (either form) or a message line.
+constexpr LineFilter kCountRules = {{1, "-"}};
+constinit const LineFilter ErikaFamily::kCountFilter = kCountRules;
 constinit const LineFilter ErikaFamily::kFilter = {
-    {1, "(BD>"},  {1, "(BJ\\"}, {1, "BJ>"},   {1, "BM>"},  {1, "WHO>"}, {1, "BRN>"},
-    {1, "BXN>"}, {1, "CALL>"},  {1, "MODE>"}, {1, "FM>"},  {1, "FJ>"},  {1, "MAIN>"},
-    {1, "BOARD ["}, {1, "FXN>"}, {1, "-"},    {8, "/"},    {13, "/"},   {11, "/"},
-    {3, "/"},
+    kCountRules,
+    {{1, "(BD>"}, {1, "(BJ\\"}, {1, "BJ>"}, {1, "BM>"}, {1, "WHO>"}, {1, "BRN>"}, {1, "BXN>"},
+     {1, "CALL>"}, {1, "MODE>"}, {1, "FM>"}, {1, "FJ>"}, {1, "MAIN>"}, {1, "BOARD ["},
+     {1, "FXN>"}, {8, "/"}, {13, "/"}, {11, "/"}, {3, "/"}},
 };
 
 namespace {

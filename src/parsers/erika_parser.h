@@ -50,5 +50,6 @@ class ErikaParser : public ArticleSlots {
 struct ErikaFamily {
   using Count = ErikaPostCount;
   using Parser = ErikaParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

@@ -28,10 +28,13 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
-// Every rule below, and the post count's, needs one of these literals at its
-// position.
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it.
+constexpr LineFilter kCountRules = {{1, "MsgNo"}};
+constinit const LineFilter HimeFamily::kCountFilter = kCountRules;
 constinit const LineFilter HimeFamily::kFilter = {
-    {1, "MsgNo"}, {1, "Title:"}, {1, "Date "}, {1, ">>>"}, {1, "検索中 >"},
+    kCountRules,
+    {{1, "MsgNo."}, {1, "Title:"}, {1, "Date "}, {1, ">>>"}, {1, "検索中 >"}},
 };
 
 namespace {

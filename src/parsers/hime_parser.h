@@ -34,5 +34,6 @@ class HimeParser : public IrisFamilyParser {
 struct HimeFamily {
   using Count = HimePostCount;
   using Parser = HimeParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

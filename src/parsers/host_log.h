@@ -43,43 +43,46 @@ concept LogParser = std::derived_from<Parser, ArticleSlots> &&
                       parser.Finish(HostCode::KT);
                     };
 
-// Feeds every line of the log to the post count, and each line up to the
-// parser's last article to the parser, numbering the lines from 1 (a number
-// wider than LogLine: it never wraps on a huge log). A line the filter
-// rejects matches no rule of either and goes to neither.
+// Feeds the lines of the log to the post count and, up to the parser's last
+// article, to the parser, numbering them from 1 (a number wider than LogLine:
+// it never wraps on a huge log). Up to that article a line goes to both when
+// `filter` accepts it; after it, to the post count when `count_filter` does
+// (the parser's rules no longer need their lines). A line a filter rejects
+// matches no rule of the listeners it guards.
 template <typename Count, typename Parser>
-void FeedLog(LineReader& log, const LineFilter& filter, Count& count, Parser& parser) {
+void FeedLog(LineReader& log, const LineFilter& filter, const LineFilter& count_filter,
+             Count& count, Parser& parser) {
   std::int64_t line_number = 0;
-  while (!log.AtEnd()) {
+  while (!parser.Full() && !log.AtEnd()) {
     const std::string_view line = log.Next();
     ++line_number;
     if (!filter.Accepts(line)) continue;
     count.Feed(line);
-    if (!parser.Full()) parser.Feed(line, line_number);
+    parser.Feed(line, line_number);
+  }
+  while (!log.AtEnd()) {
+    const std::string_view line = log.Next();
+    if (count_filter.Accepts(line)) count.Feed(line);
   }
 }
 
-// Reads the log into the index (reset beforehand) and returns the post
-// total; host_type goes in as the menu's code and comes out final.
-template <typename Count, LogParser Parser>
-std::int16_t ReadLog(LineReader& log, const LineFilter& filter, HostCode& host_type,
-                     ArticleIndex& index) {
+// A host family: its post count (Count) and parser (Parser), the filter that
+// guards both (kFilter) and the one that guards the post count alone
+// (kCountFilter). Reads the log into the index (reset beforehand) and
+// returns the post total; host_type goes in as the menu's code and comes out
+// final. The counters every parser shares are started and finished here.
+template <typename Family>
+std::int16_t ReadHostLog(LineReader& log, HostCode& host_type, ArticleIndex& index) {
+  static_assert(LogParser<typename Family::Parser>);
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;
-  Count count(host_type);
-  Parser parser(index);
-  FeedLog(log, filter, count, parser);
+  typename Family::Count count(host_type);
+  typename Family::Parser parser(index);
+  FeedLog(log, Family::kFilter, Family::kCountFilter, count, parser);
   const std::int16_t posts = count.Finish();
   parser.Finish(host_type);
   index.ArticleCount = parser.Count();
   return posts;
-}
-
-// A host family: its post count, its parser and the filter that guards both.
-template <typename Family>
-std::int16_t ReadHostLog(LineReader& log, HostCode& host_type, ArticleIndex& index) {
-  return ReadLog<typename Family::Count, typename Family::Parser>(log, Family::kFilter, host_type,
-                                                                 index);
 }
 
 // What the host-kind table holds for each host: ReadHostLog<its family>.

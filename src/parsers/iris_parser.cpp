@@ -33,10 +33,13 @@
 #include "platform/number.h"
 #include "platform/short_text.h"
 
-// Every rule below, and the post count's, needs one of these literals at its
-// position.
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it.
+constexpr LineFilter kCountRules = {{1, "from "}};
+constinit const LineFilter IrisFamily::kCountFilter = kCountRules;
 constinit const LineFilter IrisFamily::kFilter = {
-    {1, "["}, {1, "from "}, {1, "Title:"}, {1, ">>> 電子メール"}, {1, "検索中 >"},
+    kCountRules,
+    {{1, "["}, {1, "from "}, {1, "Title:"}, {1, ">>> 電子メール"}, {1, "検索中 >"}},
 };
 
 namespace {

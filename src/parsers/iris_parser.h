@@ -34,5 +34,6 @@ class IrisParser : public IrisFamilyParser {
 struct IrisFamily {
   using Count = IrisPostCount;
   using Parser = IrisParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

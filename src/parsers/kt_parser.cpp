@@ -37,12 +37,17 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
-// Every rule below, and every rule of the post count, needs one of these
-// literals at its position.
+// Every rule of the post count needs one of these literals at its position,
+// and every rule of the parser one of those after them.
+constexpr LineFilter kCountRules = {
+    {1, "Private M"}, {1, "Message  #"}, {1, "MAIN Command>"}, {1, "Basenote Info"},
+    {25, "Category "},
+};
+constinit const LineFilter KtFamily::kCountFilter = kCountRules;
 constinit const LineFilter KtFamily::kFilter = {
-    {1, "Private M"},  {1, "Message  #"},    {1, "Time:"},         {1, "Subj:"},
-    {1, "日付が"},     {1, "MAIN Command>"}, {1, "Basenote Info"}, {25, "Category "},
-    {50, "未読な"},    {50, "No mes"},       {50, "検索中"},
+    kCountRules,
+    {{1, "Private Me"}, {1, "Message  #"}, {1, "Time:"}, {1, "Subj:"}, {1, "日付が"},
+     {50, "未読な"}, {50, "No mes"}, {50, "検索中"}},
 };
 
 namespace {

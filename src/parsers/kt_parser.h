@@ -66,5 +66,6 @@ class KtParser : public ArticleSlots {
 struct KtFamily {
   using Count = KtPostCount;
   using Parser = KtParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

@@ -27,6 +27,10 @@ class LineFilter {
   constexpr LineFilter(std::initializer_list<FilterRow> rows) {
     for (const FilterRow& row : rows) Add(row);
   }
+  // The rows of `base` and these (a parser's rules beside its post count's).
+  constexpr LineFilter(const LineFilter& base, std::initializer_list<FilterRow> rows) : LineFilter(base) {
+    for (const FilterRow& row : rows) Add(row);
+  }
   // A filter that passes every line over to the rules: a family with a rule
   // that looks at no fixed position has none.
   static constexpr LineFilter EveryLine() {

@@ -40,7 +40,9 @@ class MailParser : public ArticleSlots {
 struct MailFamily {
   using Count = MailPostCount;
   using Parser = MailParser;
-  // One rule runs on every line (the slot's board is the mail board): every
-  // line is tried.
+  // The post count's rule needs "Date:" at 1.
+  static constexpr LineFilter kCountFilter = {{1, "Date:"}};
+  // One rule of the parser runs on every line (the slot's board is the mail
+  // board): every line is tried.
   static constexpr LineFilter kFilter = LineFilter::EveryLine();
 };

@@ -43,12 +43,17 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
-// Every rule below, and every rule of the post count, needs one of these
-// literals at its position.
+// Every rule of the post count needs one of these literals at its position,
+// and every rule of the parser one of those after them.
+constexpr LineFilter kCountRules = {
+    {1, "Number :"}, {1, "Subject:"}, {1, "Note "},
+};
+constinit const LineFilter MmFamily::kCountFilter = kCountRules;
 constinit const LineFilter MmFamily::kFilter = {
-    {1, "Note "},    {1, "[ BASENOTE"}, {3, "RESPONSE"}, {1, "Title:"},   {1, "Subject:"},
-    {1, "Bytes:"},   {1, "Number :"},   {1, "Sender :"}, {1, "Stamp  :"}, {1, "Title  :"},
-    {1, "<"},
+    kCountRules,
+    {{1, "Note "}, {1, "[ BASENOTE"}, {3, "RESPONSE"}, {1, "Title:"}, {1, "Subject:"},
+     {1, "Bytes:"}, {1, "Number :"}, {1, "Sender :"}, {1, "Stamp  :"}, {1, "Title  :"},
+     {1, "<"}},
 };
 
 namespace {

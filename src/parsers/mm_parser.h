@@ -62,5 +62,6 @@ class MmParser : public ArticleSlots {
 struct MmFamily {
   using Count = MmPostCount;
   using Parser = MmParser;
+  static const LineFilter kCountFilter;
   static const LineFilter kFilter;
 };

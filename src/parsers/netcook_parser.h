@@ -45,7 +45,10 @@ class NetCookParser : public ArticleSlots {
 struct NetCookFamily {
   using Count = NetCookPostCount;
   using Parser = NetCookParser;
-  // Two rules run on every line, and the header and size lines are found by
-  // searching the line rather than at fixed positions: every line is tried.
+  // The post count's rule needs its separator's "-" at 1.
+  static constexpr LineFilter kCountFilter = {{1, "-"}};
+  // Two rules of the parser run on every line, and the header and size lines
+  // are found by searching the line rather than at fixed positions: every
+  // line is tried.
   static constexpr LineFilter kFilter = LineFilter::EveryLine();
 };

@@ -46,11 +46,12 @@ struct Fed {
   std::vector<SeenLine> parsed;
 };
 
-Fed FeedOf(LineReader& reader, std::size_t room, const LineFilter& filter = LineFilter::EveryLine()) {
+Fed FeedOf(LineReader& reader, std::size_t room, const LineFilter& filter = LineFilter::EveryLine(),
+           const LineFilter& count_filter = LineFilter::EveryLine()) {
   auto index = std::make_unique<ArticleIndex>();
   RecordingCount count;
   RecordingParser parser(*index, room);
-  FeedLog(reader, filter, count, parser);
+  FeedLog(reader, filter, count_filter, count, parser);
   return {count.lines, parser.seen};
 }
 
@@ -91,15 +92,26 @@ TEST(HostLogTest, AnEmptyLogFeedsNoLine) {
 }
 
 // A line the filter rejects goes to neither listener, but still counts in
-// the line numbers.
-TEST(HostLogTest, LinesTheFilterRejectsGoToNeither) {
-  const std::string log = "Apple\r\nbanana\r\n\r\nx Apple\r\ncherry\r\nA\r\n";
-  LineReader reader(LineReader::Bytes{log});
+// the line numbers; once the parser is full, the post count's own filter
+// decides.
+TEST(HostLogTest, LinesTheFiltersRejectGoToNeither) {
+  const std::string log = "Apple\r\nbanana\r\n\r\nx Apple\r\ncherry\r\nA\r\nbanana\r\nAnd\r\n";
   const LineFilter filter = {{1, "Apple"}, {3, "e"}};
-  const Fed fed = FeedOf(reader, 100, filter);
-  const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"A", 6}};
-  EXPECT_EQ(fed.parsed, expected);
-  EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "A"}));
+  const LineFilter count_filter = {{1, "b"}};
+  {
+    LineReader reader(LineReader::Bytes{log});
+    const Fed fed = FeedOf(reader, 100, filter, count_filter);
+    const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"A", 6}, {"And", 8}};
+    EXPECT_EQ(fed.parsed, expected);
+    EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "A", "And"}));
+  }
+  {
+    LineReader reader(LineReader::Bytes{log});
+    const Fed fed = FeedOf(reader, 3, filter, count_filter);
+    const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"A", 6}};
+    EXPECT_EQ(fed.parsed, expected);
+    EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "A", "banana"}));
+  }
 }
 
 // A parser that completes one article per line and records the HostType
@@ -121,9 +133,16 @@ class ChangingCount : public PostCount {
   }
 };
 
+struct ChangingFamily {
+  using Count = ChangingCount;
+  using Parser = CountingParser;
+  static constexpr LineFilter kCountFilter = LineFilter::EveryLine();
+  static constexpr LineFilter kFilter = LineFilter::EveryLine();
+};
+
 // The runner starts the counters every parser shares and finishes them; the
 // parser's Finish sees the code the post count settled.
-TEST(HostLogTest, ReadLogStartsAndFinishesTheIndexCounters) {
+TEST(HostLogTest, ReadHostLogStartsAndFinishesTheIndexCounters) {
   auto index = std::make_unique<ArticleIndex>();
   index->ReadPointerCount = 7;
   index->MaxBoard = 42;
@@ -131,8 +150,7 @@ TEST(HostLogTest, ReadLogStartsAndFinishesTheIndexCounters) {
   const std::string log = "a\r\nC\r\nb\r\n";
   LineReader reader(LineReader::Bytes{log});
   HostCode host_type = HostCode::KT;
-  const std::int16_t posts =
-      ReadLog<ChangingCount, CountingParser>(reader, LineFilter::EveryLine(), host_type, *index);
+  const std::int16_t posts = ReadHostLog<ChangingFamily>(reader, host_type, *index);
   EXPECT_EQ(posts, 3);
   EXPECT_EQ(host_type, HostCode::KTC);
   EXPECT_EQ(index->ArticleCount, 3);

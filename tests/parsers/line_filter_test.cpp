@@ -40,35 +40,47 @@ TEST(LineFilterTest, AcceptsALineHoldingALiteralsFirstByteAtItsPosition) {
   EXPECT_TRUE(LineFilter::EveryLine().Accepts("anything"));
 }
 
+// The same family with every line tried on its rules.
+template <typename Family>
+struct EveryLineOf : Family {
+  static constexpr LineFilter kCountFilter = LineFilter::EveryLine();
+  static constexpr LineFilter kFilter = LineFilter::EveryLine();
+};
+
 // What a read of the log leaves: the post total, the final HostType and the
 // whole index.
 template <typename Family>
-std::string ReadWith(const std::string& log, HostCode code, const LineFilter& filter) {
+std::string ReadWith(const std::string& log, HostCode code) {
   LineReader reader(LineReader::Bytes{log}, LineReader::LineEnds::kLog);
   auto index = std::make_unique<ArticleIndex>();
   HostCode host_type = code;
-  const int posts =
-      ReadLog<typename Family::Count, typename Family::Parser>(reader, filter, host_type, *index);
+  const int posts = ReadHostLog<Family>(reader, host_type, *index);
   return "posts " + std::to_string(posts) + " host " + CodeName(host_type) + "\n" +
          parser_test::IndexText(*index);
 }
 
 struct FamilyRead {
-  HostCode code;  // as the menu sets it
-  const LineFilter& filter;
-  std::string (*read)(const std::string& log, HostCode code, const LineFilter& filter);
+  HostCode code;       // as the menu sets it
+  const char* sample;  // its sample session in examples/
+  std::string (*filtered)(const std::string& log, HostCode code);
+  std::string (*every_line)(const std::string& log, HostCode code);
 };
 
+template <typename Family>
+constexpr FamilyRead Reads(HostCode code, const char* sample) {
+  return {code, sample, ReadWith<Family>, ReadWith<EveryLineOf<Family>>};
+}
+
 const FamilyRead kFamilies[] = {
-    {HostCode::KT, KtFamily::kFilter, ReadWith<KtFamily>},
-    {HostCode::BNS, BaseNoteFamily::kFilter, ReadWith<BaseNoteFamily>},
-    {HostCode::IRIS, IrisFamily::kFilter, ReadWith<IrisFamily>},
-    {HostCode::HIME, HimeFamily::kFilter, ReadWith<HimeFamily>},
-    {HostCode::mmK, MmFamily::kFilter, ReadWith<MmFamily>},
-    {HostCode::BIGM, BigModelFamily::kFilter, ReadWith<BigModelFamily>},
-    {HostCode::ERIK, ErikaFamily::kFilter, ReadWith<ErikaFamily>},
-    {HostCode::NC, NetCookFamily::kFilter, ReadWith<NetCookFamily>},
-    {HostCode::MAIL, MailFamily::kFilter, ReadWith<MailFamily>},
+    Reads<KtFamily>(HostCode::KT, "ktbbs"),
+    Reads<BaseNoteFamily>(HostCode::BNS, "basenote"),
+    Reads<IrisFamily>(HostCode::IRIS, "iris"),
+    Reads<HimeFamily>(HostCode::HIME, "hime"),
+    Reads<MmFamily>(HostCode::mmK, "ktxmmm"),
+    Reads<BigModelFamily>(HostCode::BIGM, "bigmodel"),
+    Reads<ErikaFamily>(HostCode::ERIK, "erika"),
+    Reads<NetCookFamily>(HostCode::NC, "netcook"),
+    Reads<MailFamily>(HostCode::MAIL, "esemail"),
 };
 
 // A line with one or two bytes changed among its first 64 (where every rule
@@ -92,9 +104,13 @@ std::string Changed(std::string line, std::mt19937& random) {
 }
 
 // Runs of consecutive lines of the sample sessions (so that the parsers
-// pass through their states), a quarter of the lines changed.
-std::string MadeUpLog(const std::vector<Lines>& samples, std::mt19937& random) {
+// pass through their states), a quarter of the lines changed. One log in
+// eight begins with more than 370 articles of the family, so that the rest is read by the
+// post count alone.
+std::string MadeUpLog(const std::vector<Lines>& samples, const Lines& full_table,
+                      std::mt19937& random) {
   Lines lines;
+  if (random() % 8 == 0) lines = full_table;
   for (int runs = 1 + static_cast<int>(random() % 8); runs > 0; --runs) {
     const Lines& sample = samples[random() % samples.size()];
     std::size_t at = random() % sample.size();
@@ -105,20 +121,29 @@ std::string MadeUpLog(const std::vector<Lines>& samples, std::mt19937& random) {
   return parser_test::LogText(lines);
 }
 
+// The family's sample session, 100 times over: more than 370 articles.
+Lines FullTable(const FamilyRead& family) {
+  const Lines sample = parser_test::LinesOfFile(std::string(ORBEN_SOURCE_DIR) + "/examples/" +
+                                                family.sample + ".log");
+  Lines lines;
+  for (int i = 0; i < 100; ++i) lines.insert(lines.end(), sample.begin(), sample.end());
+  return lines;
+}
+
 // A line the filter rejects matches no rule of the family, in whatever state
-// the parser and the post count stand: reading with the filter and trying
+// the parser and the post count stand: reading with the filters and trying
 // every line on the rules leave the same post total, HostType and index.
 TEST(LineFilterTest, ALineTheFilterRejectsMatchesNoRuleOfItsFamily) {
   const std::vector<Lines> samples = parser_test::SampleLogs();
-  std::vector<std::string> logs;
-  for (const Lines& sample : samples) logs.push_back(parser_test::LogText(sample));
-  std::mt19937 random(17);
-  for (int i = 0; i < 400; ++i) logs.push_back(MadeUpLog(samples, random));
   for (const FamilyRead& family : kFamilies) {
     SCOPED_TRACE(CodeName(family.code));
+    std::vector<std::string> logs;
+    for (const Lines& sample : samples) logs.push_back(parser_test::LogText(sample));
+    std::mt19937 random(17);
+    const Lines full_table = FullTable(family);
+    for (int i = 0; i < 300; ++i) logs.push_back(MadeUpLog(samples, full_table, random));
     for (std::size_t i = 0; i < logs.size(); ++i) {
-      ASSERT_EQ(family.read(logs[i], family.code, family.filter),
-                family.read(logs[i], family.code, LineFilter::EveryLine()))
+      ASSERT_EQ(family.filtered(logs[i], family.code), family.every_line(logs[i], family.code))
           << "log " << i;
     }
   }

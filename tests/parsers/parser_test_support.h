@@ -33,13 +33,19 @@ inline std::string LogText(std::initializer_list<std::string_view> lines) {
 }
 inline std::string LogText(const Lines& lines) { return JoinLines(lines); }
 
-// A parser run on its own, through the runner of the host run (its filter
-// included) with a post count that counts nothing; host_type is the final
-// HostType the parser's Finish is given.
+// A family's parser on its own: its filters, and a post count that counts
+// nothing.
+template <typename Family>
+struct ParserOf : Family {
+  using Count = PostCount;
+};
+
+// A parser run on its own through the runner of the host run; host_type is
+// the final HostType its Finish is given.
 using ParseFunction = void (*)(LineReader& log, HostCode host_type, ArticleIndex& index);
 template <typename Family>
 void Parse(LineReader& log, HostCode host_type, ArticleIndex& index) {
-  ReadLog<PostCount, typename Family::Parser>(log, Family::kFilter, host_type, index);
+  ReadHostLog<ParserOf<Family>>(log, host_type, index);
 }
 
 // Parses `log` into `index` as it stands: a test may fill the index

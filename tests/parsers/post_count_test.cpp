@@ -30,6 +30,14 @@ class NoArticles : public ArticleSlots {
   void Feed(std::string_view /*line*/, std::int64_t /*line_number*/) {}
 };
 
+// No host family: the post count that recognises nothing.
+struct NoFamily {
+  using Count = PostCount;
+  using Parser = NoArticles;
+  static constexpr LineFilter kCountFilter = LineFilter::EveryLine();
+  static constexpr LineFilter kFilter = LineFilter::EveryLine();
+};
+
 // The post count of the family that the code on entry names, read as the
 // host run reads it (the family's parser and filter too); a code of no
 // family gets the post count that recognises nothing.
@@ -45,7 +53,7 @@ std::int16_t ReadWithFamilyOf(HostCode& host_type, LineReader& reader, ArticleIn
     case HostCode::ERIK: return ReadHostLog<ErikaFamily>(reader, host_type, index);
     case HostCode::NC: return ReadHostLog<NetCookFamily>(reader, host_type, index);
     case HostCode::MAIL: return ReadHostLog<MailFamily>(reader, host_type, index);
-    default: return ReadLog<PostCount, NoArticles>(reader, LineFilter::EveryLine(), host_type, index);
+    default: return ReadHostLog<NoFamily>(reader, host_type, index);
   }
 }
 
