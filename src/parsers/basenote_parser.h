@@ -1,5 +1,5 @@
 // The KTBBS BaseNote System family (HostType "BNS"): its post count, its log
-// parser and the quick filter that guards both.
+// parser and the quick filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The BigModel family (HostType "BIGM"): its post count, its log parser and
-// the quick filter that guards both.
+// the quick filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// The 絵理香Ｋ版 family (HostType "ERIK"): its post count, its log parser and
-// the quick filter that guards both.
+// The 絵理香Ｋ版 family (HostType "ERIK"): its post count, its log parser and the
+// quick filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

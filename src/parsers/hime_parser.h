@@ -1,5 +1,5 @@
 // The 彩姫 family (HostType "HIME"): its post count, its log parser and the
-// quick filter that guards both.
+// quick filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

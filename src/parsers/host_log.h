@@ -2,8 +2,9 @@
 // fed one line at a time (Feed), says when the article table is complete
 // (Full) and settles what only the end of the log tells (Finish, given the
 // final HostType). One loop reads the log once and feeds both listeners: the
-// post count every line to the end, the parser until it is full; the loop
-// also starts and finishes the index counters that every parser shares.
+// post count to the end of the log, the parser until it is full, each line
+// only when the family's quick filter lets it through; the runner also
+// starts and finishes the index counters that every parser shares.
 #pragma once
 
 #include <concepts>

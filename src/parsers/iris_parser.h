@@ -1,5 +1,5 @@
 // The IRIS(彩) family (HostType "IRIS"): its post count, its log parser and
-// the quick filter that guards both.
+// the quick filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The KT family (KTBBS and KTCBBS, HostType "KT" or "KTC"): its post count,
-// its log parser and the quick filter that guards both.
+// its log parser and the quick filters ahead of their rules.
 #pragma once
 
 #include <array>

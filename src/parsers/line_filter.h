@@ -28,7 +28,8 @@ class LineFilter {
     for (const FilterRow& row : rows) Add(row);
   }
   // The rows of `base` and these (a parser's rules beside its post count's).
-  constexpr LineFilter(const LineFilter& base, std::initializer_list<FilterRow> rows) : LineFilter(base) {
+  constexpr LineFilter(const LineFilter& base, std::initializer_list<FilterRow> rows)
+      : LineFilter(base) {
     for (const FilterRow& row : rows) Add(row);
   }
   // A filter that passes every line over to the rules: a family with a rule

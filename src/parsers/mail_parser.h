@@ -1,6 +1,6 @@
 // The Internet mail family (HostType "MAIL"): files as the mail collector
-// writes them. Its post count, its parser and the quick filter that guards
-// both.
+// writes them. Its post count, its parser and the quick filters ahead of
+// their rules.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The KTXmmm and mmmUP family (HostType "mmK"/"mmU" from the menu, "mmKS",
 // "mmKN", "mmUS" or "mmUN" once the post count has settled the format): its
-// post count, its log parser and the quick filter that guards both.
+// post count, its log parser and the quick filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

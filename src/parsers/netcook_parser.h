@@ -1,5 +1,5 @@
-// The ネットクック family (HostType "NC"): its post count, its log parser and
-// the filter that guards both.
+// The ネットクック family (HostType "NC"): its post count, its log parser and the
+// filters ahead of their rules.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The host families, one per file: each holds its post count, its log parser
-// (fed the log one line at a time) and the quick filter that guards both.
-// The host run reads a log with ReadHostLog<family> (parsers/host_log.h).
+// (fed the log one line at a time) and the quick filters ahead of their
+// rules. The host run reads a log with ReadHostLog<family>
+// (parsers/host_log.h).
 #pragma once
 
 #include "parsers/basenote_parser.h"
