@@ -108,11 +108,12 @@ int RunOrben(Session& session) {
 
 namespace {
 
-// Writes the line of a run-time error and returns its number; when the
-// console itself has failed the line cannot be shown, and the number still is
-// the exit code.
+// Writes the line of a run-time error on a line of its own and returns its
+// number; when the console itself has failed the line cannot be shown, and
+// the number still is the exit code.
 int ReportRuntimeError(Console& console, const RuntimeError& error) {
   try {
+    if (!console.AtLineStart()) console.Write("\n");  // a prompt left the cursor mid-line
     console.WriteLine(error.Line());
     console.Flush();
   } catch (const RuntimeError&) {
@@ -136,7 +137,7 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
-  if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
+  if (ChooseConsoleCharset(env) == Charset::kBytes) {
     return RunOnConsole(args, console, programs, clock, env);
   }
   try {

@@ -68,7 +68,7 @@ TEST_F(EditConfirmAppendTest, ConfirmedPostIsJoinedEditedShownAndAppended) {
   EXPECT_EQ(t.runner().starts[0].program, "edit");
   EXPECT_EQ(t.runner().starts[0].file, "temp.001");
   EXPECT_EQ(t.console().output(),
-            "\x1b[2J\x1b[2J"
+            "\x1b[2J\x1b[H\x1b[2J\x1b[H"
             "-----------\n"
             "er\n5\n1234\ny\n>quoted line\n.\nS\n"
             "-----------\n"
@@ -148,7 +148,9 @@ TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
   EXPECT_EQ(t.session().counters.PostCount, 2);
 }
 
-TEST_F(EditConfirmAppendTest, LinesAreCutTo255BytesAndEndedWithCrLf) {
+// The pieces are read as lines of at most 255 bytes; what the editor left is
+// split into such lines instead, so that nothing typed is lost.
+TEST_F(EditConfirmAppendTest, LinesAreCutOrSplitTo255BytesAndEndedWithCrLf) {
   const std::string long_line(300, 'q');
   const std::string cut(255, 'q');
   WritePieces("head without line end", ">" + long_line + "\r\n", "");
@@ -160,7 +162,7 @@ TEST_F(EditConfirmAppendTest, LinesAreCutTo255BytesAndEndedWithCrLf) {
   WritePieces(kHead, kBody, kFoot);
   t.Type({""});
   EditConfirmAppend(t.session());
-  EXPECT_TRUE(t.ReadFile(kUpText).ends_with(cut + "\r\nafter\r\n"));
+  EXPECT_TRUE(t.ReadFile(kUpText).ends_with(cut + "\r\n" + long_line.substr(255) + "\r\nafter\r\n"));
 }
 
 TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {

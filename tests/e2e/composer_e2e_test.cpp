@@ -98,7 +98,7 @@ TEST_F(ComposerE2eTest, EveryKindOfWritingEndsInTheUpText) {
 TEST_F(ComposerE2eTest, MovedPostMarksTheBoardItComesFrom) {
   E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "", "o", "100", "q", "q", "q"}));
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.screen.find("\x1b[2J 0)<MAIL>メール\n\x1b[7m 1)<CHAT>雑談ボード\n\x1b[m 2)<>\n"),
+  EXPECT_NE(r.screen.find("\x1b[2J\x1b[H 0)<MAIL>メール\n\x1b[7m 1)<CHAT>雑談ボード\n\x1b[m 2)<>\n"),
             std::string::npos);
   EXPECT_FALSE(e2e.Exists("TEST.UPT"));
 }

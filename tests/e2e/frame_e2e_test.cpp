@@ -76,7 +76,8 @@ std::string Summary(const std::string& log) {
          "アーティクル総切り出し数‥‥  0個です。\n";
 }
 
-const std::string kConsoleEnded = "Runtime error 100 at console input.\n";
+// The input ends at a prompt: the error line starts on a line of its own.
+const std::string kConsoleEnded = "\nRuntime error 100 at console input.\n";
 
 const std::string kSmallLog = "a made-up log line\r\n";
 
@@ -144,7 +145,7 @@ TEST(FrameE2eTest, SettingsFileIsReadAndTheEndRemovesWorkFilesAndTestFile) {
   E2eResult r = e2e.Run({"HOBBY.LOG"}, "\n!\n\nq\n");
   std::string log = "logs/HOBBY.LOG";
   std::string environment_screen =
-      "\x1b[2J"
+      "\x1b[2J\x1b[H"
       "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
       "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/bin/true\n"
       "外部ビューアー ･･･････････････････‥‥‥/usr/bin/true\n"
@@ -160,7 +161,7 @@ TEST(FrameE2eTest, SettingsFileIsReadAndTheEndRemovesWorkFilesAndTestFile) {
       "ハンドル自動付加しない(初期値:false)‥‥TRUE\n"
       "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
       "【リターンキーを押して下さい。】"
-      "\x1b[2J";
+      "\x1b[2J\x1b[H";
   EXPECT_EQ(r.screen, kChristmasTitle + kLookForSettings + e2e.dir().string() +
                           "/orben.cfg の内容を有効にします。\n"
                           "－－－－－☆ＯＲＢＥＮ環境チェックです☆－－－－－\n"
@@ -239,7 +240,7 @@ TEST(FrameE2eTest, ExternalProgramsGetTheirCommandLines) {
   EXPECT_EQ(e2e.ReadFile("started"), recorder + " /x HOST\n" + recorder + " TEST.UPT\n" +
                                          recorder + " -a -b\n");
   std::string menu = Menu("TEST.LOG");
-  std::string twice_cleared = "\x1b[2J\x1b[2J";
+  std::string twice_cleared = "\x1b[2J\x1b[H\x1b[2J\x1b[H";
   EXPECT_NE(r.screen.find(menu + twice_cleared + menu + twice_cleared + menu + "おつかれ"),
             std::string::npos)
       << r.screen;

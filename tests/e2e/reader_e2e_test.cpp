@@ -55,7 +55,7 @@ TEST_F(ReaderE2eTest, WalksTheUnreadArticlesWithEnterSBackListAndReread) {
                     "\n");    // past the last: the main screen
   EXPECT_EQ(ShownPositions(r.screen), (std::vector<int>{1, 2, 3, 5, 4, 7, 7, 6, 7}));
 
-  EXPECT_NE(r.screen.find("\x1b[2J[    1/    7]\x1b[7m★メールです。★\x1b[m\n"
+  EXPECT_NE(r.screen.find("\x1b[2J\x1b[H[    1/    7]\x1b[7m★メールです。★\x1b[m\n"
                           "Private Message from: USR00034 ゆうき to: USR00012 みずき\n"
                           "Time: 96/12/23 08:15:00\n"
                           "Subj: 忘年会の件\n"
@@ -63,7 +63,7 @@ TEST_F(ReaderE2eTest, WalksTheUnreadArticlesWithEnterSBackListAndReread) {
                           "駅前の店です。\n"
                           "[RET]次の話題 [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"),
             std::string::npos);
-  EXPECT_NE(r.screen.find("\x1b[2J[    2/    7]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"
+  EXPECT_NE(r.screen.find("\x1b[2J\x1b[H[    2/    7]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"
                           "Message  #1001 is from: USR00012 みずき\n"
                           "Time: 96/12/19 21:30:05 Sec     1: 雑談ボード\n"
                           "Subj: 今年の冬は寒い\n"
@@ -74,7 +74,7 @@ TEST_F(ReaderE2eTest, WalksTheUnreadArticlesWithEnterSBackListAndReread) {
                           "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
                           "\n" + kResponsePrompt),
             std::string::npos);
-  EXPECT_NE(r.screen.find("\x1b[2J[    3/    7]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"
+  EXPECT_NE(r.screen.find("\x1b[2J\x1b[H[    3/    7]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"
                           "Message  #1002 is from: USR00056 たかし\n"),
             std::string::npos);
   EXPECT_NE(r.screen.find("[    7/    7]\x1b[7m★技術ボードの #0 に対するレス(#1)です。★\x1b[m\n"
@@ -87,7 +87,7 @@ TEST_F(ReaderE2eTest, WalksTheUnreadArticlesWithEnterSBackListAndReread) {
             std::string::npos);
 
   // The thread list, with the shown article (4) in reverse video.
-  EXPECT_NE(r.screen.find("\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/18 10:00:00\n" +
+  EXPECT_NE(r.screen.find("\x1b[2J\x1b[H書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/18 10:00:00\n" +
                           std::string(64, '-') + "\n"
                           "  1:Bord#   0 #   1「忘年会の件」 by.ゆうき\n"
                           "  2:Bord#   1 #1001「今年の冬は寒い」 by.みずき\n"
@@ -158,7 +158,7 @@ TEST_F(ReaderE2eTest, CutsArticlesIntoNumberedFilesAndNeverOverwritesOne) {
                           "この書き込みを切り出します。\n"
                           "カットアーティクルファイル名 : TEST.0\n"
                           "書き込みを切り出しました。\n"
-                          "【リターンキーを押して下さい】\x1b[2J[    1/    7]"),
+                          "【リターンキーを押して下さい】\x1b[2J\x1b[H[    1/    7]"),
             std::string::npos);
   EXPECT_NE(r.screen.find("カットアーティクルファイル名 : TEST.1\n"), std::string::npos);
   EXPECT_NE(r.screen.find("アーティクル総切り出し数‥‥  2個です。\n"), std::string::npos);

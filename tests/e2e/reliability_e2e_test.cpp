@@ -98,7 +98,7 @@ TEST_P(FullDiskTest, TheUpTextKeepsExactlyItsBytes) {
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
   EXPECT_EQ(r.exit_code, 27) << r.screen;  // EFBIG, the limit's "disk full"
-  EXPECT_TRUE(Shows(r, "書き込みますか？ [y]es / no >Runtime error 27 at ")) << r.screen;
+  EXPECT_TRUE(Shows(r, "書き込みますか？ [y]es / no >\nRuntime error 27 at ")) << r.screen;
   EXPECT_FALSE(Shows(r, "書き込みました。"));
   EXPECT_TRUE(e2e.ReadFile("TEST.UPT") == before) << "the UpText changed";
   EXPECT_TRUE(r.errors.empty()) << r.errors;
@@ -135,7 +135,7 @@ TEST_F(ReliabilityE2eTest, ALogDeletedAfterItsHostRunEndsTheReaderWithError2) {
 
   EXPECT_EQ(r.exit_code, 2) << r.screen;
   // The boss key ran on the main screen; "r" then finds no log to read.
-  EXPECT_TRUE(Shows(r, "KT Main (R,S,W,#,Q) >Runtime error 2 at ")) << r.screen;
+  EXPECT_TRUE(Shows(r, "KT Main (R,S,W,#,Q) >\nRuntime error 2 at ")) << r.screen;
   EXPECT_FALSE(e2e.Exists("TEST.LOG"));
   EXPECT_FALSE(Shows(r, "おつかれさまでした。"));
 }
@@ -208,7 +208,7 @@ TEST_P(ConsoleEndTest, EndsWithError100AtThePrompt) {
 
   ASSERT_NE(r.exit_code, -1) << "the program hung or was killed";
   EXPECT_EQ(r.exit_code, 100) << r.screen;
-  const std::string ending = GetParam().prompt + "Runtime error 100 at console input.\n";
+  const std::string ending = GetParam().prompt + "\nRuntime error 100 at console input.\n";
   ASSERT_GE(r.screen.size(), ending.size()) << r.screen;
   EXPECT_EQ(r.screen.substr(r.screen.size() - ending.size()), ending) << r.screen;
   EXPECT_TRUE(r.errors.empty()) << r.errors;
@@ -254,12 +254,20 @@ void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
 class EditorResultTest : public ReliabilityE2eTest,
                          public ::testing::WithParamInterface<EditorCase> {};
 
-TEST_P(EditorResultTest, TheUpTextGetsTheLinesCutTo255Bytes) {
+TEST_P(EditorResultTest, TheUpTextGetsTheLinesSplitAt255Bytes) {
   const std::string before = Lines({"ew", "1", "前回の書き込み", "y", ".", "S"});
   e2e.WriteFile("TEST.UPT", before);
   const std::string editor = e2e.MakeReplacingEditor("editor.sh", GetParam().post_file);
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET ORBEN=287" + kCrLf);
-  const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
+  // The post file is shown for confirmation in pages of 36 lines (the first
+  // one a line shorter); every page pause takes an Enter.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = GetParam().appended.find(kCrLf, at)) != std::string::npos; at += 2) {
+    ++lines;
+  }
+  const std::string pauses(lines / 36, '\n');
+  const E2eResult r = e2e.Run(
+      {"TEST.LOG"}, Script({"", "k", "r", "w"}) + pauses + Script({"", "q", "q", "q"}));
 
   EXPECT_EQ(r.exit_code, 0) << r.screen.substr(0, 4000);
   EXPECT_TRUE(Shows(r, "書き込みました。"));
@@ -269,11 +277,18 @@ TEST_P(EditorResultTest, TheUpTextGetsTheLinesCutTo255Bytes) {
 
 const std::string kMiB(1 << 20, 'x');
 
+// kMiB as lines of 255 bytes and what is left, each ended by CR LF.
+std::string MiBInLines() {
+  std::string out;
+  for (std::size_t at = 0; at < kMiB.size(); at += 255) out += kMiB.substr(at, 255) + kCrLf;
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PostFiles, EditorResultTest,
     ::testing::Values(
-        EditorCase{"OneMiBLine", "er\r\n" + kMiB + "\r\n.\r\n", "er\r\n" + kMiB.substr(0, 255) + "\r\n.\r\n"},
-        EditorCase{"OneMiBWithoutLineEnd", kMiB, kMiB.substr(0, 255) + "\r\n"},
+        EditorCase{"OneMiBLine", "er\r\n" + kMiB + "\r\n.\r\n", "er\r\n" + MiBInLines() + ".\r\n"},
+        EditorCase{"OneMiBWithoutLineEnd", kMiB, MiBInLines()},
         EditorCase{"EmptyFile", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

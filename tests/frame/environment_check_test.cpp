@@ -165,7 +165,7 @@ TEST(ShowEnvironmentTest, ShowsEverySettingWithItsLabel) {
   t.Type({"anything"});
   ShowEnvironment(s);
   EXPECT_EQ(t.console().output(),
-            "\x1b[2J"
+            "\x1b[2J\x1b[H"
             "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
             "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/usr/bin/vi\n"
             "外部ビューアー ･･･････････････････‥‥‥\n"
@@ -181,7 +181,7 @@ TEST(ShowEnvironmentTest, ShowsEverySettingWithItsLabel) {
             "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
             "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
             "【リターンキーを押して下さい。】"
-            "\x1b[2J");
+            "\x1b[2J\x1b[H");
   EXPECT_FALSE(t.console().InputLeft());
 }
 

@@ -50,7 +50,7 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
-  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"), std::string::npos);
+  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[H\x1b[2J\x1b[H\n★メニュー★"), std::string::npos);
   EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
   EXPECT_TRUE(t.session().HostType.empty());
 }

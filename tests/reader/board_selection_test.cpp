@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string kClear = "\x1b[2J";
+const std::string kClear = "\x1b[2J\x1b[H";
 const std::string kNoMail = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n";
 const std::string kNotWriting = "書き込むのをやめます。\n";
 

@@ -91,7 +91,7 @@ TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
   EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
-  EXPECT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[2J" + kMenu + "\x1b[2J\x1b[2J" + kMenu);
+  EXPECT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[H\x1b[2J\x1b[H" + kMenu + "\x1b[2J\x1b[H\x1b[2J\x1b[H" + kMenu);
 }
 
 }  // namespace

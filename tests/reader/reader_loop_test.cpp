@@ -107,7 +107,7 @@ TEST_F(ReaderLoopTest, ShowsTheScreenOfARootWithResponses) {
   UseThreads();
   Read({"q"});
   EXPECT_EQ(ts.console().output(),
-            "\x1b[2J[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
+            "\x1b[2J\x1b[H[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
             "Article 1\n"
             "レスが 2 個付いてます。\n"
             "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
@@ -181,7 +181,7 @@ TEST_P(MailRefusalTest, WritesTheLineAndShowsTheArticleAgain) {
   ts.session().settings.Editor = "editor";
   UseOne(Article{.board = c.board, .number = 5, .res_to = 5});
   EXPECT_EQ(Read({c.command, "q"}), (std::vector<int>{1, 1}));
-  EXPECT_NE(ts.console().output().find(std::string(">") + c.message + "\n\x1b[2J"),
+  EXPECT_NE(ts.console().output().find(std::string(">") + c.message + "\n\x1b[2J\x1b[H"),
             std::string::npos);
   EXPECT_TRUE(ts.runner().starts.empty());
   EXPECT_FALSE(ts.Exists("TEST.UPT"));

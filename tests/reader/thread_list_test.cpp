@@ -80,7 +80,7 @@ TEST_F(ThreadListTest, ShowsRootAndResponseLinesAndMarksTheCurrentOne) {
   });
   EXPECT_EQ(List(3, {"0"}), 3);
   EXPECT_EQ(ts.console().output(),
-            "\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
+            "\x1b[2J\x1b[H書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
                 std::string(64, '-') + "\n" +
                 "  1:Bord#   7 #2345「ご挨拶」 by.ありす\n"
                 "\x1b[7m  3: L_Res 12 #2350「" + std::string(34, 'T') + "..」 by.ぼぶ\n"
@@ -126,10 +126,10 @@ TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
   UseUnreadAt(50, {2, 10, 21, 30, 45});
   EXPECT_EQ(List(10, {"", "", ""}), 10);
   const std::string& out = ts.console().output();
-  EXPECT_EQ(Count(out, "\x1b[2J"), 3);
+  EXPECT_EQ(Count(out, "\x1b[2J\x1b[H"), 3);
   EXPECT_EQ(Count(out, "[0]:END>"), 3);
-  std::size_t second = out.find("\x1b[2J", 1);
-  std::size_t third = out.find("\x1b[2J", second + 1);
+  std::size_t second = out.find("\x1b[2J\x1b[H", 1);
+  std::size_t third = out.find("\x1b[2J\x1b[H", second + 1);
   std::string page1 = out.substr(0, second);
   std::string page2 = out.substr(second, third - second);
   std::string page3 = out.substr(third);
@@ -151,7 +151,7 @@ TEST_F(ThreadListTest, ExtraLinesSetsThePageSize) {
   UseUnreadAt(10, {1, 7, 8, 10});
   EXPECT_EQ(List(1, {"", "8"}), 8);
   const std::string& out = ts.console().output();
-  std::size_t second = out.find("\x1b[2J", 1);
+  std::size_t second = out.find("\x1b[2J\x1b[H", 1);
   EXPECT_NE(out.find("  7:Bord#"), std::string::npos);
   EXPECT_LT(out.find("  7:Bord#"), second);
   EXPECT_GT(out.find("  8:Bord#"), second);

@@ -19,9 +19,9 @@ struct StartCase {
 
 TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
   const StartCase cases[] = {
-      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[2J"},
-      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[2J"},
-      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[2J"},
+      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
       {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", ""},
   };
   for (const StartCase& c : cases) {
@@ -59,12 +59,13 @@ TEST(ExternalProgramsTest, EditFileStartsTheEditorOnThePostFile) {
   TestSession t;
   t.UseFileNames();
   t.session().settings.Editor = "/bin/ed";
+  t.WriteFile("temp.001", "joined\r\n");
   t.runner().on_run = [&t](const std::string&, const std::string& file) {
     t.WriteFile(file, "written\r\n");
   };
   EditFile(t.session(), "temp.001");
   EXPECT_EQ(t.ReadFile("temp.001"), "written\r\n");
-  EXPECT_EQ(t.console().output(), "\x1b[2J\x1b[2J");
+  EXPECT_EQ(t.console().output(), "\x1b[2J\x1b[H\x1b[2J\x1b[H");
 }
 
 }  // namespace

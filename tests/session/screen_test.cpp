@@ -82,9 +82,9 @@ TEST(PagePauseTest, CountsLinesUpToAPageAndClearScreenStartsAgain) {
   t.Type({"typed text is ignored"});
   ClearScreen(t.session());
   for (int i = 0; i < 4; ++i) PagePause(t.session());
-  EXPECT_EQ(t.console().output(), "\x1b[2J");
+  EXPECT_EQ(t.console().output(), "\x1b[2J\x1b[H");
   PagePause(t.session());
-  EXPECT_EQ(t.console().output(), "\x1b[2J" + kContinue);
+  EXPECT_EQ(t.console().output(), "\x1b[2J\x1b[H" + kContinue);
   EXPECT_EQ(t.session().PageLineCount, 0);
 }
 
