@@ -421,6 +421,30 @@ bool EditKeptFile(Charset charset, const std::string& path, const std::string& c
   return true;
 }
 
+bool WrittenInUtf8(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ThrowIf(fd < 0, "opening " + path);
+  Utf8Check check;
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      ::close(fd);
+      errno = error;
+      ThrowIf(true, "reading " + path);
+    }
+    if (got == 0) break;
+    std::string_view piece(buffer, static_cast<std::size_t>(got));
+    std::size_t end_mark = piece.find('\x1a');
+    check.Feed(piece.substr(0, end_mark));
+    if (end_mark != std::string_view::npos) break;
+  }
+  ::close(fd);
+  return check.Valid() && check.SawNonAscii();
+}
+
 void ViewFile(Charset charset, const std::string& path, const std::string& copy_dir,
               const StartUserProgram& start) {
   if (charset == Charset::kBytes) {

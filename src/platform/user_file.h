@@ -47,6 +47,12 @@ bool EditKeptFile(Charset charset, const std::string& path, const std::string& c
 void ViewFile(Charset charset, const std::string& path, const std::string& copy_dir,
               const StartUserProgram& start);
 
+// True when the file, up to a byte 26 that ends it, is valid UTF-8 and holds
+// text that is not ASCII: a file the user wrote with an editor of this system
+// (CP932 Japanese text is practically never valid UTF-8). A read error is a
+// run-time error.
+bool WrittenInUtf8(const std::string& path);
+
 // The conversions, on bytes in memory.
 
 // CP932 text as the user's program gets it: UTF-8, every line ended by LF (a

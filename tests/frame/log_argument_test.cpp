@@ -21,28 +21,30 @@ struct NamesCase {
 
 TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
   const NamesCase cases[] = {
-      // The "." added to a name without one is not part of the name opened.
+      // A name without "." is opened as it is; no "." is added.
       {"HOBBY", "LOG/", "UP/", "CUT/", "UPT", "LOG/HOBBY", "UP/HOBBY.UPT", "CUT/HOBBY", "LOG/",
        false},
       {"hobby.log", "", "", "", "TXT", "hobby.log", "hobby.TXT", "hobby", "", false},
       {"a.b.c", "", "u/", "", "UPT", "a.b.c", "u/a.UPT", "a", "", false},
-      // More than 12 bytes: the directory replaces LOG, name and extension stay whole.
+      // A "/" makes a path with a directory: the directory replaces LOG, name
+      // and extension stay whole, whatever the length.
       {"/logs/HOBBY.LOG", "old/", "up/", "", "UPT", "/logs/HOBBY.LOG", "up/HOBBY.UPT", "HOBBY",
        "/logs/", true},
-      {"VERYLONGNAME.LOG", "old/", "", "", "UPT", "VERYLONGNAME.LOG", "VERYLONGNAME.UPT",
-       "VERYLONGNAME", "", true},
-      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "HOBBY.UPT", "HOBBY",
-       "C:\\LOGS\\", true},
-      // Twelve bytes without "." become thirteen with it, and so are split.
-      {"ABCDEFGHIJKL", "old/", "", "", "UPT", "ABCDEFGHIJKL", "ABCDEFGHIJKL.UPT",
-       "ABCDEFGHIJKL", "", true},
-      // Twelve bytes or less are never split, even with a directory.
-      {"../A.LOG", "L/", "U/", "C/", "UPT", "L/../A.LOG", "U/.UPT", "C/", "L/", false},
-      {"dir/x.log", "", "", "", "UPT", "dir/x.log", "dir/x.UPT", "dir/x", "", false},
+      {"../A.LOG", "L/", "U/", "C/", "UPT", "../A.LOG", "U/A.UPT", "C/A", "../", true},
+      {"./a.log", "L/", "", "", "UPT", "./a.log", "a.UPT", "a", "./", true},
+      {"dir/x.log", "", "", "", "UPT", "dir/x.log", "x.UPT", "x", "dir/", true},
+      {"dir/hobby", "", "", "", "UPT", "dir/hobby", "hobby.UPT", "hobby", "dir/", true},
       // A "." in the directory only: the UpText takes the whole name.
       {"/aa.bb/logname", "", "", "", "UPT", "/aa.bb/logname", "logname.UPT", "logname",
        "/aa.bb/", true},
-      {"dir/hobby", "", "", "", "UPT", "dir/hobby", "dir/hobby.UPT", "dir/hobby", "", false},
+      // Without a "/" the name is looked for in LOG, however long it is.
+      {"session-19961224.log", "logs/", "up/", "", "UPT", "logs/session-19961224.log",
+       "up/session-19961224.UPT", "session-19961224", "logs/", false},
+      {"ABCDEFGHIJKL", "old/", "", "", "UPT", "old/ABCDEFGHIJKL", "ABCDEFGHIJKL.UPT",
+       "ABCDEFGHIJKL", "old/", false},
+      // "\" and ":" are bytes of a name like any other.
+      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "C:\\LOGS\\HOBBY.UPT",
+       "C:\\LOGS\\HOBBY", "", false},
   };
   for (const NamesCase& c : cases) {
     TestSession t({c.argument});
