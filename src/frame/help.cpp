@@ -33,6 +33,10 @@ BBS との通信を記録したログファイルを、それを書いたホス�
         BGLOADER BGNAME BGOPT MAIL HEADER USER
   MAIL(名前)・HEADER(名前)・USER(名前) は名前で始まるログにだけ効きます。
   TMP LOG UPT CUT のディレクトリは "/" で終えて下さい。
+  Shift-JIS でも UTF-8 でも書けます。
+
+ログファイル名に "/" があればそのディレクトリを、無ければ LOG を見ます。
+書き込みの 255 バイトを超える行は、文字の切れ目で 255 バイトずつに分けます。
 
 オプション番号 (キー ORBEN、初期値 270。SET ORBEN= と空にしたときは
 コマンド行の [オプション]):
@@ -46,8 +50,13 @@ BBS との通信を記録したログファイルを、それを書いたホス�
   PATH             orben.cfg と外部プログラムを探すディレクトリ (":" 区切り)
   XDG_CONFIG_HOME  orben.cfg を探す設定ディレクトリ (その下の orben/)
   HOME             XDG_CONFIG_HOME が無いときは ~/.config/orben/ を探します
-  ORBEN_CONSOLE    UTF-8 にすると画面と入力を UTF-8 に変換します
-                   (ファイルは Shift-JIS のまま)
+  VISUAL, EDITOR   EDIT が無いときのエディタ (VISUAL を先に探します)
+  LC_ALL, LC_CTYPE, LANG
+                   ロケールの文字コードが UTF-8 なら画面と入力を UTF-8 に
+                   変換し、エディタとビューアーには UTF-8 の写しを渡します
+                   (ログ・レスファイル・作業ファイルは Shift-JIS のまま)
+  ORBEN_CONSOLE    UTF-8 か UTF8 で UTF-8、SJIS・Shift_JIS・CP932 で
+                   Shift-JIS のまま (ロケールより優先します)
 )";
 
 }  // namespace
