@@ -8,6 +8,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 RUN_DIR = $(BUILD)/run
 RUN_BUILD ?= build-run
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test run bench fuzz deps clean
 

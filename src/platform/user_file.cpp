@@ -176,9 +176,10 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
 
 // --- files ----------------------------------------------------------------------
 
-// Reads the whole file; false (with errno set) when it cannot be opened or read.
-bool ReadAll(const std::string& path, std::string& out) {
-  out.clear();
+// Hands the file's bytes to `take` piece by piece until it returns false or
+// the file ends; false (with errno set) when it cannot be opened or read.
+template <typename Take>
+bool ReadPieces(const std::string& path, Take take) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char buffer[64 * 1024];
@@ -191,16 +192,34 @@ bool ReadAll(const std::string& path, std::string& out) {
       errno = error;
       return false;
     }
-    if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
+    if (got == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(got)))) break;
   }
   ::close(fd);
   return true;
 }
 
+// Reads the whole file; false (with errno set) when it cannot be opened or read.
+bool ReadAll(const std::string& path, std::string& out) {
+  out.clear();
+  return ReadPieces(path, [&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
+}
+
 std::string ReadWhole(const std::string& path) {
   std::string bytes;
   ThrowIf(!ReadAll(path, bytes), "reading " + path);
+  return bytes;
+}
+
+// The bytes of a file, empty when there is no such file.
+std::string ReadIfThere(const std::string& path) {
+  std::string bytes;
+  if (!ReadAll(path, bytes)) {
+    ThrowIf(errno != ENOENT, "reading " + path);
+    bytes.clear();
+  }
   return bytes;
 }
 
@@ -282,9 +301,9 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
   bool failed = false;
   if (::stat(target.c_str(), &old) == 0) {
     failed = ::fchmod(fd, old.st_mode & 07777) < 0;
-    if (!failed && ::fchown(fd, old.st_uid, old.st_gid) < 0) {
-      // another owner cannot be kept without the right to; the file is ours then
-    }
+    // Another owner is kept where the run may (as root); otherwise the file
+    // was the user's own anyway.
+    if (!failed && ::fchown(fd, old.st_uid, old.st_gid) < 0) errno = 0;
   } else {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -301,13 +320,15 @@ void ReplaceFile(const std::string& path, std::string_view bytes) {
   }
 }
 
-// Hands a UTF-8 copy of `cp932` to the program and returns what it left in
-// the copy (nothing when the copy is gone), removing the copy.
+// How the program on a copy ended, and what it left in the copy (nothing
+// when the copy is gone).
 struct CopyResult {
   ProgramEnd end;
   std::optional<std::string> left;
 };
 
+// Hands the `utf8` copy to the program and takes what it left, removing the
+// copy again.
 CopyResult RunOnUserCopy(std::string_view utf8, const std::string& copy_dir,
                          const StartUserProgram& start) {
   const std::string copy = WriteUserCopy(copy_dir, utf8);
@@ -407,41 +428,29 @@ bool EditKeptFile(Charset charset, const std::string& path, const std::string& c
     start(path);
     return false;
   }
-  std::string original;
-  if (!ReadAll(path, original)) {
-    ThrowIf(errno != ENOENT, "reading " + path);
-    original.clear();  // a missing file is handed over empty
-  }
+  const std::string original = ReadIfThere(path);  // a missing file is handed over empty
   const std::string handed = UserCopyText(original);
   CopyResult result = RunOnUserCopy(handed, copy_dir, start);
   if (result.end != ProgramEnd::kSucceeded || !result.left || *result.left == handed) return false;
-  const std::string taken_back = TakeBackText(original, *result.left);
+  std::string taken_back = TakeBackText(original, *result.left);
   if (taken_back == original) return false;
+  // Another run may have appended a post while the editor ran: it goes after
+  // the edited text. A file changed in any other way is left as it is now.
+  const std::string now = ReadIfThere(path);
+  if (!now.starts_with(original)) return false;
+  taken_back += now.substr(original.size());
   ReplaceFile(path, taken_back);
   return true;
 }
 
 bool WrittenInUtf8(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ThrowIf(fd < 0, "opening " + path);
   Utf8Check check;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      errno = error;
-      ThrowIf(true, "reading " + path);
-    }
-    if (got == 0) break;
-    std::string_view piece(buffer, static_cast<std::size_t>(got));
+  bool read = ReadPieces(path, [&check](std::string_view piece) {
     std::size_t end_mark = piece.find('\x1a');
     check.Feed(piece.substr(0, end_mark));
-    if (end_mark != std::string_view::npos) break;
-  }
-  ::close(fd);
+    return end_mark == std::string_view::npos;
+  });
+  ThrowIf(!read, "reading " + path);
   return check.Valid() && check.SawNonAscii();
 }
 

@@ -38,7 +38,9 @@ void EditPostFile(Charset charset, const std::string& post_file, const std::stri
 // copy in `copy_dir`, and the file is replaced (a new file in its directory,
 // renamed over it) only when the editor succeeded and the user changed
 // something; an editor that fails, cannot start or deletes the copy leaves
-// the file as it was. Returns true when the file was replaced.
+// the file as it was. What another run appended to the file meanwhile is
+// kept after the edited text; a file changed in any other way meanwhile is
+// not replaced. Returns true when the file was replaced.
 bool EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
                   const StartUserProgram& start);
 

@@ -257,6 +257,30 @@ TEST(UserFileTest, AKeptFileIsReplacedOnlyWhenTheEditorSucceededAndChangedIt) {
   }
 }
 
+// Another run may append a post to the UpText while the editor runs.
+TEST(UserFileTest, WhatWasAppendedWhileTheEditorRanIsKept) {
+  struct Case {
+    std::string meanwhile;  // the UpText while the editor runs
+    std::string after;
+    const char* what;
+  } cases[] = {
+      {"old\r\nappended\r\n", "new\r\nappended\r\n", "appended"},
+      {"other\r\n", "other\r\n", "replaced by another program"},
+  };
+  for (const Case& c : cases) {
+    TestSession t;
+    t.WriteFile("TEST.UPT", "old\r\n");
+    EXPECT_EQ(EditKeptFile(Charset::kUtf8, "TEST.UPT", "", [&](const std::string& file) {
+                t.WriteFile("TEST.UPT", c.meanwhile);
+                t.WriteFile(file, "new\n");
+                return ProgramEnd::kSucceeded;
+              }),
+              c.meanwhile.starts_with("old"))
+        << c.what;
+    EXPECT_EQ(t.ReadFile("TEST.UPT"), c.after) << c.what;
+  }
+}
+
 TEST(UserFileTest, AMissingKeptFileIsHandedOverEmptyAndMadeOnlyWhenWritten) {
   for (bool typed : {false, true}) {
     TestSession t;
