@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "export/export_command.h"
 #include "frame/file_names.h"
 #include "frame/help.h"
 #include "frame/host_menu.h"
@@ -133,6 +134,8 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
+  // An export writes UTF-8 of its own to standard output: no console, no settings.
+  if (IsExportRun(args)) return RunExport(args);
   if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
     return RunOnConsole(args, console, programs, clock, env);
   }

@@ -2,6 +2,8 @@
 // stands and into temp.000 quoted with ">".
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,14 @@ std::string QuoteLine(std::string_view line);
 // True when `line` ends an article for `host_type` (the last line of the log
 // is told apart by the caller).
 bool EndsArticle(std::string_view host_type, std::string_view line);
+
+// Reads `log` again from its first line and hands `take` the lines of the
+// article that begins at log line `log_line`, in order: that line whatever it
+// holds, then every line up to the one that ends the article for `host_type`
+// (not included). At least one line is handed over. The article display and
+// the export share it, so that both take the same lines.
+void ReadArticleLines(LineReader& log, std::string_view host_type, std::int32_t log_line,
+                      const std::function<void(std::string_view line)>& take);
 
 // Reads `log` again from its first line and copies the article of entry
 // state.CurrentArticle; clears state.SkipBackward.
