@@ -49,9 +49,13 @@ void BuildQuietIndex(ExportLog& log, const HostKind& kind) {
   Environment env;
   auto session = std::make_unique<Session>(std::vector<std::string>{log.log_name}, dropped,
                                            programs, clock, env);
+  // The host run reads the log by the session's LogPath, which holds only so
+  // many bytes: a cut path would name another file.
   session->files.LogPath = log.log_name;
   if (session->files.LogPath.view() != log.log_name) {
-    throw RuntimeError(ENAMETOOLONG, log.log_name);
+    throw RuntimeError(ENAMETOOLONG, log.log_name + " (a path of more than " +
+                                         std::to_string(session->files.LogPath.capacity()) +
+                                         " bytes)");
   }
   BuildIndex(*session, kind);
   log.host_type = session->HostType;

@@ -79,8 +79,11 @@ std::string_view MonthName(const LogDate& date) {
 }  // namespace
 
 std::optional<LogDate> ParseLogDate(std::string_view text) {
-  if (text.size() != 17 || text[2] != '/' || text[5] != '/' || text[8] != ' ' ||
-      text[11] != ':' || text[14] != ':') {
+  // A date to the minute: some hosts write no seconds, and the field holds
+  // what follows the minutes on their line.
+  bool to_the_minute = text.size() == 14 || (text.size() > 14 && text[14] != ':');
+  if (!(text.size() == 17 || to_the_minute) || text[2] != '/' || text[5] != '/' ||
+      text[8] != ' ' || text[11] != ':') {
     return std::nullopt;
   }
   int yy = TwoDigitField(text, 0);
@@ -89,7 +92,7 @@ std::optional<LogDate> ParseLogDate(std::string_view text) {
                .day = TwoDigitField(text, 6),
                .hour = TwoDigitField(text, 9),
                .minute = TwoDigitField(text, 12),
-               .second = TwoDigitField(text, 15)};
+               .second = to_the_minute ? 0 : TwoDigitField(text, 15)};
   if (yy < 0 || date.month < 1 || date.month > 12 || date.day < 1 ||
       date.day > DaysInMonth(date.year, date.month) || date.hour < 0 || date.hour > 23 ||
       date.minute < 0 || date.minute > 59 || date.second < 0 || date.second > 59) {

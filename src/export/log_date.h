@@ -18,7 +18,9 @@ struct LogDate {
 // The date of a 17-byte index date, or nothing when it is not a real date
 // (the reset date "00/00/00 00:00:00", bytes that are not digits, a month 13,
 // a 31st of April...). A field may be a blank and a digit, as hosts that pad
-// the hour with a blank write it.
+// the hour with a blank write it. A date to the minute ("96/12/24 18:20",
+// or followed by other bytes than ":" and the seconds, as in the 絵理香Ｋ版 mail
+// list) counts with 0 seconds.
 std::optional<LogDate> ParseLogDate(std::string_view text);
 
 // "Tue, 24 Dec 1996 21:30:05 +0900", for the Date: header.
