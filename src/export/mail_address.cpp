@@ -4,11 +4,6 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
-bool IsAtomCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         std::string_view("!#$%&'*+-/?^_`{|}~").find(c) != std::string_view::npos;
-}
-
 // "=" is an atom character too, but it starts the two hex digits of a byte
 // written out, so it is written out itself.
 bool KeptAsItStands(char c) { return c != '=' && IsAtomCharacter(c); }
@@ -45,6 +40,11 @@ bool IsPlainAddress(std::string_view text) {
 }
 
 }  // namespace
+
+bool IsAtomCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+}
 
 std::string HostDomain(std::string_view host_type) {
   std::string domain;

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+// The characters of an atom of a mail header: ASCII letters, digits and
+// "!#$%&'*+-/=?^_`{|}~".
+bool IsAtomCharacter(char c);
+
 // The domain of a host kind's addresses and message ids: the final host code
 // in lower case under ".invalid" ("kt.invalid", "mmks.invalid").
 std::string HostDomain(std::string_view host_type);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "export/mail_address.h"
+
 namespace {
 
 constexpr std::string_view kWordHead = "=?UTF-8?B?";
@@ -53,11 +55,6 @@ bool IsPrintableAscii(std::string_view text) {
 bool ReadsBackChanged(std::string_view text) {
   if (text.empty()) return false;
   return text.front() == ' ' || text.back() == ' ' || text.find("=?") != std::string_view::npos;
-}
-
-bool IsAtomCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
 // Atoms separated by single blanks.
