@@ -26,13 +26,13 @@
 #include <vector>
 
 #include "frame/host_menu.h"
-#include "frame/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/line_reader.h"
 #include "platform/process.h"
 #include "reader/article_display.h"
+#include "session/session.h"
 
 extern char** environ;
 
@@ -214,7 +214,7 @@ long long CountLinesWithMemchr(const std::string& path) {
 
 class NullRunner : public ProgramRunner {
  public:
-  void Run(const std::string&, std::string_view) override {}
+  void Run(const std::string&, std::string_view, std::string_view) override {}
 };
 
 long PeakResidentKiB() {

@@ -6,15 +6,15 @@
 
 #include <string>
 
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/runtime_error.h"
 #include "platform/text_writer.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

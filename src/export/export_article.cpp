@@ -21,7 +21,7 @@ ExportArticle ExportArticleReader::Read(int slot) {
                         .when = ParseLogDate(entry.Date),
                         .board = Board(entry.Board),
                         .text = {}};
-  ReadArticleLines(reader_, log_.host_type.view(), entry.LogLine,
+  ReadArticleLines(reader_, log_.host_type, entry.LogLine,
                    [&](std::string_view line) { article.text.push_back(Utf8(line)); });
   return article;
 }

@@ -10,15 +10,15 @@
 
 #include "export/log_date.h"
 #include "index/article_index.h"
+#include "parsers/host_code.h"
 #include "platform/line_reader.h"
-#include "platform/short_text.h"
 #include "platform/utf8_console.h"
 
 // The log of one export: its host run's index and names.
 struct ExportLog {
   std::string log_name;   // the LOG argument as given
   std::string base_name;  // what the message ids are built from
-  ShortText<4> host_type;  // the final host code ("KTC", "mmKS"...)
+  HostCode host_type = HostCode::None;  // the final code (KTC, mmKS...)
   ArticleIndex index;
 };
 

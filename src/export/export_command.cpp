@@ -11,12 +11,8 @@
 #include "export/json_writer.h"
 #include "export/mail_address.h"
 #include "export/mbox_writer.h"
-#include "frame/host_menu.h"
-#include "frame/session.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/process.h"
+#include "index/finishing.h"
+#include "parsers/count_log_posts.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -30,36 +26,21 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-const HostKind* HostKindNamed(std::string_view letter) {
-  return letter.size() == 1 ? FindHostKind(letter[0]) : nullptr;
-}
-
-// A host run never starts a program; the session wants a runner all the same.
-class NoPrograms : public ProgramRunner {
- public:
-  void Run(const std::string&, std::string_view) override {}
-};
-
-// The index of the log as the host run of `kind` builds it (post count,
-// parser, finishing), with the lines that run writes to the console dropped.
-void BuildQuietIndex(ExportLog& log, const HostKind& kind) {
-  MemoryConsole dropped;
-  NoPrograms programs;
-  FixedClock clock({});
-  Environment env;
-  auto session = std::make_unique<Session>(std::vector<std::string>{log.log_name}, dropped,
-                                           programs, clock, env);
-  // The host run reads the log by the session's LogPath, which holds only so
-  // many bytes: a cut path would name another file.
-  session->files.LogPath = log.log_name;
-  if (session->files.LogPath.view() != log.log_name) {
-    throw RuntimeError(ENAMETOOLONG, log.log_name + " (a path of more than " +
-                                         std::to_string(session->files.LogPath.capacity()) +
-                                         " bytes)");
+// The data half of a host run, in the host run's order: the index reset, the
+// post count (which may settle the final code: KTC, mmKS...), the host's
+// parser and finishing. The counts the host run shows are not wanted here.
+void BuildHostRunIndex(ExportLog& log, const ExportHostKind& kind) {
+  log.index.Reset();
+  log.host_type = kind.code;
+  {
+    LineReader reader(log.log_name, LineReader::LineEnds::kLog);
+    CountLogPosts(reader, log.host_type);
   }
-  BuildIndex(*session, kind);
-  log.host_type = session->HostType;
-  log.index = session->index;
+  {
+    LineReader reader(log.log_name, LineReader::LineEnds::kLog);
+    kind.parse(reader, log.host_type, log.index);
+  }
+  FinishIndex(log.index);
 }
 
 // The file behind a name: a log replaced (another file) or cut short while it
@@ -120,7 +101,7 @@ void Export(const ExportRequest& request, ExportOutput& out) {
   auto log = std::make_unique<ExportLog>();
   log->log_name = request.log;
   log->base_name = IdLogName(request.log);
-  BuildQuietIndex(*log, *request.kind);
+  BuildHostRunIndex(*log, request.kind);
   {
     ExportArticleReader reader(*log);
     if (request.format == ExportFormat::kMbox) {
@@ -149,9 +130,9 @@ bool IsExportRun(const std::vector<std::string>& args) {
 }
 
 std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& args,
-                                             std::string& problem) {
+                                             HostKindFinder find_kind, std::string& problem) {
   std::optional<ExportFormat> format;
-  const HostKind* kind = nullptr;
+  std::optional<ExportHostKind> kind;
   std::optional<std::string> log;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -175,7 +156,8 @@ std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& arg
         problem = "--host given twice";
         return std::nullopt;
       }
-      kind = HostKindNamed(args[++i]);
+      const std::string& letter = args[++i];
+      if (letter.size() == 1) kind = find_kind(letter[0]);
       if (!kind) {
         problem = "unknown host letter \"" + args[i] + "\"";
         return std::nullopt;
@@ -191,7 +173,7 @@ std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& arg
     problem = !format ? "--export FORMAT missing" : !kind ? "--host LETTER missing" : "LOG missing";
     return std::nullopt;
   }
-  return ExportRequest{.format = *format, .kind = kind, .log = *log};
+  return ExportRequest{.format = *format, .kind = *kind, .log = *log};
 }
 
 std::string ExportUsage() {
@@ -203,9 +185,10 @@ std::string ExportUsage() {
          "The articles go to standard output in UTF-8.\n";
 }
 
-int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOutput& err) {
+int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind, ExportOutput& out,
+              ExportOutput& err) {
   std::string problem;
-  std::optional<ExportRequest> request = ParseExportArgs(args, problem);
+  std::optional<ExportRequest> request = ParseExportArgs(args, find_kind, problem);
   if (!request) {
     Complain(err, problem);
     try {
@@ -225,8 +208,8 @@ int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOut
   }
 }
 
-int RunExport(const std::vector<std::string>& args) {
+int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind) {
   FdOutput out(1, "writing standard output");
   FdOutput err(2, "writing standard error");
-  return RunExport(args, out, err);
+  return RunExport(args, find_kind, out, err);
 }

@@ -10,14 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "parsers/host_code.h"
+#include "parsers/parsers.h"
+
 class ExportOutput;
-struct HostKind;
+
+// A host kind as the host menu runs it: the code the menu sets and the
+// host's parser.
+struct ExportHostKind {
+  HostCode code = HostCode::None;
+  LogParser parse = nullptr;
+};
+// The host kind that a letter of the host menu names (either case), or
+// nothing. The driver hands in the host menu's own table, which stands above
+// the export.
+using HostKindFinder = std::optional<ExportHostKind> (*)(char letter);
 
 enum class ExportFormat { kMbox, kJson };
 
 struct ExportRequest {
   ExportFormat format = ExportFormat::kMbox;
-  const HostKind* kind = nullptr;
+  ExportHostKind kind;
   std::string log;
 };
 
@@ -29,7 +42,7 @@ bool IsExportRun(const std::vector<std::string>& args);
 // order and the log after them; nothing, with `problem` set to why, for a
 // usage error.
 std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& args,
-                                             std::string& problem);
+                                             HostKindFinder find_kind, std::string& problem);
 
 // The usage lines written to standard error after a usage error.
 std::string ExportUsage();
@@ -37,6 +50,7 @@ std::string ExportUsage();
 // Runs an export; returns the exit code: 0 when it is written whole, 2 for a
 // usage error (the usage on `err`), 1 when the log cannot be read or the
 // output cannot be written (why on `err`).
-int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOutput& err);
+int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind, ExportOutput& out,
+              ExportOutput& err);
 // The same on standard output and standard error.
-int RunExport(const std::vector<std::string>& args);
+int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind);

@@ -43,7 +43,7 @@ Json ArticleJson(const ExportArticle& article) {
 
 std::string JsonDocument(const ExportLog& log, const std::vector<ExportBoard>& boards,
                          const std::vector<ExportArticle>& articles) {
-  Json document = {{"host", log.host_type.str()}, {"log", log.log_name}};
+  Json document = {{"host", CodeText(log.host_type)}, {"log", log.log_name}};
   Json& board_list = document["boards"] = Json::array();
   for (const ExportBoard& board : boards) board_list.push_back(BoardJson(board));
   Json& article_list = document["articles"] = Json::array();

@@ -21,9 +21,6 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-// The host kinds whose senders are mail addresses already.
-bool SendersAreMailAddresses(std::string_view host_type) { return host_type == "MAIL"; }
-
 bool IsDotAtom(std::string_view text) {
   if (text.empty() || text.front() == '.' || text.back() == '.') return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -46,9 +43,9 @@ bool IsAtomCharacter(char c) {
          std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
-std::string HostDomain(std::string_view host_type) {
+std::string HostDomain(HostCode host_type) {
   std::string domain;
-  for (char c : host_type) domain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char c : CodeText(host_type)) domain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
   return AtomText(domain) + ".invalid";
 }
 
@@ -67,8 +64,8 @@ std::string AtomText(std::string_view bytes) {
   return out;
 }
 
-std::string SenderAddress(std::string_view host_type, std::string_view sender) {
-  if (SendersAreMailAddresses(host_type) && IsPlainAddress(sender)) return std::string(sender);
+std::string SenderAddress(HostCode host_type, std::string_view sender) {
+  if (kSendersAreMailAddresses.Has(host_type) && IsPlainAddress(sender)) return std::string(sender);
   std::string_view id = TrimBlanks(sender);
   return (id.empty() ? std::string("unknown") : AtomText(id)) + "@" + HostDomain(host_type);
 }
@@ -80,7 +77,7 @@ std::string IdLogName(std::string_view log_path) {
   return std::string(name);
 }
 
-std::string MessageId(std::string_view host_type, std::string_view log_base, int board,
+std::string MessageId(HostCode host_type, std::string_view log_base, int board,
                       std::int32_t number) {
   std::string base = log_base.empty() ? std::string("log") : AtomText(log_base);
   return "<" + std::to_string(number) + "." + std::to_string(board) + "." + base + "@" +

@@ -38,7 +38,7 @@ void AppendBodyLine(std::string& out, std::string_view line) {
 
 std::string MboxMessage(const ExportLog& log, const ExportArticle& article) {
   const ArticleEntry& entry = *article.entry;
-  const std::string_view host_type = log.host_type.view();
+  const HostCode host_type = log.host_type;
   const std::string address = SenderAddress(host_type, entry.Sender);
   std::string out;
   AppendLine(out, "From " + address + " " + EnvelopeDate(article.when));

@@ -8,11 +8,10 @@
 #include <array>
 
 #include "export/export_command.h"
-#include "frame/file_names.h"
+#include "frame/environment_check.h"
 #include "frame/help.h"
 #include "frame/host_menu.h"
-#include "frame/screen.h"
-#include "frame/session.h"
+#include "frame/log_argument.h"
 #include "frame/settings_file.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
@@ -21,6 +20,9 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
+#include "session/file_names.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ void ResetRun(Session& session) {
   session.options = OptionFlags{};
   session.files = FileNames{};
   session.counters = RunCounters{};
-  session.HostType.Clear();
+  session.HostType = HostCode::None;
   session.PageLineCount = 0;
 }
 
@@ -96,7 +98,8 @@ void RemoveWorkFiles(Session& session) {
 int RunOrben(Session& session) {
   ResetRun(session);
   ShowTitleScreen(session);
-  ReadSettings(session);  // ends with the environment check
+  ReadSettings(session);
+  CheckEnvironment(session);
   if (!SettleFileNames(session)) return 0;
   RunHostMenu(session);
   ShowSummary(session);
@@ -130,12 +133,19 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   }
 }
 
+// The host menu's kinds, as the export asks for them.
+std::optional<ExportHostKind> MenuHostKind(char letter) {
+  const HostKind* kind = FindHostKind(letter);
+  if (kind == nullptr) return std::nullopt;
+  return ExportHostKind{.code = kind->code, .parse = kind->parse};
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
   // An export writes UTF-8 of its own to standard output: no console, no settings.
-  if (IsExportRun(args)) return RunExport(args);
+  if (IsExportRun(args)) return RunExport(args, MenuHostKind);
   if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
     return RunOnConsole(args, console, programs, clock, env);
   }

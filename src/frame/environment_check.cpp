@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "frame/settings_file.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "frame/settings.h"
 #include "platform/console.h"
+#include "session/settings.h"
 
 namespace {
 

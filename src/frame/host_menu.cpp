@@ -5,29 +5,29 @@
 #include "frame/host_menu.h"
 
 #include "frame/environment_check.h"
-#include "frame/external_programs.h"
-#include "frame/session.h"
-#include "frame/settings.h"
 #include "index/finishing.h"
 #include "parsers/count_log_posts.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "reader/main_screen.h"
+#include "session/external_programs.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 namespace {
 
 constexpr HostKind kHostKinds[] = {
-    {.letter = 'K', .code = "KT", .parse = ParseKtLog},
-    {.letter = 'B', .code = "BNS", .parse = ParseBaseNoteLog},
-    {.letter = 'I', .code = "IRIS", .parse = ParseIrisLog},
-    {.letter = 'H', .code = "HIME", .parse = ParseHimeLog},
-    {.letter = 'M', .code = "mmK", .parse = ParseMmLog},
-    {.letter = 'U', .code = "mmU", .parse = ParseMmLog},
-    {.letter = 'G', .code = "BIGM", .parse = ParseBigModelLog},
-    {.letter = 'E', .code = "ERIK", .parse = ParseErikaLog},
-    {.letter = 'C', .code = "NC", .parse = ParseNetCookLog},
-    {.letter = 'N', .code = "MAIL", .parse = ParseMailLog},
+    {.letter = 'K', .code = HostCode::KT, .parse = ParseKtLog},
+    {.letter = 'B', .code = HostCode::BNS, .parse = ParseBaseNoteLog},
+    {.letter = 'I', .code = HostCode::IRIS, .parse = ParseIrisLog},
+    {.letter = 'H', .code = HostCode::HIME, .parse = ParseHimeLog},
+    {.letter = 'M', .code = HostCode::mmK, .parse = ParseMmLog},
+    {.letter = 'U', .code = HostCode::mmU, .parse = ParseMmLog},
+    {.letter = 'G', .code = HostCode::BIGM, .parse = ParseBigModelLog},
+    {.letter = 'E', .code = HostCode::ERIK, .parse = ParseErikaLog},
+    {.letter = 'C', .code = HostCode::NC, .parse = ParseNetCookLog},
+    {.letter = 'N', .code = HostCode::MAIL, .parse = ParseMailLog},
 };
 
 void ShowMenu(Session& session) {
@@ -43,6 +43,23 @@ void ShowMenu(Session& session) {
   console.WriteLine("  [!]ORBEN環境 [#]編集 [z]ボスが来た [q]終了");
   console.WriteLine("☆－－－－－－－－－－－－－－－－－－－－－－－－－★");
   console.Write("Menu (K,B,I,H,M,U,G,C,E,#,Q) >");
+}
+
+// The post total, with a warning when the article table cannot hold it all.
+void ReportPostCount(Console& console, HostCode host_type, std::int16_t total) {
+  const std::string limit = std::to_string(ArticleIndex::kMaxArticles);
+  const std::string posts = std::to_string(total);
+  if (total > ArticleIndex::kMaxArticles) {
+    console.WriteLine("書き込みが延べ" + limit + "個を超えています。(" + posts + "個)");
+    console.WriteLine("最初から" + limit + "個を対象に処理します。");
+  } else {
+    console.WriteLine(std::string(CodeText(host_type)) + "の書き込み数はのべ " + posts + " 個あります。");
+  }
+}
+
+void ReportDuplicates(Console& console, const FinishCounts& counts) {
+  console.WriteLine(" " + std::to_string(counts.posts) + " 書き込み中、重複 " +
+                    std::to_string(counts.duplicates) + " 個。");
 }
 
 bool IsQuit(char choice) { return choice == 'q' || choice == 'Q'; }
@@ -73,7 +90,7 @@ const HostKind* FindHostKind(char letter) {
 
 void RunHostMenu(Session& session) {
   for (;;) {
-    session.HostType.Clear();
+    session.HostType = HostCode::None;
     ShowMenu(session);
     char choice = session.console.ReadCommand();
     ActOnChoice(session, choice);
@@ -82,19 +99,21 @@ void RunHostMenu(Session& session) {
 }
 
 void BuildIndex(Session& session, const HostKind& kind) {
+  Console& console = session.console;
   session.index.Reset();
   session.HostType = kind.code;
   const std::string log_path = session.files.LogPath.str();
+  console.WriteLine("書き込み数のチェックをします。");
   {
     // The pre-pass may turn HostType into its final variant ("KTC", "mmKS"...).
     LineReader log(log_path, LineReader::LineEnds::kLog);
-    CountLogPosts(log, session.HostType, session.console);
+    ReportPostCount(console, session.HostType, CountLogPosts(log, session.HostType));
   }
   {
     LineReader log(log_path, LineReader::LineEnds::kLog);
     kind.parse(log, session.HostType, session.index);
   }
-  FinishIndex(session.index, session.console);
+  ReportDuplicates(console, FinishIndex(session.index));
 }
 
 void RunHost(Session& session, const HostKind& kind) {

@@ -11,14 +11,13 @@
 
 #include <type_traits>
 
-#include "frame/environment_check.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/number.h"
 #include "platform/user_config.h"
+#include "session/session.h"
 
 namespace {
 
@@ -129,7 +128,6 @@ void ReadSettings(Session& session) {
     console.WriteLine(path + " の内容を有効にします。");
     ReadSettingsFile(session, path);
   }
-  CheckEnvironment(session);
 }
 
 void DecodeOptions(Session& session) {

@@ -7,8 +7,8 @@
 
 struct Session;
 
-// Finds orben.cfg, reads it into session.settings, then runs the environment
-// check (which decodes the options number).
+// Finds orben.cfg and reads it into session.settings. The environment check
+// (which decodes the options number) comes right after it.
 void ReadSettings(Session& session);
 
 // Applies one line of the settings file to the settings.

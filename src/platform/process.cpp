@@ -20,9 +20,11 @@ std::vector<std::string> SplitArguments(std::string_view command_line) {
   return args;
 }
 
-void PosixProgramRunner::Run(const std::string& program, std::string_view command_line) {
+void PosixProgramRunner::Run(const std::string& program, std::string_view command_line,
+                             std::string_view file) {
   if (program.empty()) return;
   std::vector<std::string> args = SplitArguments(command_line);
+  if (!file.empty()) args.emplace_back(file);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (std::string& a : args) argv.push_back(a.data());

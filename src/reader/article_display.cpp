@@ -15,10 +15,10 @@
 #include <initializer_list>
 #include <span>
 
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 
@@ -116,31 +116,19 @@ bool EndsErika(std::string_view line) {
 // Internet mail: the header lines that open the next message.
 bool EndsMail(std::string_view line) { return BeginsWithAny(line, {"Received: ", "Return-Pat"}); }
 
-struct EndRule {
-  std::array<std::string_view, 4> hosts;  // HostType codes; all empty: every host
-  bool (*ends)(std::string_view line);
-};
-
+using enum HostCode;
 constexpr std::array kEndRules = {
-    EndRule{.hosts = {"KT", "KTC", "BNS"}, .ends = EndsKtFamily},
-    EndRule{.hosts = {"BNS"}, .ends = EndsBaseNote},
-    EndRule{.hosts = {"IRIS", "HIME"}, .ends = EndsIrisFamily},
-    EndRule{.hosts = {"NC"}, .ends = EndsNetCook},
-    EndRule{.hosts = {}, .ends = EndsTabRule},
-    EndRule{.hosts = {"mmKN", "mmKS", "mmUN", "mmUS"}, .ends = EndsMm},
-    EndRule{.hosts = {"KTC"}, .ends = EndsKtc},
-    EndRule{.hosts = {"BIGM"}, .ends = EndsBigModel},
-    EndRule{.hosts = {"ERIK"}, .ends = EndsErika},
-    EndRule{.hosts = {"MAIL"}, .ends = EndsMail},
+    EndRule{.hosts = {KT, KTC, BNS}, .ends = EndsKtFamily},
+    EndRule{.hosts = {BNS}, .ends = EndsBaseNote},
+    EndRule{.hosts = {IRIS, HIME}, .ends = EndsIrisFamily},
+    EndRule{.hosts = {NC}, .ends = EndsNetCook},
+    EndRule{.hosts = HostSet::Every(), .ends = EndsTabRule},
+    EndRule{.hosts = {mmKN, mmKS, mmUN, mmUS}, .ends = EndsMm},
+    EndRule{.hosts = {KTC}, .ends = EndsKtc},
+    EndRule{.hosts = {BIGM}, .ends = EndsBigModel},
+    EndRule{.hosts = {ERIK}, .ends = EndsErika},
+    EndRule{.hosts = {MAIL}, .ends = EndsMail},
 };
-
-bool RuleApplies(const EndRule& rule, std::string_view host_type) {
-  if (rule.hosts[0].empty()) return true;
-  for (std::string_view host : rule.hosts) {
-    if (!host.empty() && host == host_type) return true;
-  }
-  return false;
-}
 
 void CopyLine(TextWriter& quoted, TextWriter& plain, std::string_view line) {
   quoted.WriteLine(QuoteLine(line));
@@ -155,14 +143,16 @@ std::string QuoteLine(std::string_view line) {
   return quoted;
 }
 
-bool EndsArticle(std::string_view host_type, std::string_view line) {
+std::span<const EndRule> EndRules() { return kEndRules; }
+
+bool EndsArticle(HostCode host_type, std::string_view line) {
   for (const EndRule& rule : kEndRules) {
-    if (RuleApplies(rule, host_type) && rule.ends(line)) return true;
+    if (rule.hosts.Has(host_type) && rule.ends(line)) return true;
   }
   return false;
 }
 
-void ReadArticleLines(LineReader& log, std::string_view host_type, std::int32_t log_line,
+void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take) {
   log.Rewind();
   // The article's first line is handed over whatever it holds (it is often a
@@ -188,7 +178,7 @@ void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
   TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
   TextWriter plain = TextWriter::Create(session.files.Temp002.str());
   state.SkipBackward = false;
-  ReadArticleLines(log, session.HostType.view(), entry.LogLine,
+  ReadArticleLines(log, session.HostType, entry.LogLine,
                    [&](std::string_view line) { CopyLine(quoted, plain, line); });
   quoted.Close();
   plain.Close();

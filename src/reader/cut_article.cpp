@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

@@ -11,9 +11,6 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
@@ -22,6 +19,9 @@
 #include "reader/cut_article.h"
 #include "reader/mail_refusal.h"
 #include "reader/thread_list.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void ShowCommandLines(Session& session, const ArticleEntry& entry) {
   }
   console.WriteLine("[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン");
   console.WriteLine("");
-  console.Write(session.HostType.str() + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  console.Write(std::string(CodeText(session.HostType)) + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
 void ShowArticle(Session& session, LineReader& log, ReaderState& state, const ArticleEntry& entry) {

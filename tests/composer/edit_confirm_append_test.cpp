@@ -10,8 +10,8 @@
 #include <string>
 
 #include "composer/composer_test_util.h"
-#include "frame/session.h"
 #include "platform/runtime_error.h"
+#include "session/session.h"
 #include "support/test_session.h"
 
 namespace {
@@ -66,7 +66,7 @@ TEST_F(EditConfirmAppendTest, ConfirmedPostIsJoinedEditedShownAndAppended) {
   EXPECT_EQ(seen_by_editor, kPost);
   ASSERT_EQ(t.runner().starts.size(), 1u);
   EXPECT_EQ(t.runner().starts[0].program, "edit");
-  EXPECT_EQ(t.runner().starts[0].command_line, "temp.001");
+  EXPECT_EQ(t.runner().starts[0].file, "temp.001");
   EXPECT_EQ(t.console().output(),
             "\x1b[2J\x1b[2J"
             "-----------\n"

@@ -21,10 +21,10 @@
 
 #include "e2e/host_e2e_support.h"
 #include "frame/host_menu.h"
-#include "frame/session.h"
 #include "platform/line_reader.h"
 #include "platform/utf8_console.h"
 #include "reader/article_display.h"
+#include "session/session.h"
 #include "support/e2e.h"
 #include "support/test_session.h"
 
@@ -68,7 +68,7 @@ ShownLog ShowEveryArticle(const std::string& log_bytes, char letter) {
   test.UseFileNames("TEST.LOG");
   Session& session = test.session();
   BuildIndex(session, *FindHostKind(letter));
-  ShownLog shown{.host_type = session.HostType.str(), .boards = {}, .articles = {}};
+  ShownLog shown{.host_type = std::string(CodeText(session.HostType)), .boards = {}, .articles = {}};
   LineReader log("TEST.LOG", LineReader::LineEnds::kLog);
   for (int slot = 1; slot <= session.index.ArticleCount; ++slot) {
     ReaderState state;
@@ -331,14 +331,13 @@ TEST(ExportE2eTest, UsageErrorsAndUnreadableLogs) {
       {{"--export", "json", "--host", "k", "dir.log"}, 1, "orben: dir.log: Is a directory\n"},
       {{"--export", "mbox", "--host", "k", "fifo.log"}, 1,
        "orben: fifo.log (not a regular file): Invalid argument\n"},
-      {{"--export", "mbox", "--host", "k", kLongName}, 1,
-       "orben: " + kLongName + " (a path of more than 64 bytes): File name too long\n"},
+      {{"--export", "mbox", "--host", "k", kLongName}, 0, ""},  // a long path as it stands
   };
   for (const Case& c : cases) {
     E2eResult r = e2e.Run(c.args, "", {}, 20);
     const std::string what = c.args.back();
     EXPECT_EQ(r.exit_code, c.exit_code) << what;
-    EXPECT_EQ(r.screen, "") << what;
+    EXPECT_EQ(r.screen.empty(), c.exit_code != 0) << what;
     EXPECT_EQ(r.errors.substr(0, r.errors.find('\n') + 1).substr(0, c.message.size()), c.message)
         << what << ": " << r.errors;
     EXPECT_EQ(r.errors.find("usage: orben --export FORMAT --host LETTER LOG\n") !=

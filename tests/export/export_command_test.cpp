@@ -11,24 +11,36 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+// The host menu's own table, as the driver hands it to the export.
+std::optional<ExportHostKind> MenuKind(char letter) {
+  const HostKind* kind = FindHostKind(letter);
+  if (kind == nullptr) return std::nullopt;
+  return ExportHostKind{.code = kind->code, .parse = kind->parse};
+}
+
 TEST(ExportCommandTest, TheRequestOfACommandLine) {
   struct Case {
     Args args;
     ExportFormat format;
-    std::string_view code;
+    HostCode code;
+    LogParser parse;
   } cases[] = {
-      {{"--export", "mbox", "--host", "K", "a.log"}, ExportFormat::kMbox, "KT"},
-      {{"--export", "json", "--host", "n", "a.log"}, ExportFormat::kJson, "MAIL"},
-      {{"--host", "u", "--export", "mbox", "a.log"}, ExportFormat::kMbox, "mmU"},
-      {{"--export", "json", "a.log", "--host", "c"}, ExportFormat::kJson, "NC"},
+      {{"--export", "mbox", "--host", "K", "a.log"}, ExportFormat::kMbox, HostCode::KT, ParseKtLog},
+      {{"--export", "json", "--host", "n", "a.log"}, ExportFormat::kJson, HostCode::MAIL,
+       ParseMailLog},
+      {{"--host", "u", "--export", "mbox", "a.log"}, ExportFormat::kMbox, HostCode::mmU,
+       ParseMmLog},
+      {{"--export", "json", "a.log", "--host", "c"}, ExportFormat::kJson, HostCode::NC,
+       ParseNetCookLog},
   };
   for (const Case& c : cases) {
     std::string problem;
-    std::optional<ExportRequest> request = ParseExportArgs(c.args, problem);
+    std::optional<ExportRequest> request = ParseExportArgs(c.args, MenuKind, problem);
     ASSERT_TRUE(request) << problem;
     EXPECT_TRUE(IsExportRun(c.args));
     EXPECT_EQ(request->format, c.format);
-    EXPECT_EQ(request->kind->code, c.code);
+    EXPECT_EQ(request->kind.code, c.code);
+    EXPECT_EQ(request->kind.parse, c.parse);
     EXPECT_EQ(request->log, "a.log");
   }
 }
@@ -56,7 +68,7 @@ TEST(ExportCommandTest, UsageErrorsSayWhatIsWrong) {
   };
   for (const Case& c : cases) {
     std::string problem;
-    EXPECT_FALSE(ParseExportArgs(c.args, problem));
+    EXPECT_FALSE(ParseExportArgs(c.args, MenuKind, problem));
     EXPECT_EQ(problem, c.problem);
   }
   // Only a first argument of --export or --host asks for an export.

@@ -36,38 +36,39 @@ TEST(MailAddressTest, AtomTextKeepsAtomCharactersAndWritesOutEveryOtherByte) {
 
 TEST(MailAddressTest, SenderAddressPerHostKind) {
   struct Case {
-    const char* host_type;
+    HostCode host_type;
     std::string sender;
     const char* address;
   } cases[] = {
-      {"KT", "USR00012", "USR00012@kt.invalid"},
-      {"KTC", "USR00012", "USR00012@ktc.invalid"},
-      {"IRIS", "USR00012 ", "USR00012@iris.invalid"},  // the blank before "[" dropped
-      {"HIME", "HM000012/", "HM000012/@hime.invalid"},
-      {"mmKS", "USR00034", "USR00034@mmks.invalid"},
-      {"NC", "ゆうき", "=82=E4=82=A4=82=AB@nc.invalid"},
-      {"BIGM", "", "unknown@bigm.invalid"},
-      {"ERIK", "   ", "unknown@erik.invalid"},
-      {"MAIL", "taro@example.com", "taro@example.com"},
-      {"MAIL", "taro.y@mail.example.jp", "taro.y@mail.example.jp"},
+      {HostCode::KT, "USR00012", "USR00012@kt.invalid"},
+      {HostCode::KTC, "USR00012", "USR00012@ktc.invalid"},
+      {HostCode::IRIS, "USR00012 ", "USR00012@iris.invalid"},  // the blank before "[" dropped
+      {HostCode::HIME, "HM000012/", "HM000012/@hime.invalid"},
+      {HostCode::mmKS, "USR00034", "USR00034@mmks.invalid"},
+      {HostCode::NC, "ゆうき", "=82=E4=82=A4=82=AB@nc.invalid"},
+      {HostCode::BIGM, "", "unknown@bigm.invalid"},
+      {HostCode::ERIK, "   ", "unknown@erik.invalid"},
+      {HostCode::MAIL, "taro@example.com", "taro@example.com"},
+      {HostCode::MAIL, "taro.y@mail.example.jp", "taro.y@mail.example.jp"},
       // Not a plain address: built like the others.
-      {"MAIL", "taro@example.com (Taro)", "taro=40example.com=20=28Taro=29@mail.invalid"},
-      {"MAIL", "taro", "taro@mail.invalid"},
-      {"MAIL", "@example.com", "=40example.com@mail.invalid"},
-      {"MAIL", "", "unknown@mail.invalid"},
+      {HostCode::MAIL, "taro@example.com (Taro)", "taro=40example.com=20=28Taro=29@mail.invalid"},
+      {HostCode::MAIL, "taro", "taro@mail.invalid"},
+      {HostCode::MAIL, "@example.com", "=40example.com@mail.invalid"},
+      {HostCode::MAIL, "", "unknown@mail.invalid"},
       // Only Internet mail holds addresses.
-      {"KT", "taro@example.com", "taro=40example.com@kt.invalid"},
+      {HostCode::KT, "taro@example.com", "taro=40example.com@kt.invalid"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SenderAddress(c.host_type, c.sender), c.address) << c.host_type << " " << c.sender;
+    EXPECT_EQ(SenderAddress(c.host_type, c.sender), c.address)
+        << CodeText(c.host_type) << " " << c.sender;
   }
 }
 
 TEST(MailAddressTest, MessageIdsFromHostKindLogNameBoardAndNumber) {
-  EXPECT_EQ(MessageId("KT", "ktbbs", 2, 1230), "<1230.2.ktbbs@kt.invalid>");
-  EXPECT_EQ(MessageId("BNS", "HOBBY", 3, 120002), "<120002.3.HOBBY@bns.invalid>");
-  EXPECT_EQ(MessageId("mmUN", "session 1", 0, -5), "<-5.0.session=201@mmun.invalid>");
-  EXPECT_EQ(MessageId("NC", "", 12, 345), "<345.12.log@nc.invalid>");
+  EXPECT_EQ(MessageId(HostCode::KT, "ktbbs", 2, 1230), "<1230.2.ktbbs@kt.invalid>");
+  EXPECT_EQ(MessageId(HostCode::BNS, "HOBBY", 3, 120002), "<120002.3.HOBBY@bns.invalid>");
+  EXPECT_EQ(MessageId(HostCode::mmUN, "session 1", 0, -5), "<-5.0.session=201@mmun.invalid>");
+  EXPECT_EQ(MessageId(HostCode::NC, "", 12, 345), "<345.12.log@nc.invalid>");
 
   struct Case {
     const char* path;

@@ -17,7 +17,7 @@ struct Fixture {
   Fixture() {
     log->log_name = "logs/hobby.log";
     log->base_name = "hobby";
-    log->host_type = "KT";
+    log->host_type = HostCode::KT;
     ArticleEntry& response = log->index.Entry(1);
     response.Sender = "USR00034";
     response.Board = 2;

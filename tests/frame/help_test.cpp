@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "frame/driver.h"
-#include "frame/settings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/runtime_error.h"
+#include "session/settings.h"
 #include "support/test_session.h"
 
 namespace {

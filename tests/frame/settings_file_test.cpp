@@ -183,8 +183,6 @@ TEST(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
             std::string(kLookFor) + (t.dir() / "orben.cfg").string() + " の内容を有効にします。\n");
   EXPECT_EQ(t.session().settings.MailCommand, "MAIL");
   EXPECT_EQ(t.session().settings.UpExt, "TXT");  // byte 26 ends the file
-  // The environment check follows: the editor "ed" is found nowhere.
-  EXPECT_NE(t.console().output().find("☆ＯＲＢＥＮ環境チェックです☆"), std::string::npos);
 }
 
 // A file written with an editor of this system ends its lines with a line

@@ -9,7 +9,6 @@
 #include "index/finishing.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ class MmParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    parser_test::ParseInto(*index_, ParseMmLog, "mmKS", text_);
+    parser_test::ParseInto(*index_, ParseMmLog, HostCode::mmKS, text_);
   }
   void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }
@@ -244,8 +243,7 @@ TEST_F(MmParserTest, RestartsTheSlotAtAnIncompleteMessage) {
   ExpectEntry(entry(1), {"USR00002", "b", "94/01/02 03:04:05", "mail 13", 0, 13, 20000, 6}, 1);
   ExpectEntry(entry(2), {"C", "c", "94/01/02 10:00:00", "note 3", 1, 30000, 30000, 12}, 2);
   // ... which lies above its own number, so finishing makes it a root.
-  MemoryConsole console;
-  FinishIndex(index(), console);
+  FinishIndex(index());
   EXPECT_EQ(entry(1).Board, 0);
   EXPECT_EQ(entry(1).ResTo, 13);
 }

@@ -77,11 +77,12 @@ TEST(SplitArgumentsTest, SplitsAtRunsOfBlanks) {
 TEST(PosixProgramRunnerTest, RunsTheProgramAndIgnoresOneThatCannotStart) {
   TestSession t;
   PosixProgramRunner runner;
-  runner.Run("/usr/bin/touch", "made  by-child");
-  runner.Run(t.dir().string() + "/no-such-program", "x");
-  runner.Run("", "x");
+  runner.Run("/usr/bin/touch", "made  by-child", "a file name");
+  runner.Run(t.dir().string() + "/no-such-program", "x", "");
+  runner.Run("", "x", "");
   EXPECT_TRUE(t.Exists("made"));
   EXPECT_TRUE(t.Exists("by-child"));
+  EXPECT_TRUE(t.Exists("a file name"));  // the file handed over is one argument
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class MainScreenTest : public ::testing::Test {
  protected:
   MainScreenTest() {
     ts.UseFileNames();
-    ts.session().HostType = "KT";
+    ts.session().HostType = HostCode::KT;
     ts.session().index.Board(1).BoardTitle = "雑談";
     reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1},
                                           Article{.number = 2, .res_to = 2}});
@@ -89,7 +89,7 @@ TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
   Run({"#", "Z", "q"});
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[2J" + kMenu + "\x1b[2J\x1b[2J" + kMenu);
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime_error.h"
 #include "reader/reader_test_support.h"
 #include "support/test_session.h"
+#include "support/host_code_printing.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ class ReaderLoopTest : public ::testing::Test {
  protected:
   ReaderLoopTest() {
     ts.UseFileNames();
-    ts.session().HostType = "KT";
+    ts.session().HostType = HostCode::KT;
     ts.session().index.Board(1).BoardTitle = "雑談";
     ts.session().index.Board(2).BoardTitle = "技術";
   }
@@ -164,7 +165,7 @@ TEST_F(ReaderLoopTest, ThePositionCountsReadEntriesToo) {
 
 struct RefusalCase {
   const char* name;
-  const char* host;
+  HostCode host;
   const char* mail_command;
   std::int16_t board;
   const char* command;
@@ -193,11 +194,11 @@ constexpr const char* kRefusedNoBlank = "KTCBBS or IRIS(彩)/彩姫ログでは�
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MailRefusalTest,
     ::testing::Values(
-        RefusalCase{"KtcReplyToMail", "KTC", "", 0, "w", kRefusedWithBlank},
-        RefusalCase{"KtcReplyToMailEvenWithMailCommand", "KTC", "MW", 0, "W", kRefusedWithBlank},
-        RefusalCase{"KtcMail", "KTC", "", 1, "m", kRefusedNoBlank},
-        RefusalCase{"IrisReplyToMail", "IRIS", "", 0, "w", kRefusedWithBlank},
-        RefusalCase{"HimeMail", "HIME", "", 1, "M", kRefusedNoBlank}),
+        RefusalCase{"KtcReplyToMail", HostCode::KTC, "", 0, "w", kRefusedWithBlank},
+        RefusalCase{"KtcReplyToMailEvenWithMailCommand", HostCode::KTC, "MW", 0, "W", kRefusedWithBlank},
+        RefusalCase{"KtcMail", HostCode::KTC, "", 1, "m", kRefusedNoBlank},
+        RefusalCase{"IrisReplyToMail", HostCode::IRIS, "", 0, "w", kRefusedWithBlank},
+        RefusalCase{"HimeMail", HostCode::HIME, "", 1, "M", kRefusedNoBlank}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "w" on a mail article and "m" on a board article both reply by mail to the
@@ -206,7 +207,7 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
   for (auto [board, command] : {std::pair{0, "w"}, std::pair{1, "m"}}) {
     TestSession fresh;
     fresh.UseFileNames();
-    fresh.session().HostType = "KT";
+    fresh.session().HostType = HostCode::KT;
     fresh.session().settings.Editor = "editor";
     reader_test::FillIndex(fresh.session(),
                            {Article{.board = static_cast<std::int16_t>(board), .number = 5,
@@ -218,7 +219,7 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
 
     EXPECT_EQ(ShownPositions(fresh.console().output()), (std::vector<int>{1, 1})) << command;
     ASSERT_EQ(fresh.runner().starts.size(), 1u) << command;
-    EXPECT_EQ(fresh.runner().starts[0].command_line, "temp.001");
+    EXPECT_EQ(fresh.runner().starts[0].file, "temp.001");
     std::string uptext = fresh.ReadFile("TEST.UPT");
     EXPECT_NE(uptext.find("SENDER1\r\n"), std::string::npos) << uptext;
     EXPECT_NE(uptext.find(">Article 1\r\n"), std::string::npos) << uptext;
@@ -249,7 +250,7 @@ TEST_F(ReaderLoopTest, ProgramsRunAndTheArticleShowsAgain) {
   EXPECT_EQ(Read({"#", "z", "q"}), (std::vector<int>{1, 1, 1}));
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_EQ(ts.runner().starts[1].command_line, "-quiet");
 }

@@ -1,4 +1,4 @@
-#include "frame/external_programs.h"
+#include "session/external_programs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,16 @@ struct StartCase {
   void (*start)(Session&);
   const char* program;
   const char* command_line;
+  const char* file;
   const char* screen;
 };
 
 TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
   const StartCase cases[] = {
-      {"EditUpText", EditUpText, "/bin/ed", "TEST.UPT", "\x1b[2J\x1b[2J"},
-      {"ViewArticle", ViewArticle, "/bin/view", "temp.002", "\x1b[2J\x1b[2J"},
-      {"RunBoss", RunBoss, "/bin/boss", "-b", "\x1b[2J\x1b[2J"},
-      {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", ""},
+      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[2J"},
+      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[2J"},
+      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[2J"},
+      {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", ""},
   };
   for (const StartCase& c : cases) {
     TestSession t;
@@ -38,6 +39,7 @@ TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
     ASSERT_EQ(t.runner().starts.size(), 1u) << c.name;
     EXPECT_EQ(t.runner().starts[0].program, c.program) << c.name;
     EXPECT_EQ(t.runner().starts[0].command_line, c.command_line) << c.name;
+    EXPECT_EQ(t.runner().starts[0].file, c.file) << c.name;
     EXPECT_EQ(t.console().output(), c.screen) << c.name;
   }
 }

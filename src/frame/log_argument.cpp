@@ -1,12 +1,13 @@
 // The log file argument and the names derived from it. The directory settings
 // are joined to the names as they stand (they end in "/" or are empty), and
 // every name is cut to 64 bytes.
-#include "frame/file_names.h"
+#include "frame/log_argument.h"
 
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/files.h"
+#include "session/file_names.h"
+#include "session/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "frame/file_names.h"
+#include "frame/log_argument.h"
 
 #include <gtest/gtest.h>
 

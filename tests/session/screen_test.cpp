@@ -1,4 +1,4 @@
-#include "frame/screen.h"
+#include "session/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,6 @@
 
 #include "platform/short_text.h"
 
-struct Session;
-
 struct FileNames {
   ShortText<64> LogPath;
   ShortText<64> UpTextPath;
@@ -23,7 +21,3 @@ struct FileNames {
     return {&Temp000, &Temp001, &Temp002, &TempHda, &TempFta};
   }
 };
-
-// Checks the log file argument and settles every name. Returns false when the
-// program is to end here with exit code 0 (no argument, or no such log).
-bool SettleFileNames(Session& session);

@@ -1,10 +1,10 @@
 // The console routines every screen shares.
-#include "frame/screen.h"
+#include "session/screen.h"
 
-#include "frame/session.h"
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 
