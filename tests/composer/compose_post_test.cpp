@@ -8,6 +8,7 @@
 
 #include "composer/composer_test_util.h"
 #include "session/session.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST_F(ComposePostTest, EmptyTitleGetsTheStandInTitle) {
   t.session().HostType = "KT";
   t.Type({"", ""});
   EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_NE(Screen().find("題名 :ん～。 でＯＫ？ [y]/n >"), std::string::npos);
+  EXPECT_THAT(AsText(Screen()), ShowsText("題名 :ん～。 でＯＫ？ [y]/n >"));
   EXPECT_EQ(Hda()[2], "ん～。");
 }
 
@@ -277,7 +278,7 @@ TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
     t.console().ClearOutput();
     t.Type({"Test post", ""});
     ComposePost(t.session(), c.index, c.board, 120003, false, "SYSOP01");
-    EXPECT_NE(Screen().find("題名 :Test post でＯＫ"), std::string::npos);
+    EXPECT_THAT(AsText(Screen()), ShowsText("題名 :Test post でＯＫ"));
     Lines hda = Hda();
     EXPECT_EQ(hda.back(), kBodyStartLine);
     EXPECT_EQ(std::count(hda.begin(), hda.end(), kDefaultHeaderLine), 0);
@@ -354,7 +355,7 @@ TEST_F(ExpandHeaderTest, Codes) {
       {"\xE0$t", "\xE0Hello"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Expand(c.header), c.expected) << c.header;
+    EXPECT_EQ(Expand(c.header), c.expected) << QuotedText(c.header);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "composer/composer_test_util.h"
 #include "platform/runtime_error.h"
 #include "session/session.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -83,8 +84,7 @@ TEST_F(EditConfirmAppendTest, WhatTheEditorLeftIsWhatIsAppended) {
   EditorWrites("em\r\nSYSOP01\r\nmy own text\r\n");
   t.Type({"y"});
   EditConfirmAppend(t.session());
-  EXPECT_NE(t.console().output().find("-----------\nem\nSYSOP01\nmy own text\n-----------\n"),
-            std::string::npos);
+  EXPECT_THAT(t.console(), ShowsText("-----------\nem\nSYSOP01\nmy own text\n-----------\n"));
   EXPECT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
 }
 

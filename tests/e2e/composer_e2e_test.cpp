@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST_F(ComposerE2eTest, EveryKindOfWritingEndsInTheUpText) {
                 kFooter +
             Lines({"ew", "3", "新しい話題", "y"}) + kBodyMarks + kFooter +
             Lines({"em", "USR00034", "0", "こんにちは", "y"}) + kBodyMarks + kFooter);
-  EXPECT_NE(r.screen.find("書き込みをやめました。\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("書き込み数‥‥‥‥‥‥‥‥‥  5個です。\n"), std::string::npos);
+  EXPECT_THAT(r, ShowsText("書き込みをやめました。\n"));
+  EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  5個です。\n"));
   for (const char* work_file : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
     EXPECT_FALSE(e2e.Exists(work_file)) << work_file;
   }
@@ -98,8 +99,7 @@ TEST_F(ComposerE2eTest, EveryKindOfWritingEndsInTheUpText) {
 TEST_F(ComposerE2eTest, MovedPostMarksTheBoardItComesFrom) {
   E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "", "o", "100", "q", "q", "q"}));
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.screen.find("\x1b[2J 0)<MAIL>メール\n\x1b[7m 1)<CHAT>雑談ボード\n\x1b[m 2)<>\n"),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText("\x1b[2J 0)<MAIL>メール\n\x1b[7m 1)<CHAT>雑談ボード\n\x1b[m 2)<>\n"));
   EXPECT_FALSE(e2e.Exists("TEST.UPT"));
 }
 
@@ -113,9 +113,9 @@ TEST_F(ComposerE2eTest, CancelledPostLeavesTheUpTextUntouched) {
   }));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(e2e.ReadFile("TEST.UPT"), before);
-  EXPECT_NE(r.screen.find("書き込みをやめました。\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("書き込むのをやめます。\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("書き込み数‥‥‥‥‥‥‥‥‥  0個です。\n"), std::string::npos);
+  EXPECT_THAT(r, ShowsText("書き込みをやめました。\n"));
+  EXPECT_THAT(r, ShowsText("書き込むのをやめます。\n"));
+  EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  0個です。\n"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
 
 namespace {
 
@@ -180,13 +181,11 @@ TEST(FrameE2eTest, OptionsNumberComesFromTheCommandLineWhenTheSettingIsEmpty) {
   e2e.WriteFile("log.txt", kSmallLog);
   e2e.WriteFile("orben.cfg", "SET ORBEN=\r\n");
   E2eResult r = e2e.Run({"log.txt", "128"}, "\n!\n\nq\n");
-  EXPECT_NE(r.screen.find("行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥11\n"
-                          "レスヘッダを付加しない(初期値:false)‥‥TRUE\n"
-                          "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
-                          "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
-                          "ハンドル名を右に寄せる(初期値:false)‥‥FALSE\n"),
-            std::string::npos)
-      << r.screen;
+  EXPECT_THAT(r, ShowsText("行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥11\n"
+                           "レスヘッダを付加しない(初期値:false)‥‥TRUE\n"
+                           "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
+                           "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
+                           "ハンドル名を右に寄せる(初期値:false)‥‥FALSE\n"));
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -240,9 +239,7 @@ TEST(FrameE2eTest, ExternalProgramsGetTheirCommandLines) {
                                          recorder + " -a -b\n");
   std::string menu = Menu("TEST.LOG");
   std::string twice_cleared = "\x1b[2J\x1b[2J";
-  EXPECT_NE(r.screen.find(menu + twice_cleared + menu + twice_cleared + menu + "おつかれ"),
-            std::string::npos)
-      << r.screen;
+  EXPECT_THAT(r, ShowsText(menu + twice_cleared + menu + twice_cleared + menu + "おつかれ"));
   EXPECT_EQ(r.exit_code, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -53,8 +54,7 @@ TEST(CheckEnvironmentTest, UpTextExtensionNeedsOneToThreeBytesWithoutLeadingDot)
     CheckSession c;
     c.s().settings.UpExt = up_ext;
     CheckEnvironment(c.s());
-    bool reported = c.t.console().output().find(kBadUpExt) != std::string::npos;
-    EXPECT_EQ(reported, !kept) << up_ext;
+    EXPECT_THAT(c.t.console(), ShowsTextIf(!kept, kBadUpExt)) << up_ext;
     EXPECT_EQ(c.s().settings.UpExt, kept ? up_ext : "UPT") << up_ext;
   }
 }
@@ -64,8 +64,8 @@ TEST(CheckEnvironmentTest, UpTextDirectoryFallsBackToTheLogDirectory) {
   c.s().settings.LogDir = "logs/";
   CheckEnvironment(c.s());
   EXPECT_EQ(c.s().settings.UptDir, "logs/");
-  EXPECT_EQ(c.t.console().output().find(kNoLog), std::string::npos);
-  EXPECT_NE(c.t.console().output().find(kNoUpt), std::string::npos);
+  EXPECT_THAT(c.t.console(), Not(ShowsText(kNoLog)));
+  EXPECT_THAT(c.t.console(), ShowsText(kNoUpt));
 }
 
 TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
@@ -90,7 +90,7 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     c.s().settings.TmpDir = "missing/";
     CheckEnvironment(c.s());
     EXPECT_EQ(c.s().settings.TmpDir, "");
-    EXPECT_NE(c.t.console().output().find(kBadTmp + kNoMail), std::string::npos);
+    EXPECT_THAT(c.t.console(), ShowsText(kBadTmp + kNoMail));
   }
   {
     // So long that the WorkFile names would be cut into one another.
@@ -100,7 +100,7 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     c.s().settings.TmpDir = deep;
     CheckEnvironment(c.s());
     EXPECT_EQ(c.s().settings.TmpDir, "");
-    EXPECT_NE(c.t.console().output().find(kBadTmp), std::string::npos);
+    EXPECT_THAT(c.t.console(), ShowsText(kBadTmp));
   }
 }
 
@@ -122,9 +122,9 @@ TEST(CheckEnvironmentTest, ProgramsAreLookedUpAsTheyStandThenAlongPath) {
   EXPECT_EQ(s.settings.Boss, "");
   EXPECT_EQ(s.settings.BossOptions, "");
   const std::string& out = t.console().output();
-  EXPECT_EQ(out.find(kNoEdit), std::string::npos);
-  EXPECT_EQ(out.find(kNoView), std::string::npos);
-  EXPECT_NE(out.find(kNoBoss), std::string::npos);
+  EXPECT_THAT(AsText(out), Not(ShowsText(kNoEdit)));
+  EXPECT_THAT(AsText(out), Not(ShowsText(kNoView)));
+  EXPECT_THAT(AsText(out), ShowsText(kNoBoss));
 }
 
 TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {

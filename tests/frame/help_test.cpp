@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/runtime_error.h"
 #include "session/settings.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -32,10 +33,10 @@ TEST(HelpTest, HelpOpensWithTheUsageLineAndFitsEightyColumns) {
   EXPECT_EQ(Lines(help).front(), "使い方:ORBEN [ログファイル] ([オプション])");
   EXPECT_EQ(help.back(), '\n');
   // A CP932 byte is one column on the terminal (a double-byte character two).
-  for (std::string_view line : Lines(help)) EXPECT_LE(line.size(), 79u) << line;
+  for (std::string_view line : Lines(help)) EXPECT_LE(line.size(), 79u) << QuotedText(line);
   for (std::string_view word : {"orben.cfg", "XDG_CONFIG_HOME", "ORBEN_CONSOLE", "BGLOADER",
                                 "256", "0-31", "[N]"}) {
-    EXPECT_NE(help.find(word), std::string::npos) << word;
+    EXPECT_THAT(AsText(help), ShowsText(word));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -50,8 +51,8 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
-  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"), std::string::npos);
-  EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
+  EXPECT_THAT(AsText(out), ShowsText(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"));
+  EXPECT_THAT(AsText(out), ShowsText("開いているファイル \"TEST.LOG\"\n"));
   EXPECT_TRUE(t.session().HostType.empty());
 }
 

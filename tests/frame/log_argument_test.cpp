@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -57,8 +58,7 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
     EXPECT_EQ(f.UpTextPath.str(), c.uptext_path) << c.argument;
     EXPECT_EQ(f.CutBase.str(), c.cut_base) << c.argument;
     EXPECT_EQ(s.LogDir.str(), c.log_dir_after) << c.argument;
-    bool has_line = t.console().output().find(kFullPathLine) != std::string::npos;
-    EXPECT_EQ(has_line, c.full_path_line) << c.argument;
+    EXPECT_THAT(t.console(), ShowsTextIf(c.full_path_line, kFullPathLine)) << c.argument;
   }
 }
 

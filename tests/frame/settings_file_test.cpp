@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
 
 namespace {
@@ -82,7 +83,8 @@ TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
     for (const char* field : kAllFields) {
       std::string expected = std::string_view(field) == c.field ? c.value
                                                                   : FieldOf(defaults, field);
-      EXPECT_EQ(FieldOf(t.session().settings, field), expected) << c.line << " / " << field;
+      EXPECT_EQ(FieldOf(t.session().settings, field), expected)
+          << QuotedText(c.line) << " / " << field;
     }
   }
   TestSession t;

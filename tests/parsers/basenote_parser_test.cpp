@@ -7,6 +7,7 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/cp932_printing.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ TEST(BaseNoteParserTest, SplitsSenderAndHandle) {
   for (const Case& c : cases) {
     ParsedLog parsed({Heading("0003", "CHAT", "雑談"), Response("0002", c.from),
                       Time("93/06/02 08:15:00", "3:CHAT 12:2"), "Subj: 件名"});
-    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << c.from;
-    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << c.from;
+    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.from);
+    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.from);
   }
 }
 
@@ -187,13 +188,13 @@ TEST(BaseNoteParserTest, ReadsBoardHeadings) {
   for (const Case& c : cases) {
     ParsedLog parsed({c.line});
     const ArticleIndex& index = parsed.index;
-    EXPECT_EQ(index.MaxBoard, c.max_board) << c.line;
-    EXPECT_EQ(index.Board(0).BoardId, "MAIL") << c.line;
-    EXPECT_EQ(index.Board(0).BoardTitle, "メール") << c.line;
+    EXPECT_EQ(index.MaxBoard, c.max_board) << QuotedText(c.line);
+    EXPECT_EQ(index.Board(0).BoardId, "MAIL") << QuotedText(c.line);
+    EXPECT_EQ(index.Board(0).BoardTitle, "メール") << QuotedText(c.line);
     if (c.max_board == 0) continue;
     EXPECT_EQ(index.Board(c.max_board).BoardNumber, c.max_board);
-    EXPECT_EQ(index.Board(c.max_board).BoardId, c.id) << c.line;
-    EXPECT_EQ(index.Board(c.max_board).BoardTitle, c.title) << c.line;
+    EXPECT_EQ(index.Board(c.max_board).BoardId, c.id) << QuotedText(c.line);
+    EXPECT_EQ(index.Board(c.max_board).BoardTitle, c.title) << QuotedText(c.line);
   }
 }
 

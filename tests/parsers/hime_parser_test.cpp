@@ -6,6 +6,7 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/cp932_printing.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST(HimeParserTest, TrimsTheHandleField) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({Header("00001", c.field, c.pad), "Title:T", "Date   96/12/24 09:00:00"});
-    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << c.field;
-    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << c.field;
+    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.field);
+    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.field);
   }
 }
 

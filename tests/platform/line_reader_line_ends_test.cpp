@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST(LineReaderLineEndsTest, ALoneLineFeedEndsALineAndCrLfStaysOneLineEnd) {
   };
   for (const Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data}, kEitherEnd);
-    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    EXPECT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
   }
   // The reader of logs keeps a lone line feed as data.
   std::string log = "a\nb\r\n";
@@ -59,9 +60,9 @@ TEST(LineReaderLineEndsTest, ALogIsReadAsItsFirstLineEnds) {
   };
   for (const Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data}, LineReader::LineEnds::kLog);
-    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    EXPECT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
     reader.Rewind();
-    EXPECT_EQ(AllLines(reader), c.lines) << "again: " << c.data;
+    EXPECT_EQ(AllLines(reader), c.lines) << "again: " << QuotedText(c.data);
   }
 }
 

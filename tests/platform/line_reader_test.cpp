@@ -1,4 +1,5 @@
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST(LineReaderTest, SplitsAtCarriageReturns) {
   };
   for (Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data});
-    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    EXPECT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "reader/reader_test_support.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
 
 namespace {
@@ -32,7 +33,7 @@ class EndsArticleTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndsArticleTest, FollowsTheHostsRules) {
   const EndCase& c = GetParam();
-  EXPECT_EQ(EndsArticle(c.host, c.line), c.ends) << c.host << " [" << c.line << "]";
+  EXPECT_EQ(EndsArticle(c.host, c.line), c.ends) << c.host << " " << QuotedText(c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/session.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(SelectBoardTest, ListingStopsAtTheLastSlotOfTheBoardTable) {
   EXPECT_EQ(Select({"", "", "", "", ""}), 100);
   const std::string& screen = t.console().output();
   EXPECT_TRUE(screen.ends_with(Row(99, "ID99", "Board 99") + Prompt(99)));
-  EXPECT_EQ(screen.find("100)<"), std::string::npos);
+  EXPECT_THAT(AsText(screen), Not(ShowsText("100)<")));
   EXPECT_EQ(Select({"99"}), 99);
 }
 
@@ -140,13 +141,13 @@ TEST_F(SelectBoardTest, MailOnHostsThatCannotSendIt) {
 TEST_F(SelectBoardTest, MarkedModeShowsTheCurrentBoardInReverse) {
   t.session().index.Entry(5).Board = 2;
   Select({"100"}, 1, 5);
-  EXPECT_NE(t.console().output().find(Row(1, "ID1", "Board 1") + "\x1b[7m" +
-                                      Row(2, "ID2", "Board 2") + "\x1b[m" + Row(3, "ID3", "Board 3")),
-            std::string::npos);
+  EXPECT_THAT(t.console(), ShowsText(Row(1, "ID1", "Board 1") + "\x1b[7m" +
+                                     Row(2, "ID2", "Board 2") + "\x1b[m" +
+                                     Row(3, "ID3", "Board 3")));
 
   t.console().ClearOutput();
   Select({"100"}, 0, 5);
-  EXPECT_EQ(t.console().output().find("\x1b[7m"), std::string::npos);
+  EXPECT_THAT(t.console(), Not(ShowsText("\x1b[7m")));
 }
 
 class NewPostTest : public SelectBoardTest {
@@ -182,10 +183,9 @@ TEST_F(NewPostTest, MailAsksForTheRecipient) {
     t.console().ClearOutput();
     t.Type({"0", "SYSOP01", "Hi", "", ""});
     NewPost(t.session(), 0);
-    EXPECT_NE(t.console().output().find(
-                  "                         0--------10--------20--------30--------40-------8\n" +
-                  c.prompt + "     0---------1"),
-              std::string::npos);
+    EXPECT_THAT(t.console(), ShowsText(
+        "                         0--------10--------20--------30--------40-------8\n" +
+        c.prompt + "     0---------1"));
   }
   EXPECT_EQ(UpText(), "em\r\nSYSOP01\r\n0\r\nHi\r\ny\r\n" + kBodyMarks + kFooter +
                           "To: SYSOP01\r\nSubject: Hi\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMarks +
@@ -214,7 +214,7 @@ TEST_F(NewPostTest, AbandonedBeforeComposing) {
     for (const std::string& answer : c.answers) t.Type({answer});
     NewPost(t.session(), 0);
     EXPECT_TRUE(t.console().output().ends_with(kNotWriting));
-    EXPECT_EQ(t.console().output().find("題名"), std::string::npos);
+    EXPECT_THAT(t.console(), Not(ShowsText("題名")));
     EXPECT_FALSE(t.Exists("temp.hda"));
     EXPECT_FALSE(t.Exists("TEST.UPT"));
   }

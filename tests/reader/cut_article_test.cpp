@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(CutArticleTest, PassesOverExistingFilesWithoutChangingThem) {
   for (int n = 0; n <= 4; ++n) EXPECT_EQ(ts.ReadFile("TEST." + std::to_string(n)), "kept\r\n");
   EXPECT_EQ(ts.ReadFile("TEST.6"), kArticle);
   EXPECT_EQ(CutCount(), 7);
-  EXPECT_NE(ts.console().output().find("名 : TEST.6\n"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("名 : TEST.6\n"));
 }
 
 TEST_F(CutArticleTest, SearchesFromTheCounterOn) {
@@ -81,7 +82,7 @@ TEST_F(CutArticleTest, TheNameIsShownWithItsDirectory) {
   std::filesystem::create_directory(ts.dir() / "cut");
   ts.session().files.CutBase = "cut/TEST";
   Cut();
-  EXPECT_NE(ts.console().output().find("名 : cut/TEST.0\n"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("名 : cut/TEST.0\n"));
   EXPECT_EQ(ts.ReadFile("cut/TEST.0"), kArticle);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -72,14 +73,14 @@ TEST_F(MainScreenTest, SMovesTheReadPointer) {
   ts.session().index.ReadPointerCount = 1;
   ts.session().index.ReadPointer(1) = "96/12/24 09:00:00";
   Run({"S", "1", "q"});
-  EXPECT_NE(Out().find("リードポインタを 96/12/24 09:00:00 に設定します。\n\n★メインです。★"),
-            std::string::npos);
+  EXPECT_THAT(AsText(Out()),
+              ShowsText("リードポインタを 96/12/24 09:00:00 に設定します。\n\n★メインです。★"));
 }
 
 TEST_F(MainScreenTest, WStartsANewPostAndEmptiesTheWorkFiles) {
   ts.WriteFile("temp.002", "left over\r\n");
   Run({"W", "100", "q"});
-  EXPECT_NE(Out().find("書き込むのをやめます。\n\n★メインです。★"), std::string::npos);
+  EXPECT_THAT(AsText(Out()), ShowsText("書き込むのをやめます。\n\n★メインです。★"));
   EXPECT_EQ(ts.ReadFile("temp.002"), "");
 }
 

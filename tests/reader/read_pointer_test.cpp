@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -111,10 +112,9 @@ TEST_F(SetReadPointerTest, OtherAnswersAskTheTwoPromptLinesAgain) {
 
 TEST_F(SetReadPointerTest, AFreeEntryIsSetAsTyped) {
   Set({"0", "96/12/21 00:00:0"});
-  EXPECT_NE(ts.console().output().find("[0]:自由設定 >リードポインタを入力して下さい。\n"
-                                       "例:95/04/29 12:34:56\n"
-                                       "  >リードポインタを 96/12/21 00:00:0 に設定します。\n"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("[0]:自由設定 >リードポインタを入力して下さい。\n"
+                                      "例:95/04/29 12:34:56\n"
+                                      "  >リードポインタを 96/12/21 00:00:0 に設定します。\n"));
   EXPECT_EQ(Current(), "96/12/21 00:00:0");
   EXPECT_FALSE(Unread(3));
   EXPECT_TRUE(Unread(4));
@@ -128,9 +128,8 @@ TEST_F(SetReadPointerTest, OnlySeventeenBytesOfTheFreeEntryCount) {
 TEST_F(SetReadPointerTest, AnInvalidFreeEntryKeepsTheReadPointer) {
   ts.session().index.Entry(4).Unread = false;  // stale: the marks are set anew anyway
   Set({"0", "96-12-21 00:00:00"});
-  EXPECT_NE(ts.console().output().find("  >リードポインタが不正です。\n"
-                                       "リードポインタを 96/12/01 10:00:00 に設定します。\n"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("  >リードポインタが不正です。\n"
+                                      "リードポインタを 96/12/01 10:00:00 に設定します。\n"));
   EXPECT_EQ(Current(), "96/12/01 10:00:00");
   EXPECT_TRUE(Unread(4));
 }

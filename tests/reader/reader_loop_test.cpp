@@ -7,6 +7,7 @@
 
 #include "platform/runtime_error.h"
 #include "reader/reader_test_support.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -132,8 +133,8 @@ TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
   UseOne(c.article);
   Read({"q"});
   const std::string& out = ts.console().output();
-  EXPECT_NE(out.find(std::string("]\x1b[7m") + c.header + "\x1b[m\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(std::string("\n") + c.command_line + "\n[o]"), std::string::npos) << out;
+  EXPECT_THAT(AsText(out), ShowsText(std::string("]\x1b[7m") + c.header + "\x1b[m\n"));
+  EXPECT_THAT(AsText(out), ShowsText(std::string("\n") + c.command_line + "\n[o]"));
 }
 
 constexpr const char* kNextTopic = "[RET]次の話題 [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る";
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderLoopTest, ThePositionCountsReadEntriesToo) {
   UseThreads();
   Read({"", "", "", "q"});
-  EXPECT_NE(ts.console().output().find("[    5/    7]"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("[    5/    7]"));
 }
 
 struct RefusalCase {
@@ -181,8 +182,7 @@ TEST_P(MailRefusalTest, WritesTheLineAndShowsTheArticleAgain) {
   ts.session().settings.Editor = "editor";
   UseOne(Article{.board = c.board, .number = 5, .res_to = 5});
   EXPECT_EQ(Read({c.command, "q"}), (std::vector<int>{1, 1}));
-  EXPECT_NE(ts.console().output().find(std::string(">") + c.message + "\n\x1b[2J"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText(std::string(">") + c.message + "\n\x1b[2J"));
   EXPECT_TRUE(ts.runner().starts.empty());
   EXPECT_FALSE(ts.Exists("TEST.UPT"));
 }
@@ -220,8 +220,8 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
     ASSERT_EQ(fresh.runner().starts.size(), 1u) << command;
     EXPECT_EQ(fresh.runner().starts[0].file, "temp.001");
     std::string uptext = fresh.ReadFile("TEST.UPT");
-    EXPECT_NE(uptext.find("SENDER1\r\n"), std::string::npos) << uptext;
-    EXPECT_NE(uptext.find(">Article 1\r\n"), std::string::npos) << uptext;
+    EXPECT_THAT(AsText(uptext), ShowsText("SENDER1\r\n"));
+    EXPECT_THAT(AsText(uptext), ShowsText(">Article 1\r\n"));
     EXPECT_EQ(fresh.session().counters.PostCount, 1);
   }
 }

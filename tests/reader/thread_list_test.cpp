@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -92,13 +93,13 @@ TEST_F(ThreadListTest, AResponseShowsItsPlaceInTheNote) {
       Article{.board = 2, .number = 120002, .res_to = 120001, .res_count = 1, .title = "t",
               .handle = "h"}});
   List(1, {"0"});
-  EXPECT_NE(ts.console().output().find(": L_Res  1 #   2「t」 by.h\n"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText(": L_Res  1 #   2「t」 by.h\n"));
 }
 
 TEST_F(ThreadListTest, TheCurrentEntryWithoutALineLeavesTheTwoSequencesTogether) {
   UseUnreadAt(3, {1, 3});
   List(2, {"0"});
-  EXPECT_NE(ts.console().output().find("\x1b[7m\x1b[m  3:"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("\x1b[7m\x1b[m  3:"));
 }
 
 struct AnswerCase {
@@ -134,11 +135,11 @@ TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
   std::string page2 = out.substr(second, third - second);
   std::string page3 = out.substr(third);
   EXPECT_EQ(Count(page1, "by.h\n"), 3);
-  EXPECT_NE(page1.find(" 21:Bord#"), std::string::npos);
+  EXPECT_THAT(AsText(page1), ShowsText(" 21:Bord#"));
   EXPECT_EQ(Count(page2, "by.h\n"), 1);
-  EXPECT_NE(page2.find(" 30:Bord#"), std::string::npos);
-  EXPECT_NE(page3.find(" 45:Bord#"), std::string::npos);
-  EXPECT_NE(page2.find("Setseq="), std::string::npos);
+  EXPECT_THAT(AsText(page2), ShowsText(" 30:Bord#"));
+  EXPECT_THAT(AsText(page3), ShowsText(" 45:Bord#"));
+  EXPECT_THAT(AsText(page2), ShowsText("Setseq="));
 }
 
 TEST_F(ThreadListTest, ANumberOnALaterPageChoosesIt) {
@@ -152,7 +153,7 @@ TEST_F(ThreadListTest, ExtraLinesSetsThePageSize) {
   EXPECT_EQ(List(1, {"", "8"}), 8);
   const std::string& out = ts.console().output();
   std::size_t second = out.find("\x1b[2J", 1);
-  EXPECT_NE(out.find("  7:Bord#"), std::string::npos);
+  EXPECT_THAT(AsText(out), ShowsText("  7:Bord#"));
   EXPECT_LT(out.find("  7:Bord#"), second);
   EXPECT_GT(out.find("  8:Bord#"), second);
 }

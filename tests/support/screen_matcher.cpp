@@ -178,22 +178,25 @@ void PrintTo(const E2eResult& result, std::ostream* out) {
   if (!result.errors.empty()) *out << "; its standard error: " << Utf8Text(result.errors);
 }
 
-void ShowsTextMatcher::DescribeTo(std::ostream* out) const { *out << "shows " << QuotedText(text_); }
+void ShowsTextMatcher::DescribeTo(std::ostream* out) const {
+  *out << (wanted_ ? "shows " : "does not show ") << QuotedText(text_);
+}
 
 void ShowsTextMatcher::DescribeNegationTo(std::ostream* out) const {
-  *out << "does not show " << QuotedText(text_);
+  *out << (wanted_ ? "does not show " : "shows ") << QuotedText(text_);
 }
 
 bool ShowsTextMatcher::Look(std::string_view screen,
                             ::testing::MatchResultListener* listener) const {
   std::size_t at = screen.find(text_);
-  if (!listener->IsInterested()) return at != std::string_view::npos;
-  if (at == std::string_view::npos) {
+  bool shown = at != std::string_view::npos;
+  if (!listener->IsInterested()) return shown == wanted_;
+  if (!shown) {
     ExplainMissing(screen, text_, *listener->stream());
-    return false;
+  } else {
+    ScreenLines lines(screen);
+    *listener->stream() << "it stands at line " << lines.LineOf(at) + 1 << ":\n"
+                        << lines.Around(at, at + text_.size());
   }
-  ScreenLines lines(screen);
-  *listener->stream() << "it stands at line " << lines.LineOf(at) + 1 << ":\n"
-                      << lines.Around(at, at + text_.size());
-  return true;
+  return shown == wanted_;
 }

@@ -11,6 +11,7 @@
 //   EXPECT_THAT(r, ShowsText("KTの書き込み数はのべ 3 個あります。"));
 //   EXPECT_THAT(t.console(), Not(ShowsText("題名")));
 //   EXPECT_THAT(AsText(uptext), ShowsText("SENDER1\r\n"));
+//   EXPECT_THAT(r, ShowsTextIf(c.asks_title, "題名"));  // shown or not, as the case says
 #pragma once
 
 #include <gmock/gmock.h>
@@ -37,7 +38,8 @@ void PrintTo(const E2eResult& result, std::ostream* out);
 // The matcher behind ShowsText.
 class ShowsTextMatcher {
  public:
-  explicit ShowsTextMatcher(std::string text) : text_(std::move(text)) {}
+  // Matches a screen that shows `text` when `wanted`, one that does not otherwise.
+  ShowsTextMatcher(std::string text, bool wanted) : text_(std::move(text)), wanted_(wanted) {}
 
   bool MatchAndExplain(const TextToSearch& text, ::testing::MatchResultListener* listener) const {
     return Look(text.bytes, listener);
@@ -56,10 +58,16 @@ class ShowsTextMatcher {
   bool Look(std::string_view screen, ::testing::MatchResultListener* listener) const;
 
   std::string text_;
+  bool wanted_;
 };
 
-inline ::testing::PolymorphicMatcher<ShowsTextMatcher> ShowsText(std::string text) {
-  return ::testing::MakePolymorphicMatcher(ShowsTextMatcher(std::move(text)));
+inline ::testing::PolymorphicMatcher<ShowsTextMatcher> ShowsText(std::string_view text) {
+  return ::testing::MakePolymorphicMatcher(ShowsTextMatcher(std::string(text), true));
+}
+
+// ShowsText(text) when `shown`, Not(ShowsText(text)) otherwise.
+inline ::testing::PolymorphicMatcher<ShowsTextMatcher> ShowsTextIf(bool shown, std::string_view text) {
+  return ::testing::MakePolymorphicMatcher(ShowsTextMatcher(std::string(text), shown));
 }
 
 using ::testing::Not;
