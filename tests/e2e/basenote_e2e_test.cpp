@@ -12,6 +12,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -57,11 +58,12 @@ TEST(BaseNoteE2eTest, ReadsANoteAndAnswersItsResponseOnTheBoardAndByMail) {
   EXPECT_THAT(r, ShowsText("[    2/    2]\x1b[7m★雑談ボードの #12 に対するレス(#1)です。★\x1b[m\n" +
                                kResponse[0] + "\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            std::string("/er\r\n3\r\n12\r\n大掃除\r\ny\r\n") + "【『 大掃除 』by ゆうき さんに対して】\r\n" +
-                kBodyMark + Join(kResponse, ">") + kFooter + kEditorText +  //
-                "em\r\nUSR00034\r\n0\r\nRe:大掃除\r\ny\r\n" + Join(kResponse, ">") + kFooter +
-                kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      std::string("/er\r\n3\r\n12\r\n大掃除\r\ny\r\n") + "【『 大掃除 』by ゆうき さんに対して】\r\n" +
+          kBodyMark + Join(kResponse, ">") + kFooter + kEditorText +  //
+          "em\r\nUSR00034\r\n0\r\nRe:大掃除\r\ny\r\n" + Join(kResponse, ">") + kFooter +
+          kEditorText);
 }
 
 TEST(BaseNoteE2eTest, TheSampleLogRuns) {

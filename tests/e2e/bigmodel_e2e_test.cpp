@@ -11,6 +11,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -72,14 +73,15 @@ TEST(BigModelE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
   EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"));
   EXPECT_THAT(r, ShowsText("[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "M\r\nW\r\nUSR00088\r\nY\r\nN\r\nRe:明日の件\r\n" + Join(kMail, ">") + Footer(false) +
-                kEditorText +  //
-                "CHAT\r\nW\r\nRe:1234)Re:今日の天気\r\n" +
-                "【『 Re:今日の天気 』by USR00012 さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(true) + kEditorText +  //
-                "M\r\nW\r\nUSR00099\r\nY\r\nN\r\nはじめまして\r\n" + kBodyMark + Footer(false) +
-                kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "M\r\nW\r\nUSR00088\r\nY\r\nN\r\nRe:明日の件\r\n" + Join(kMail, ">") + Footer(false) +
+          kEditorText +  //
+          "CHAT\r\nW\r\nRe:1234)Re:今日の天気\r\n" +
+          "【『 Re:今日の天気 』by USR00012 さんに対して】\r\n" + kBodyMark +
+          Join(kResponse, ">") + Footer(true) + kEditorText +  //
+          "M\r\nW\r\nUSR00099\r\nY\r\nN\r\nはじめまして\r\n" + kBodyMark + Footer(false) +
+          kEditorText);
 }
 
 // The sample log of the examples folder.

@@ -13,6 +13,7 @@
 
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -81,14 +82,15 @@ TEST_F(ComposerE2eTest, EveryKindOfWritingEndsInTheUpText) {
   }));
 
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            kEarlierPost +
-            Lines({"em", "USR00056", "0", "Re:忘年会の件", "y"}) + kQuotedMail + kFooter +
-            Lines({"er", "1", "1001", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 + kFooter +
-            Lines({"ew", "3", "CHATより移動＞続き", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 +
-                kFooter +
-            Lines({"ew", "3", "新しい話題", "y"}) + kBodyMarks + kFooter +
-            Lines({"em", "USR00034", "0", "こんにちは", "y"}) + kBodyMarks + kFooter);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      kEarlierPost +
+      Lines({"em", "USR00056", "0", "Re:忘年会の件", "y"}) + kQuotedMail + kFooter +
+      Lines({"er", "1", "1001", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 + kFooter +
+      Lines({"ew", "3", "CHATより移動＞続き", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 +
+          kFooter +
+      Lines({"ew", "3", "新しい話題", "y"}) + kBodyMarks + kFooter +
+      Lines({"em", "USR00034", "0", "こんにちは", "y"}) + kBodyMarks + kFooter);
   EXPECT_THAT(r, ShowsText("書き込みをやめました。\n"));
   EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  5個です。\n"));
   for (const char* work_file : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
@@ -112,7 +114,7 @@ TEST_F(ComposerE2eTest, CancelledPostLeavesTheUpTextUntouched) {
       "q", "q",
   }));
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"), before);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), before);
   EXPECT_THAT(r, ShowsText("書き込みをやめました。\n"));
   EXPECT_THAT(r, ShowsText("書き込むのをやめます。\n"));
   EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  0個です。\n"));

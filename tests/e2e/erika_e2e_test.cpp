@@ -12,6 +12,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -73,13 +74,14 @@ TEST(ErikaE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
       kNextMessage[0] + "\n"));
   EXPECT_THAT(r, Not(ShowsText("何も入れないと、元のタイトルになります。")));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            " MW USR00077\r\n Re:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(true) +
-                kEditorText +  //
-                " BJ \\12\r\n BW 5 34\r\nY\r\n\r\n" +
-                "【『 今日の天気 』by USR00077 さんに対して】\r\n" + kBodyMark +
-                Join(kNextMessage, ">") + Footer(false) + kEditorText +  //
-                " MW USR00099\r\n はじめまして\r\n\r\n" + kBodyMark + Footer(true) + kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      " MW USR00077\r\n Re:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(true) +
+          kEditorText +  //
+          " BJ \\12\r\n BW 5 34\r\nY\r\n\r\n" +
+          "【『 今日の天気 』by USR00077 さんに対して】\r\n" + kBodyMark +
+          Join(kNextMessage, ">") + Footer(false) + kEditorText +  //
+          " MW USR00099\r\n はじめまして\r\n\r\n" + kBodyMark + Footer(true) + kEditorText);
 }
 
 // The sample log of the examples folder.

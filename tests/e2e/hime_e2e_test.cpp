@@ -11,6 +11,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ TEST(HimeE2eTest, ReadsAThreadAndAnswersAMailAndAResponse) {
   EXPECT_THAT(r, ShowsText("[    3/    3]\x1b[7m★雑談広場の #0 に対するレス(#1)です。★\x1b[m\n\n" +
                                kResponse[1] + "\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "MAIL\r\nHM000012/\r\nRe:忘年会\r\n" + Join(kMail, ">") + Footer(true) + kEditorText +
-                std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
-                "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(false) + kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "MAIL\r\nHM000012/\r\nRe:忘年会\r\n" + Join(kMail, ">") + Footer(true) + kEditorText +
+          std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
+          "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
+          Join(kResponse, ">") + Footer(false) + kEditorText);
 }
 
 // With no mail command a mail is refused ("w" on a mail, "m" anywhere), and
@@ -96,10 +98,10 @@ TEST(HimeE2eTest, WithoutAMailCommandOnlyBoardArticlesAreAnswered) {
   ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
   EXPECT_THAT(r, ShowsText("KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n"));
   EXPECT_THAT(r, ShowsText("KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。\n"));
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
-                "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(false) + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
+                     "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
+                     Join(kResponse, ">") + Footer(false) + kEditorText);
 }
 
 TEST(HimeE2eTest, TheSampleLogRuns) {

@@ -12,6 +12,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -73,11 +74,12 @@ TEST(IrisE2eTest, ReadsAThreadAndAnswersAMailAndAResponse) {
   EXPECT_THAT(r, ShowsText("     何も入れないと、元のタイトルになります。\n"));
 
   // The title offered back is the old one after its first blank.
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "MAIL\r\nUSR00012 \r\nRe:忘年会\r\n" + Join(kMail, ">") + Footer(true) + kEditorText +
-                "CHAT\r\nr 1231\r\n今日の天気\r\n" +
-                "【『 Res>#1230 今日の天気 』by [みずき] さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(false) + kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "MAIL\r\nUSR00012 \r\nRe:忘年会\r\n" + Join(kMail, ">") + Footer(true) + kEditorText +
+          "CHAT\r\nr 1231\r\n今日の天気\r\n" +
+          "【『 Res>#1230 今日の天気 』by [みずき] さんに対して】\r\n" + kBodyMark +
+          Join(kResponse, ">") + Footer(false) + kEditorText);
 }
 
 TEST(IrisE2eTest, TheSampleLogRuns) {

@@ -11,6 +11,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -180,14 +181,14 @@ TEST(KtE2eTest, ReadsAndAnswersAMailAndAResponse) {
   // KTBBS asks no title.
   EXPECT_THAT(r, Not(ShowsText("何も入れないと、元のタイトルになります。")));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "em\r\nUSR00034\r\n0\r\nRe:忘年会の件\r\ny\r\n" + Join(kMail, ">") + kFooter +
-                kEditorText +  //
-                "er\r\n2\r\n1231\r\ny\r\n" +
-                "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + kFooter + kEditorText +  //
-                "em\r\nUSR00099\r\n0\r\nはじめまして\r\ny\r\n" + kBodyMark + kFooter +
-                kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 "em\r\nUSR00034\r\n0\r\nRe:忘年会の件\r\ny\r\n" + Join(kMail, ">") + kFooter +
+                     kEditorText +  //
+                     "er\r\n2\r\n1231\r\ny\r\n" +
+                     "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
+                     Join(kResponse, ">") + kFooter + kEditorText +  //
+                     "em\r\nUSR00099\r\n0\r\nはじめまして\r\ny\r\n" + kBodyMark + kFooter +
+                     kEditorText);
 }
 
 // A KTCBBS session refuses mail from the reader, puts a blank before board
@@ -217,10 +218,10 @@ TEST(KtE2eTest, KtcRefusesMailAndAnswersWithItsOwnLines) {
               ShowsText("[    3/    3]\x1b[7m★ 雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
   EXPECT_THAT(r, ShowsText("     何も入れないと、元のタイトルになります。\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            std::string("e\r\n2\r\nRe:1231)Re(1230) 今日の天気\r\ny\r\n") +
-                "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + kFooter + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 std::string("e\r\n2\r\nRe:1231)Re(1230) 今日の天気\r\ny\r\n") +
+                     "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
+                     Join(kResponse, ">") + kFooter + kEditorText);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/utf8_console.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -50,12 +51,12 @@ TEST(LinuxE2eTest, HelpAndVersionAloneWriteTheirTextAndTouchNoFile) {
     e2e.WriteFile("TEST.LOG", kSmallLog);
     e2e.WriteFile("orben.cfg", "SET TMP=tmp/\r\n");
     E2eResult r = e2e.Run(c.args, "", c.env);
-    EXPECT_EQ(r.screen, c.screen) << c.args[0];
+    EXPECT_TEXT_EQ(r.screen, c.screen) << c.args[0];
     EXPECT_EQ(r.exit_code, 0) << c.args[0];
     EXPECT_EQ(e2e.Files(), (std::vector<std::string>{"TEST.LOG", "orben.cfg"})) << c.args[0];
   }
-  EXPECT_EQ(HelpText().substr(0, HelpText().find('\n')),
-            "使い方:ORBEN [ログファイル] ([オプション])");
+  EXPECT_TEXT_EQ(HelpText().substr(0, HelpText().find('\n')),
+                 "使い方:ORBEN [ログファイル] ([オプション])");
 }
 
 TEST(LinuxE2eTest, HelpWithAnotherArgumentIsTakenAsTheLogName) {
@@ -166,8 +167,8 @@ TEST(LinuxE2eTest, SessionThroughTheUtf8ConsoleWritesTheSameUpText) {
   const Run& cp932 = runs[0];
   const Run& utf8 = runs[1];
   EXPECT_THAT(AsText(cp932.screen), ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  2個です。"));
-  EXPECT_EQ(utf8.screen, ToUtf8(cp932.screen));
-  EXPECT_EQ(utf8.uptext, cp932.uptext);
+  EXPECT_TEXT_EQ(utf8.screen, ToUtf8(cp932.screen));
+  EXPECT_TEXT_EQ(utf8.uptext, cp932.uptext);
 
   const std::string title = "ｱ遠くの山まで見えるほど空気が澄んでいて、本当に気持ち";
   const std::string cut_title = title.substr(0, 50);  // ends in the first byte of 持

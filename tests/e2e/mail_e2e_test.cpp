@@ -11,6 +11,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -68,11 +69,11 @@ TEST(MailE2eTest, AnswersAMailAndWritesANewOneToAnAddress) {
   EXPECT_THAT(r, ShowsText("[    2/    2]\x1b[7m★メールです。★\x1b[m\n" + kSecondMail[0] + "\n"));
   EXPECT_THAT(r, ShowsText("メールアドレス [RET]:END>"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "To: taro@example.com\r\nSubject: Re:忘年会の件\r\nCc: \r\nBcc: \r\n\r\n" +
-                Join(kFirstMail, ">") + kFooter + kEditorText +  //
-                "To: hanako@example.jp\r\nSubject: お礼\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMark +
-                kFooter + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 "To: taro@example.com\r\nSubject: Re:忘年会の件\r\nCc: \r\nBcc: \r\n\r\n" +
+                     Join(kFirstMail, ">") + kFooter + kEditorText +  //
+                     "To: hanako@example.jp\r\nSubject: お礼\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMark +
+                     kFooter + kEditorText);
 }
 
 // The sample file of the examples folder.

@@ -12,6 +12,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -115,11 +116,11 @@ TEST_P(MmE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
   EXPECT_THAT(r, ShowsText(c.host_type + " Main (R,S,W,#,Q) >"));
 
   const std::string res_header = "【『 寒くなりました 』by ゆうき さんに対して】\r\n";
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            c.mail_reply + Join(kMail, ">") + kFooter + kEditorText +              //
-                c.response + res_header + kBodyMark + Join(kResponse, ">") +       //
-                kFooter + kEditorText +                                            //
-                c.new_mail + kBodyMark + kFooter + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 c.mail_reply + Join(kMail, ">") + kFooter + kEditorText +              //
+                     c.response + res_header + kBodyMark + Join(kResponse, ">") +       //
+                     kFooter + kEditorText +                                            //
+                     c.new_mail + kBodyMark + kFooter + kEditorText);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKinds, MmE2eTest, ::testing::ValuesIn(kCases), PrintName);

@@ -11,6 +11,7 @@
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -79,14 +80,15 @@ TEST(NetCookE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                                kSeparator + "\n" + kReply[1]));
   EXPECT_THAT(r, ShowsText("     何も入れないと、元のタイトルになります。\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "MW\r\nUSR00077\r\n\r\n\r\nRe:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(false) +
-                kEditorText +  //
-                "\\12\r\n346\r\nPRe:今日の天気\r\n\r\n" +
-                "【『 Re:今日の天気 』by たろう さんに対して】\r\n" + kBodyMark + Join(kReply, ">") +
-                Footer(true) + kEditorText +  //
-                "MW\r\nUSR00099\r\n\r\n\r\nはじめまして\r\n\r\n" + kBodyMark + Footer(false) +
-                kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "MW\r\nUSR00077\r\n\r\n\r\nRe:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(false) +
+          kEditorText +  //
+          "\\12\r\n346\r\nPRe:今日の天気\r\n\r\n" +
+          "【『 Re:今日の天気 』by たろう さんに対して】\r\n" + kBodyMark + Join(kReply, ">") +
+          Footer(true) + kEditorText +  //
+          "MW\r\nUSR00099\r\n\r\n\r\nはじめまして\r\n\r\n" + kBodyMark + Footer(false) +
+          kEditorText);
 }
 
 // The sample log of the examples folder: board 21 repeats the title of board

@@ -9,6 +9,7 @@
 #include "reader/reader_test_support.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -156,15 +157,15 @@ TEST_F(ReaderE2eTest, CutsArticlesIntoNumberedFilesAndNeverOverwritesOne) {
                            "【リターンキーを押して下さい】\x1b[2J[    1/    7]"));
   EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : TEST.1\n"));
   EXPECT_THAT(r, ShowsText("アーティクル総切り出し数‥‥  2個です。\n"));
-  EXPECT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
-  EXPECT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
 
   // A second session in the same folder goes on after the files that exist.
   E2eResult again = Run("r\nc\n\nq\n");
   EXPECT_THAT(again, ShowsText("カットアーティクルファイル名 : TEST.2\n"));
-  EXPECT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
-  EXPECT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
-  EXPECT_EQ(e2e.ReadFile("TEST.2"), kMailArticle);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.2"), kMailArticle);
   EXPECT_EQ(e2e.Files(), (std::vector<std::string>{"TEST.0", "TEST.1", "TEST.2", "TEST.LOG"}));
 }
 

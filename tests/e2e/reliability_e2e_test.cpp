@@ -14,6 +14,7 @@
 
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -175,8 +176,8 @@ TEST_P(UnwritableTmpTest, WorkFilesFallBackToTheCurrentDirectory) {
                            "カレントディレクトリにレンポラリファイルを作成します。\n"));
   EXPECT_THAT(r, ShowsText("テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"));  // shown empty
   EXPECT_THAT(r, ShowsText("書き込みました。"));
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT").compare(0, kMailReplyStart.size(), kMailReplyStart), 0);
-  EXPECT_EQ(e2e.ReadFile("afile"), "not a directory");
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT").substr(0, kMailReplyStart.size()), kMailReplyStart);
+  EXPECT_TEXT_EQ(e2e.ReadFile("afile"), "not a directory");
   EXPECT_FALSE(e2e.Exists("nodir"));
 }
 

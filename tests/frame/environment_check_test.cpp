@@ -7,6 +7,7 @@
 #include "platform/environment.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ struct CheckSession {
 TEST(CheckEnvironmentTest, WithoutSettingsEveryMissingSettingIsReportedInOrder) {
   CheckSession c;
   CheckEnvironment(c.s());
-  EXPECT_EQ(c.t.console().output(),
-            kHeading + kNoEdit + kNoLog + kNoUpt + kNoTmp + kNoMail + kNoBoss + kNoView);
+  EXPECT_TEXT_EQ(c.t.console().output(),
+                 kHeading + kNoEdit + kNoLog + kNoUpt + kNoTmp + kNoMail + kNoBoss + kNoView);
   EXPECT_EQ(c.s().settings.UpExt, "UPT");
   EXPECT_TRUE(c.s().options.HandleRight);  // 270 decoded
   EXPECT_EQ(c.s().options.ExtraLines, 14);
@@ -147,7 +148,7 @@ TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {
     s.settings.BgName = "NET";
     s.settings.BgOptions = "-opt";
     t.runner().on_run = [&t](const std::string&, const std::string&) {
-      EXPECT_EQ(t.console().output(), "");  // before any line of the check
+      EXPECT_TEXT_EQ(t.console().output(), "");  // before any line of the check
     };
     CheckEnvironment(s);
     ASSERT_EQ(t.runner().starts.size(), 1u);
@@ -164,24 +165,24 @@ TEST(ShowEnvironmentTest, ShowsEverySettingWithItsLabel) {
   s.settings.User = "ハンドル";
   t.Type({"anything"});
   ShowEnvironment(s);
-  EXPECT_EQ(t.console().output(),
-            "\x1b[2J"
-            "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
-            "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/usr/bin/vi\n"
-            "外部ビューアー ･･･････････････････‥‥‥\n"
-            "ログディレクトリ‥‥‥‥‥‥‥‥‥‥‥‥logs/\n"
-            "アップテキストディレクトリ‥‥‥‥‥‥‥\n"
-            "テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"
-            "ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥【『 $t 』by $h さんに対して】\n"
-            "ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥ハンドル\n"
-            "IRIS(彩)/彩姫モードメールコマンド‥‥‥･\n"
-            "行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥25\n"
-            "レスヘッダを付加しない(初期値:false)‥‥FALSE\n"
-            "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
-            "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
-            "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
-            "【リターンキーを押して下さい。】"
-            "\x1b[2J");
+  EXPECT_TEXT_EQ(t.console().output(),
+                 "\x1b[2J"
+                 "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
+                 "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/usr/bin/vi\n"
+                 "外部ビューアー ･･･････････････････‥‥‥\n"
+                 "ログディレクトリ‥‥‥‥‥‥‥‥‥‥‥‥logs/\n"
+                 "アップテキストディレクトリ‥‥‥‥‥‥‥\n"
+                 "テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"
+                 "ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥【『 $t 』by $h さんに対して】\n"
+                 "ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥ハンドル\n"
+                 "IRIS(彩)/彩姫モードメールコマンド‥‥‥･\n"
+                 "行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥25\n"
+                 "レスヘッダを付加しない(初期値:false)‥‥FALSE\n"
+                 "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
+                 "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
+                 "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
+                 "【リターンキーを押して下さい。】"
+                 "\x1b[2J");
   EXPECT_FALSE(t.console().InputLeft());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/runtime_error.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
     t.UseFileNames();
     t.WriteFile("TEST.LOG", KtPosts(c.posts));
     BuildIndex(t.session(), *FindHostKind('K'));
-    EXPECT_EQ(t.console().output(), c.screen) << c.posts;
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.posts;
   }
 }
 

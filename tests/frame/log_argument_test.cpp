@@ -6,6 +6,7 @@
 
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -78,9 +79,9 @@ TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
   TestSession t({"TEST.LOG"});
   t.WriteFile("TEST.LOG", "line\r\n");
   EXPECT_TRUE(SettleFileNames(t.session()));
-  EXPECT_EQ(t.console().output(), kHeading +
-                                      "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
-                                      "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading +
+                                           "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
+                                           "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
 }
 
 TEST(SettleFileNamesTest, ALogWithoutExtensionIsOpenedByItsOwnName) {
@@ -95,19 +96,19 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   {
     TestSession t(std::vector<std::string>{});
     EXPECT_FALSE(SettleFileNames(t.session()));
-    EXPECT_EQ(t.console().output(), kHeading +
-                                        "KTBBSのログファイルネームを指定してね！\n"
-                                        "使い方:ORBEN [ログファイル] ([オプション])\n");
+    EXPECT_TEXT_EQ(t.console().output(), kHeading +
+                                             "KTBBSのログファイルネームを指定してね！\n"
+                                             "使い方:ORBEN [ログファイル] ([オプション])\n");
   }
   {
     TestSession t({"NONE.LOG"});
     std::filesystem::create_directories(t.dir() / "DIR.LOG");
     EXPECT_FALSE(SettleFileNames(t.session()));
-    EXPECT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
+    EXPECT_TEXT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
     TestSession d({"DIR.LOG"});
     std::filesystem::create_directories(d.dir() / "DIR.LOG");
     EXPECT_FALSE(SettleFileNames(d.session()));  // a folder is no log
-    EXPECT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
+    EXPECT_TEXT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
   }
 }
 
@@ -119,7 +120,7 @@ TEST(SettleFileNamesTest, NamesLongerThan64BytesAreCut) {
   SettleFileNames(t.session());
   EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.l");
   EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.U");
-  EXPECT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
 }
 
 }  // namespace

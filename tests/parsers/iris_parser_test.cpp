@@ -7,6 +7,7 @@
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "support/cp932_printing.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -169,8 +170,8 @@ TEST(IrisParserTest, ReadsSenderAndHandle) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({"[1/1] 96年1月2日(木) 3時4分5秒", c.line, "Title:T"});
-    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.line);
-    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.line);
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.line);
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.line);
   }
 }
 

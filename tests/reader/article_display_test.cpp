@@ -9,6 +9,7 @@
 #include "reader/reader_test_support.h"
 #include "support/cp932_printing.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -127,10 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"ERIK", "", false}));
 
 TEST(QuoteLineTest, PutsAMarkInFrontAndKeeps255Bytes) {
-  EXPECT_EQ(QuoteLine(""), ">");
-  EXPECT_EQ(QuoteLine(" abc"), "> abc");
+  EXPECT_TEXT_EQ(QuoteLine(""), ">");
+  EXPECT_TEXT_EQ(QuoteLine(" abc"), "> abc");
   std::string full(255, 'a');
-  EXPECT_EQ(QuoteLine(full), ">" + std::string(254, 'a'));
+  EXPECT_TEXT_EQ(QuoteLine(full), ">" + std::string(254, 'a'));
 }
 
 class ExtractArticleTest : public ::testing::Test {

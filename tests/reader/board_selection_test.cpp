@@ -7,6 +7,7 @@
 #include "session/session.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -63,16 +64,17 @@ class SelectBoardTest : public ::testing::Test {
 
 TEST_F(SelectBoardTest, PagesOfExtraLinesPlusNine) {
   EXPECT_EQ(Select({"", ""}), 100);
-  EXPECT_EQ(t.console().output(),
-            kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
 }
 
 TEST_F(SelectBoardTest, PageLengthFollowsExtraLines) {
   t.session().options.ExtraLines = 0;
   EXPECT_EQ(Select({"", "", "", ""}), 100);
-  EXPECT_EQ(t.console().output(), kClear + Rows(0, 8) + Prompt(30) + kClear + Rows(9, 17) +
-                                      Prompt(30) + kClear + Rows(18, 26) + Prompt(30) + kClear +
-                                      Rows(27, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(
+      t.console().output(), kClear + Rows(0, 8) + Prompt(30) + kClear + Rows(9, 17) +
+                                Prompt(30) + kClear + Rows(18, 26) + Prompt(30) + kClear +
+                                Rows(27, 30) + Prompt(30));
 }
 
 TEST_F(SelectBoardTest, Answers) {
@@ -91,18 +93,18 @@ TEST_F(SelectBoardTest, Answers) {
 
 TEST_F(SelectBoardTest, MinusOneAsksForTheNextPage) {
   EXPECT_EQ(Select({"-1", "25"}), 25);
-  EXPECT_EQ(t.console().output(),
-            kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
 }
 
 TEST_F(SelectBoardTest, MinusOneOnTheLastPageChoosesNothing) {
   EXPECT_EQ(Select({"", "-1"}), 100);
-  EXPECT_EQ(t.console().output(),
-            kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
   t.console().ClearOutput();
   SetMaxBoard(3);  // a single page
   EXPECT_EQ(Select({"-1"}), 100);
-  EXPECT_EQ(t.console().output(), kClear + Rows(0, 3) + Prompt(3));
+  EXPECT_TEXT_EQ(t.console().output(), kClear + Rows(0, 3) + Prompt(3));
 }
 
 TEST_F(SelectBoardTest, ListingStopsAtTheLastSlotOfTheBoardTable) {
@@ -167,7 +169,7 @@ const std::string kFooter = std::string(74, ' ') + "ぬこ\r\n" + std::string(39
 TEST_F(NewPostTest, BoardPostQuotesNothing) {
   t.Type({"2", "New topic", "", ""});
   NewPost(t.session(), 0);
-  EXPECT_EQ(UpText(), "ew\r\n2\r\nNew topic\r\ny\r\n" + kBodyMarks + kFooter);
+  EXPECT_TEXT_EQ(UpText(), "ew\r\n2\r\nNew topic\r\ny\r\n" + kBodyMarks + kFooter);
   EXPECT_EQ(t.session().counters.PostCount, 1);
   EXPECT_FALSE(t.console().InputLeft());
 }
@@ -187,10 +189,10 @@ TEST_F(NewPostTest, MailAsksForTheRecipient) {
         "                         0--------10--------20--------30--------40-------8\n" +
         c.prompt + "     0---------1"));
   }
-  EXPECT_EQ(UpText(), "em\r\nSYSOP01\r\n0\r\nHi\r\ny\r\n" + kBodyMarks + kFooter +
-                          "To: SYSOP01\r\nSubject: Hi\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMarks +
-                          std::string(74, ' ') + "ぬこ\r\n" + std::string(39, ' ') +
-                          "△\r\n[End of Mail]\r\n");
+  EXPECT_TEXT_EQ(UpText(), "em\r\nSYSOP01\r\n0\r\nHi\r\ny\r\n" + kBodyMarks + kFooter +
+                               "To: SYSOP01\r\nSubject: Hi\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMarks +
+                               std::string(74, ' ') + "ぬこ\r\n" + std::string(39, ' ') +
+                               "△\r\n[End of Mail]\r\n");
 }
 
 TEST_F(NewPostTest, RecipientIsCutTo48Bytes) {
@@ -224,8 +226,8 @@ TEST_F(NewPostTest, TitleTurnedDownEmptiesTheWorkFiles) {
   t.Type({"2", "New topic", "n"});
   NewPost(t.session(), 0);
   EXPECT_TRUE(t.console().output().ends_with(kNotWriting));
-  EXPECT_EQ(t.ReadFile("temp.000"), "");
-  EXPECT_EQ(t.ReadFile("temp.hda"), "");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.000"), "");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
   EXPECT_TRUE(t.runner().starts.empty());
   EXPECT_FALSE(t.Exists("TEST.UPT"));
 }

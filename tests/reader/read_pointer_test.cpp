@@ -7,6 +7,7 @@
 #include "reader/reader_test_support.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -86,8 +87,9 @@ constexpr const char* kListAndPrompt =
 
 TEST_F(SetReadPointerTest, ASlotBecomesTheReadPointerAndTheMarksFollowIt) {
   Set({"1"});
-  EXPECT_EQ(ts.console().output(),
-            std::string(kListAndPrompt) + "リードポインタを 96/12/15 00:00:00 に設定します。\n");
+  EXPECT_TEXT_EQ(
+      ts.console().output(),
+      std::string(kListAndPrompt) + "リードポインタを 96/12/15 00:00:00 に設定します。\n");
   EXPECT_EQ(Current(), "96/12/15 00:00:00");
   EXPECT_TRUE(Unread(1));  // its response is new
   EXPECT_TRUE(Unread(2));

@@ -9,6 +9,7 @@
 #include "reader/reader_test_support.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -100,21 +101,21 @@ TEST_F(ReaderLoopTest, AnIndexWithoutUnreadArticlesShowsNothingAndAsksNothing) {
                                         Article{.number = 2, .res_to = 2, .unread = false}});
   ts.WriteFile("TEST.LOG", reader_test::ArticleLog(2));
   EXPECT_TRUE(Read({}).empty());
-  EXPECT_EQ(ts.console().output(), "");
+  EXPECT_TEXT_EQ(ts.console().output(), "");
   EXPECT_EQ(state.CurrentArticle, 3);
 }
 
 TEST_F(ReaderLoopTest, ShowsTheScreenOfARootWithResponses) {
   UseThreads();
   Read({"q"});
-  EXPECT_EQ(ts.console().output(),
-            "\x1b[2J[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
-            "Article 1\n"
-            "レスが 2 個付いてます。\n"
-            "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
-            "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
-            "\n"
-            "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  EXPECT_TEXT_EQ(ts.console().output(),
+                 "\x1b[2J[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
+                 "Article 1\n"
+                 "レスが 2 個付いてます。\n"
+                 "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
+                 "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
+                 "\n"
+                 "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
 struct HeaderCase {
@@ -237,7 +238,7 @@ TEST_F(ReaderLoopTest, AMovedPostToNoBoardComposesNothing) {
 TEST_F(ReaderLoopTest, CutSavesTheShownArticleAndShowsItAgain) {
   UseThreads();
   EXPECT_EQ(Read({"", "c", "", "q"}), (std::vector<int>{1, 2, 2}));
-  EXPECT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
+  EXPECT_TEXT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
   EXPECT_EQ(ts.session().counters.CutCount, 1);
 }
 

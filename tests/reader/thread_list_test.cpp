@@ -7,6 +7,7 @@
 #include "reader/reader_test_support.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct TitleCase {
 class ShownTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(ShownTitleTest, CutsAt34BytesWithoutSplittingACharacter) {
-  EXPECT_EQ(ShownTitle(GetParam().title), GetParam().shown);
+  EXPECT_TEXT_EQ(ShownTitle(GetParam().title), GetParam().shown);
 }
 
 const std::string k33(33, 'a');
@@ -80,12 +81,12 @@ TEST_F(ThreadListTest, ShowsRootAndResponseLinesAndMarksTheCurrentOne) {
               .title = std::string(40, 'T'), .handle = "ぼぶ"},
   });
   EXPECT_EQ(List(3, {"0"}), 3);
-  EXPECT_EQ(ts.console().output(),
-            "\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
-                std::string(64, '-') + "\n" +
-                "  1:Bord#   7 #2345「ご挨拶」 by.ありす\n"
-                "\x1b[7m  3: L_Res 12 #2350「" + std::string(34, 'T') + "..」 by.ぼぶ\n"
-                "\x1b[mどの書き込みを読みますか？ [Ret]:more [1]-[3] [0]:END>");
+  EXPECT_TEXT_EQ(ts.console().output(),
+                 "\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
+                     std::string(64, '-') + "\n" +
+                     "  1:Bord#   7 #2345「ご挨拶」 by.ありす\n"
+                     "\x1b[7m  3: L_Res 12 #2350「" + std::string(34, 'T') + "..」 by.ぼぶ\n"
+                     "\x1b[mどの書き込みを読みますか？ [Ret]:more [1]-[3] [0]:END>");
 }
 
 TEST_F(ThreadListTest, AResponseShowsItsPlaceInTheNote) {

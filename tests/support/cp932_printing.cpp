@@ -47,9 +47,35 @@ void AppendEscaped(std::string_view utf8, Form form, std::string& out) {
   }
 }
 
+// True when `text` holds bytes past ASCII and all of it is well-formed UTF-8:
+// text the UTF-8 console wrote, or a file handed to the user's editor. CP932
+// Japanese text almost never is (its lead bytes 0x81-0x9F cannot start a
+// UTF-8 character, its single-byte kana cannot either).
+bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyond_ascii = false;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
+                                     : lead >= 0xE0 && lead <= 0xEF     ? 3
+                                     : lead >= 0xF0 && lead <= 0xF4     ? 4
+                                                                        : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    beyond_ascii = beyond_ascii || length > 1;
+    i += length;
+  }
+  return beyond_ascii;
+}
+
 // Converts a run without control bytes (they are never part of a CP932
 // double-byte character); a byte that stops the converter is shown as \xNN.
-void AppendConverted(std::string_view run, Form form, std::string& out) {
+void AppendConverted(std::string_view run, Form form, bool utf8, std::string& out) {
+  if (utf8) {
+    AppendEscaped(run, form, out);
+    return;
+  }
   while (!run.empty()) {
     std::string converted;
     IconvConverter::Stop stop = ToUtf8().Convert(run, converted);
@@ -61,11 +87,12 @@ void AppendConverted(std::string_view run, Form form, std::string& out) {
 }
 
 std::string Shown(std::string_view cp932, Form form) {
+  bool utf8 = IsUtf8BeyondAscii(cp932);
   std::string out;
   while (!cp932.empty()) {
     std::size_t run = 0;
     while (run < cp932.size() && !IsControl(cp932[run])) ++run;
-    AppendConverted(cp932.substr(0, run), form, out);
+    AppendConverted(cp932.substr(0, run), form, utf8, out);
     if (run < cp932.size()) AppendControl(cp932[run++], form, out);
     cp932.remove_prefix(run);
   }

@@ -2,7 +2,8 @@
 // Japanese text prints readable text instead of hex or mojibake. The text
 // goes through the program's own converter (IconvConverter); a byte that is
 // not CP932 is shown as \xNN and control bytes as the escapes a test would
-// write for them ("\r", "\t", "\x1b"), so every byte stays visible.
+// write for them ("\r", "\t", "\x1b"), so every byte stays visible. A text
+// that is already UTF-8 (what the UTF-8 console writes) is shown as it is.
 //
 //   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 //   EXPECT_EQ(entry.Title, "件名");  // ShortText prints as "件名" (4 bytes)
