@@ -68,6 +68,8 @@ struct MmCase {
 
 std::string PrintName(const ::testing::TestParamInfo<MmCase>& info) { return info.param.name; }
 
+void PrintTo(const MmCase& c, std::ostream* os) { *os << c.name << " (" << c.host_type << ")"; }
+
 const MmCase kCases[] = {
     {"KtxmmmWithSubjects", "m", true, "mmKS",
      "\r\n*M\r\nUSR00034\r\nRe:忘年会の件\r\n",

@@ -30,6 +30,16 @@ struct EndCase {
   bool ends;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.host << " " << QuotedText(c.line) << (c.ends ? " ends" : " goes on");
+}
+
+// "KT_Ends_0": the host code, the outcome and the row.
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase>& info) {
+  return std::string(info.param.host) + (info.param.ends ? "_Ends_" : "_GoesOn_") +
+         std::to_string(info.index);
+}
+
 class EndsArticleTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndsArticleTest, FollowsTheHostsRules) {
@@ -125,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"KT", "Received: from mx.example.jp", false},
         // An ordinary text line ends nothing anywhere.
         EndCase{"KT", "こんにちは。", false},
-        EndCase{"ERIK", "", false}));
+        EndCase{"ERIK", "", false}),
+    EndCaseName);
 
 TEST(QuoteLineTest, PutsAMarkInFrontAndKeeps255Bytes) {
   EXPECT_TEXT_EQ(QuoteLine(""), ">");

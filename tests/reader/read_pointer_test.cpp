@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/case_name.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -18,6 +19,10 @@ struct TypedCase {
   const char* typed;
   bool valid;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << QuotedText(c.typed) << (c.valid ? " is valid" : " is not valid");
+}
 
 class IsValidReadPointerTest : public ::testing::TestWithParam<TypedCase> {};
 
@@ -46,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"95/04/29 12:34:", false},  // empty last field
                       TypedCase{"95/04/29 1x:34:56", false},
                       TypedCase{"9 /04/29 12:34:56", false},  // a trailing blank in a field
-                      TypedCase{"", false}));
+                      TypedCase{"", false}),
+    [](const auto& info) {
+      return (info.param.valid ? "Valid_" : "Invalid_") + CaseName(info.param.typed);
+    });
 
 class SetReadPointerTest : public ::testing::Test {
  protected:

@@ -65,6 +65,11 @@ struct NavigationCase {
   std::vector<int> shown;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name << ", typed:";
+  for (const std::string& answer : c.answers) *os << " " << QuotedText(answer);
+}
+
 class NavigationTest : public ReaderLoopTest,
                        public ::testing::WithParamInterface<NavigationCase> {};
 
@@ -126,6 +131,10 @@ struct HeaderCase {
   const char* command_line;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name << ", header " << QuotedText(c.header);
+}
+
 class HeaderTest : public ReaderLoopTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
@@ -172,6 +181,10 @@ struct RefusalCase {
   const char* command;
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name << ", " << c.host << " " << QuotedText(c.command);
+}
 
 class MailRefusalTest : public ReaderLoopTest,
                         public ::testing::WithParamInterface<RefusalCase> {};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/case_name.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -18,6 +19,17 @@ struct TitleCase {
   std::string title;
   std::string shown;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << QuotedTextWithSize(c.title) << " shown as " << QuotedText(c.shown);
+}
+
+// "35BytesByte34x82": the title's size and, for a long one, its byte 34.
+std::string TitleCaseName(const ::testing::TestParamInfo<TitleCase>& info) {
+  const std::string& title = info.param.title;
+  return std::to_string(title.size()) + "Bytes" +
+         (title.size() > 33 ? "Byte34" + CaseName(title.substr(33, 1)) : "");
+}
 
 class ShownTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
@@ -38,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{k33 + "\xf0x", k33 + ".."},
                       TitleCase{k33 + "\xffx", k33 + ".."},
                       TitleCase{k33 + "\xa0x", k33 + "\xa0.."},  // single-byte kana
-                      TitleCase{k33 + "\xe0\x40", k33 + "\xe0.."}));
+                      TitleCase{k33 + "\xe0\x40", k33 + "\xe0.."}),
+    TitleCaseName);
 
 class ThreadListTest : public ::testing::Test {
  protected:
@@ -108,6 +121,10 @@ struct AnswerCase {
   std::int16_t chosen;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << QuotedText(c.answer) << " chooses " << c.chosen;
+}
+
 class ThreadListAnswerTest : public ThreadListTest,
                              public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -121,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"9", 9}, AnswerCase{" 2", 2}, AnswerCase{"0", 5},
                       AnswerCase{"999", 5}, AnswerCase{"-2", 5}, AnswerCase{"abc", 5},
                       AnswerCase{"3", 5},  // no line: not unread
-                      AnswerCase{"9x", 5}, AnswerCase{"", 5}));  // one page: Enter ends
+                      AnswerCase{"9x", 5}, AnswerCase{"", 5}),  // one page: Enter ends
+    [](const auto& info) { return "Typed" + CaseName(info.param.answer); });
 
 // With ExtraLines 14 a page covers 21 entries, however few lines it shows.
 TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
