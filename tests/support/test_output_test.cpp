@@ -62,6 +62,7 @@ TEST(ScreenMatcherTest, ShowsWhereTheTextWasExpected) {
   failure = FailureOf(Not(ShowsText("two")), screen);
   EXPECT_THAT(failure, HasSubstr("does not show \"two\"\nit stands at line 2:\n"));
   EXPECT_THAT(failure, HasSubstr("  >     2 | two\n"));
+  EXPECT_EQ(FailureOf(ShowsTextIf(false, "two"), screen), failure);
 }
 
 TEST(TextDiffTest, ComparesByteForByteAndListsTheLinesThatDiffer) {
@@ -72,7 +73,7 @@ TEST(TextDiffTest, ComparesByteForByteAndListsTheLinesThatDiffer) {
   EXPECT_THAT(failure, HasSubstr(U8(u8"  -     3 | 題名\n  +     3 | 題名\\r\n        4 | 本文\\r\n")));
 
   failure = TextEq("title", "\"ボード\"", ShortText<30>("ボー"), "ボード").message();
-  EXPECT_THAT(failure, HasSubstr(U8(u8"Which is: \"ボー\" (4 bytes)")));
+  EXPECT_THAT(failure, HasSubstr(U8(u8"Which is: \"ボー\" (4 bytes)\n  \"ボード\"\n")));
 
   failure = TextEq("file", "expected", "a\nb", "a\nb\n").message();
   EXPECT_THAT(failure, HasSubstr("  -     2 | b [no line end]\n  +     2 | b\n"));

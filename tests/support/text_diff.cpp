@@ -166,9 +166,10 @@ std::string TextSize(std::string_view text, std::size_t lines) {
 ::testing::AssertionResult Differ(const char* actual_expression, const char* expected_expression,
                                   const std::string& actual_size,
                                   const std::string& expected_size, const std::string& body) {
+  // The expressions' literals were compiled to CP932 too.
   return ::testing::AssertionFailure()
-         << "Expected equality of these texts:\n  " << actual_expression
-         << "\n    Which is: " << actual_size << "\n  " << expected_expression
+         << "Expected equality of these texts:\n  " << Utf8Line(actual_expression)
+         << "\n    Which is: " << actual_size << "\n  " << Utf8Line(expected_expression)
          << "\n    Which is: " << expected_size << "\n" << body;
 }
 
@@ -177,8 +178,7 @@ std::string TextSize(std::string_view text, std::size_t lines) {
                                        const std::string& actual_size,
                                        const std::string& expected_size) {
   return Differ(actual_expression, expected_expression, actual_size, expected_size,
-                std::string("Lines that differ (- ") + actual_expression + ", + " +
-                    expected_expression + "):\n" + Listing(s));
+                "Lines that differ (- the first, + the second):\n" + Listing(s));
 }
 
 }  // namespace
