@@ -70,7 +70,7 @@ void ResetRun(Session& session) {
   session.options = OptionFlags{};
   session.files = FileNames{};
   session.counters = RunCounters{};
-  session.HostType.Clear();
+  session.HostType = HostCode::None;
   session.PageLineCount = 0;
 }
 

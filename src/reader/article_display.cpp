@@ -115,31 +115,19 @@ bool EndsErika(std::string_view line) {
 // Internet mail: the header lines that open the next message.
 bool EndsMail(std::string_view line) { return BeginsWithAny(line, {"Received: ", "Return-Pat"}); }
 
-struct EndRule {
-  std::array<std::string_view, 4> hosts;  // HostType codes; all empty: every host
-  bool (*ends)(std::string_view line);
-};
-
+using enum HostCode;
 constexpr std::array kEndRules = {
-    EndRule{.hosts = {"KT", "KTC", "BNS"}, .ends = EndsKtFamily},
-    EndRule{.hosts = {"BNS"}, .ends = EndsBaseNote},
-    EndRule{.hosts = {"IRIS", "HIME"}, .ends = EndsIrisFamily},
-    EndRule{.hosts = {"NC"}, .ends = EndsNetCook},
-    EndRule{.hosts = {}, .ends = EndsTabRule},
-    EndRule{.hosts = {"mmKN", "mmKS", "mmUN", "mmUS"}, .ends = EndsMm},
-    EndRule{.hosts = {"KTC"}, .ends = EndsKtc},
-    EndRule{.hosts = {"BIGM"}, .ends = EndsBigModel},
-    EndRule{.hosts = {"ERIK"}, .ends = EndsErika},
-    EndRule{.hosts = {"MAIL"}, .ends = EndsMail},
+    EndRule{.hosts = {KT, KTC, BNS}, .ends = EndsKtFamily},
+    EndRule{.hosts = {BNS}, .ends = EndsBaseNote},
+    EndRule{.hosts = {IRIS, HIME}, .ends = EndsIrisFamily},
+    EndRule{.hosts = {NC}, .ends = EndsNetCook},
+    EndRule{.hosts = HostSet::Every(), .ends = EndsTabRule},
+    EndRule{.hosts = {mmKN, mmKS, mmUN, mmUS}, .ends = EndsMm},
+    EndRule{.hosts = {KTC}, .ends = EndsKtc},
+    EndRule{.hosts = {BIGM}, .ends = EndsBigModel},
+    EndRule{.hosts = {ERIK}, .ends = EndsErika},
+    EndRule{.hosts = {MAIL}, .ends = EndsMail},
 };
-
-bool RuleApplies(const EndRule& rule, std::string_view host_type) {
-  if (rule.hosts[0].empty()) return true;
-  for (std::string_view host : rule.hosts) {
-    if (!host.empty() && host == host_type) return true;
-  }
-  return false;
-}
 
 void CopyLine(TextWriter& quoted, TextWriter& plain, std::string_view line) {
   quoted.WriteLine(QuoteLine(line));
@@ -154,9 +142,11 @@ std::string QuoteLine(std::string_view line) {
   return quoted;
 }
 
-bool EndsArticle(std::string_view host_type, std::string_view line) {
+std::span<const EndRule> EndRules() { return kEndRules; }
+
+bool EndsArticle(HostCode host_type, std::string_view line) {
   for (const EndRule& rule : kEndRules) {
-    if (RuleApplies(rule, host_type) && rule.ends(line)) return true;
+    if (rule.hosts.Has(host_type) && rule.ends(line)) return true;
   }
   return false;
 }
@@ -181,7 +171,7 @@ void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {
     std::string_view line = log.Next(kLineMax);
-    if (log.AtEnd() || EndsArticle(session.HostType.view(), line)) break;
+    if (log.AtEnd() || EndsArticle(session.HostType, line)) break;
     CopyLine(quoted, plain, line);
   }
   quoted.Close();

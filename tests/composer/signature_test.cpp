@@ -6,6 +6,7 @@
 
 #include "composer/composer_test_util.h"
 #include "session/session.h"
+#include "support/host_code_printing.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
 
@@ -49,7 +50,7 @@ class WriteSignatureTest : public ::testing::Test {
   WriteSignatureTest() {
     t.UseFileNames();
     t.session().settings.User = "ぬこ";
-    t.session().HostType = "KT";
+    t.session().HostType = HostCode::KT;
   }
   Lines Fta() { return SplitCrLf(t.ReadFile("temp.fta")); }
   TestSession t;  // 1996-12-24 09:05:03, HandleRight set
@@ -105,23 +106,23 @@ TEST_F(WriteSignatureTest, OptionsSwitchThePartsOff) {
 
 TEST_F(WriteSignatureTest, ClosingLinesOfEveryHost) {
   struct Case {
-    std::string host;
+    HostCode host;
     Lines mail;   // board 0
     Lines board;  // board 5
   } cases[] = {
-      {"KT", {".", "S"}, {".", "S"}},
-      {"KTC", {".", "S"}, {".", "S"}},
-      {"BNS", {".", "S"}, {".", "S"}},
-      {"ERIK", {"..", "Y", ""}, {"..", ""}},
-      {"BIGM", {"^", "Y"}, {"^", "Y", ";"}},
-      {"NC", {".", ""}, {".", "", "Q"}},
-      {"MAIL", {"[End of Mail]"}, {"[End of Mail]", "Q"}},
-      {"mmKS", {"."}, {"."}},
-      {"mmKN", {"."}, {"."}},
-      {"mmUS", {"."}, {"."}},
-      {"mmUN", {"."}, {"."}},
-      {"IRIS", {"/ES", "n", "n"}, {"/ES"}},
-      {"HIME", {"/ES", "n", "n"}, {"/ES"}},
+      {HostCode::KT, {".", "S"}, {".", "S"}},
+      {HostCode::KTC, {".", "S"}, {".", "S"}},
+      {HostCode::BNS, {".", "S"}, {".", "S"}},
+      {HostCode::ERIK, {"..", "Y", ""}, {"..", ""}},
+      {HostCode::BIGM, {"^", "Y"}, {"^", "Y", ";"}},
+      {HostCode::NC, {".", ""}, {".", "", "Q"}},
+      {HostCode::MAIL, {"[End of Mail]"}, {"[End of Mail]", "Q"}},
+      {HostCode::mmKS, {"."}, {"."}},
+      {HostCode::mmKN, {"."}, {"."}},
+      {HostCode::mmUS, {"."}, {"."}},
+      {HostCode::mmUN, {"."}, {"."}},
+      {HostCode::IRIS, {"/ES", "n", "n"}, {"/ES"}},
+      {HostCode::HIME, {"/ES", "n", "n"}, {"/ES"}},
   };
   OptionFlags& options = t.session().options;
   options.NoAutoDate = options.NoAutoHandle = options.NoResHeader = true;

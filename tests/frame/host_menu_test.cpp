@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -12,9 +13,10 @@
 namespace {
 
 TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
-  const std::pair<char, const char*> cases[] = {
-      {'K', "KT"},  {'B', "BNS"},  {'I', "IRIS"}, {'H', "HIME"}, {'M', "mmK"},
-      {'U', "mmU"}, {'G', "BIGM"}, {'E', "ERIK"}, {'C', "NC"},   {'N', "MAIL"},
+  using enum HostCode;
+  const std::pair<char, HostCode> cases[] = {
+      {'K', KT},  {'B', BNS},  {'I', IRIS}, {'H', HIME}, {'M', mmK},
+      {'U', mmU}, {'G', BIGM}, {'E', ERIK}, {'C', NC},   {'N', MAIL},
   };
   EXPECT_EQ(HostKinds().size(), std::size(cases));
   for (const auto& [letter, code] : cases) {
@@ -54,7 +56,7 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
   EXPECT_THAT(AsText(out), ShowsText(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"));
   EXPECT_THAT(AsText(out), ShowsText("開いているファイル \"TEST.LOG\"\n"));
-  EXPECT_TRUE(t.session().HostType.empty());
+  EXPECT_EQ(t.session().HostType, HostCode::None);
 }
 
 TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {

@@ -17,7 +17,7 @@ using parser_test::Lines;
 
 // A BaseNote host's log, parsed into a fresh index.
 struct ParsedLog : parser_test::ParsedLog {
-  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseBaseNoteLog, "BNS", lines) {}
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseBaseNoteLog, HostCode::BNS, lines) {}
 };
 
 // "0003: CHAT     雑談ボード": number, ": ", id padded to 9 bytes, title.

@@ -43,7 +43,7 @@ class BigModelParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    parser_test::ParseInto(*index_, ParseBigModelLog, "BIGM", text_);
+    parser_test::ParseInto(*index_, ParseBigModelLog, HostCode::BIGM, text_);
   }
   void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }

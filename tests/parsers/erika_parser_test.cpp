@@ -47,7 +47,7 @@ using parser_test::ExpectBoard;
 
 class ErikaParserTest : public parser_test::LogParserTest {
  protected:
-  ErikaParserTest() : LogParserTest(ParseErikaLog, "ERIK") {}
+  ErikaParserTest() : LogParserTest(ParseErikaLog, HostCode::ERIK) {}
 };
 
 TEST_F(ErikaParserTest, ThreadOfFormBWithTwoMessages) {
@@ -198,7 +198,7 @@ TEST_F(ErikaParserTest, KeepsTheFirst370Messages) {
 TEST(ErikaParserSampleTest, ReadsTheSampleSession) {
   ArticleIndex index;
   LineReader log(std::string(ORBEN_SOURCE_DIR) + "/examples/erika.log");
-  ParseErikaLog(log, "ERIK", index);
+  ParseErikaLog(log, HostCode::ERIK, index);
   ASSERT_EQ(index.ArticleCount, 10);
   EXPECT_EQ(index.MaxBoard, 2);
   ExpectBoard(index, 1, 1205, "12\\05", "階層 \\12 ボード#05");

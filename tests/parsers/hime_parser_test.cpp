@@ -16,7 +16,7 @@ using parser_test::Lines;
 
 // A HIME host's log, parsed into a fresh index.
 struct ParsedLog : parser_test::ParsedLog {
-  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseHimeLog, "HIME", lines) {}
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseHimeLog, HostCode::HIME, lines) {}
 };
 
 // A header line: "MsgNo.", the five-byte number, blanks up to position 21,

@@ -15,7 +15,7 @@ using parser_test::Lines;
 
 // An IRIS host's log, parsed into a fresh index.
 struct ParsedLog : parser_test::ParsedLog {
-  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseIrisLog, "IRIS", lines) {}
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseIrisLog, HostCode::IRIS, lines) {}
 };
 
 void ExpectEntry(const ArticleEntry& e, const parser_test::ExpectedEntry& x) {

@@ -16,7 +16,7 @@ std::string Log(std::initializer_list<std::string_view> lines) {
   return parser_test::LogText(lines);
 }
 
-void Parse(const std::string& log, ArticleIndex& index, std::string_view host = "KT") {
+void Parse(const std::string& log, ArticleIndex& index, HostCode host = HostCode::KT) {
   index.Reset();
   parser_test::ParseInto(index, ParseKtLog, host, log);
 }
@@ -78,7 +78,7 @@ TEST(KtParserTest, ExampleGivesEveryField) {
 
 TEST(KtParserTest, KtcPutsABlankBeforeADateLineBoardTitle) {
   ArticleIndex index;
-  Parse(kExample, index, "KTC");
+  Parse(kExample, index, HostCode::KTC);
   EXPECT_TEXT_EQ(index.Board(3).BoardTitle, " 雑談ボード");
   EXPECT_EQ(index.ArticleCount, 2);
 }
@@ -362,8 +362,8 @@ TEST(KtParserTest, ADateLineBoardFieldWithoutColonAndBlankIsBoardZero) {
   };
   const Case cases[] = {{"3"}, {"3:_雑談"}, {"3 雑談"}, {"0: 雑談"}};
   for (const Case& c : cases) {
-    for (const char* host : {"KT", "KTC"}) {
-      SCOPED_TRACE(std::string(c.field) + " " + host);
+    for (HostCode host : {HostCode::KT, HostCode::KTC}) {
+      SCOPED_TRACE(std::string(c.field) + " " + std::string(CodeText(host)));
       ArticleIndex index;
       Parse(Log({
                 "Message  #0001 is from: A B",

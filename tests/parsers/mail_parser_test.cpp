@@ -38,7 +38,7 @@ void ExpectMail(const ArticleIndex& index, int slot, const Expected& e) {
 
 class MailParserTest : public parser_test::LogParserTest {
  protected:
-  MailParserTest() : LogParserTest(ParseMailLog, "MAIL") {}
+  MailParserTest() : LogParserTest(ParseMailLog, HostCode::MAIL) {}
 };
 
 TEST(MailMonthNumberTest, NamesTheMonthsExactly) {
@@ -152,7 +152,7 @@ TEST_F(MailParserTest, KeepsTheFirst370Mails) {
 TEST(MailParserSampleTest, ReadsTheSampleSession) {
   ArticleIndex index;
   LineReader log(std::string(ORBEN_SOURCE_DIR) + "/examples/esemail.log");
-  ParseMailLog(log, "MAIL", index);
+  ParseMailLog(log, HostCode::MAIL, index);
   ASSERT_EQ(index.ArticleCount, 4);
   EXPECT_EQ(index.MaxBoard, 0);
   ExpectMail(index, 2, {"taro@example.com", "たろう", "96/12/24 18:20:45", "忘年会の件", 2, 17});

@@ -24,7 +24,7 @@ class MmParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    parser_test::ParseInto(*index_, ParseMmLog, "mmKS", text_);
+    parser_test::ParseInto(*index_, ParseMmLog, HostCode::mmKS, text_);
   }
   void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }

@@ -29,7 +29,7 @@ using parser_test::ExpectBoard;
 
 class NetCookParserTest : public parser_test::LogParserTest {
  protected:
-  NetCookParserTest() : LogParserTest(ParseNetCookLog, "NC") {}
+  NetCookParserTest() : LogParserTest(ParseNetCookLog, HostCode::NC) {}
 };
 
 TEST_F(NetCookParserTest, MessageWithReplyLine) {
@@ -201,7 +201,7 @@ TEST_F(NetCookParserTest, KeepsTheFirst370Messages) {
 TEST(NetCookParserSampleTest, ReadsTheSampleSession) {
   ArticleIndex index;
   LineReader log(std::string(ORBEN_SOURCE_DIR) + "/examples/netcook.log");
-  ParseNetCookLog(log, "NC", index);
+  ParseNetCookLog(log, HostCode::NC, index);
   ASSERT_EQ(index.ArticleCount, 10);
   EXPECT_EQ(index.MaxBoard, 15);
   ExpectBoard(index, 12, 12, "CHAT", "雑談ボード");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "session/session.h"
+#include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -25,7 +26,7 @@ class SelectBoardTest : public ::testing::Test {
  protected:
   SelectBoardTest() {
     t.UseFileNames();
-    t.session().HostType = "KT";
+    t.session().HostType = HostCode::KT;
     SetMaxBoard(30);
   }
 
@@ -118,20 +119,20 @@ TEST_F(SelectBoardTest, ListingStopsAtTheLastSlotOfTheBoardTable) {
 
 TEST_F(SelectBoardTest, MailOnHostsThatCannotSendIt) {
   struct Case {
-    std::string host;
+    HostCode host;
     std::string mail_command;
     std::string answer;
     std::int16_t board;
     bool refused;
   } cases[] = {
-      {"KTC", "", "0", 100, true},     {"KTC", "", "abc", 100, true},
-      {"KTC", "MW", "0", 100, true},   {"IRIS", "", "0", 100, true},
-      {"HIME", "", "0", 100, true},    {"IRIS", "MW", "0", 0, false},
-      {"HIME", "MW", "0", 0, false},   {"KT", "", "0", 0, false},
-      {"IRIS", "", "5", 5, false},
+      {HostCode::KTC, "", "0", 100, true},     {HostCode::KTC, "", "abc", 100, true},
+      {HostCode::KTC, "MW", "0", 100, true},   {HostCode::IRIS, "", "0", 100, true},
+      {HostCode::HIME, "", "0", 100, true},    {HostCode::IRIS, "MW", "0", 0, false},
+      {HostCode::HIME, "MW", "0", 0, false},   {HostCode::KT, "", "0", 0, false},
+      {HostCode::IRIS, "", "5", 5, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host + " '" + c.mail_command + "' answer " + c.answer);
+    SCOPED_TRACE(CodeName(c.host) + " '" + c.mail_command + "' answer " + c.answer);
     t.session().HostType = c.host;
     t.session().settings.MailCommand = c.mail_command;
     t.console().ClearOutput();
@@ -176,11 +177,11 @@ TEST_F(NewPostTest, BoardPostQuotesNothing) {
 
 TEST_F(NewPostTest, MailAsksForTheRecipient) {
   struct Case {
-    std::string host;
+    HostCode host;
     std::string prompt;
-  } cases[] = {{"KT", "メール宛のID   [RET]:END>"}, {"MAIL", "メールアドレス [RET]:END>"}};
+  } cases[] = {{HostCode::KT, "メール宛のID   [RET]:END>"}, {HostCode::MAIL, "メールアドレス [RET]:END>"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host);
+    SCOPED_TRACE(CodeName(c.host));
     t.session().HostType = c.host;
     t.console().ClearOutput();
     t.Type({"0", "SYSOP01", "Hi", "", ""});

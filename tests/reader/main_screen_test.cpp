@@ -26,7 +26,7 @@ class MainScreenTest : public ::testing::Test {
  protected:
   MainScreenTest() {
     ts.UseFileNames();
-    ts.session().HostType = "KT";
+    ts.session().HostType = HostCode::KT;
     ts.session().index.Board(1).BoardTitle = "雑談";
     reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1},
                                           Article{.number = 2, .res_to = 2}});

@@ -7,6 +7,7 @@
 
 #include "platform/runtime_error.h"
 #include "reader/reader_test_support.h"
+#include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -20,7 +21,7 @@ class ReaderLoopTest : public ::testing::Test {
  protected:
   ReaderLoopTest() {
     ts.UseFileNames();
-    ts.session().HostType = "KT";
+    ts.session().HostType = HostCode::KT;
     ts.session().index.Board(1).BoardTitle = "雑談";
     ts.session().index.Board(2).BoardTitle = "技術";
   }
@@ -175,7 +176,7 @@ TEST_F(ReaderLoopTest, ThePositionCountsReadEntriesToo) {
 
 struct RefusalCase {
   const char* name;
-  const char* host;
+  HostCode host;
   const char* mail_command;
   std::int16_t board;
   const char* command;
@@ -207,11 +208,11 @@ constexpr const char* kRefusedNoBlank = "KTCBBS or IRIS(彩)/彩姫ログでは�
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MailRefusalTest,
     ::testing::Values(
-        RefusalCase{"KtcReplyToMail", "KTC", "", 0, "w", kRefusedWithBlank},
-        RefusalCase{"KtcReplyToMailEvenWithMailCommand", "KTC", "MW", 0, "W", kRefusedWithBlank},
-        RefusalCase{"KtcMail", "KTC", "", 1, "m", kRefusedNoBlank},
-        RefusalCase{"IrisReplyToMail", "IRIS", "", 0, "w", kRefusedWithBlank},
-        RefusalCase{"HimeMail", "HIME", "", 1, "M", kRefusedNoBlank}),
+        RefusalCase{"KtcReplyToMail", HostCode::KTC, "", 0, "w", kRefusedWithBlank},
+        RefusalCase{"KtcReplyToMailEvenWithMailCommand", HostCode::KTC, "MW", 0, "W", kRefusedWithBlank},
+        RefusalCase{"KtcMail", HostCode::KTC, "", 1, "m", kRefusedNoBlank},
+        RefusalCase{"IrisReplyToMail", HostCode::IRIS, "", 0, "w", kRefusedWithBlank},
+        RefusalCase{"HimeMail", HostCode::HIME, "", 1, "M", kRefusedNoBlank}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "w" on a mail article and "m" on a board article both reply by mail to the
@@ -220,7 +221,7 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
   for (auto [board, command] : {std::pair{0, "w"}, std::pair{1, "m"}}) {
     TestSession fresh;
     fresh.UseFileNames();
-    fresh.session().HostType = "KT";
+    fresh.session().HostType = HostCode::KT;
     fresh.session().settings.Editor = "editor";
     reader_test::FillIndex(fresh.session(),
                            {Article{.board = static_cast<std::int16_t>(board), .number = 5,

@@ -33,7 +33,7 @@ bool BoardHoldsNumberZero(const ArticleIndex& index, std::int16_t board) {
 // Runs one host kind over the log and checks what the index may hold;
 // returns what the console showed.
 std::string RunHostKind(const std::string& log, const HostKind& kind) {
-  SCOPED_TRACE(std::string(kind.code));
+  SCOPED_TRACE(std::string(CodeText(kind.code)));
   TestSession t;
   t.UseFileNames();
   t.WriteFile("TEST.LOG", log);
