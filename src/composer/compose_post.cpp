@@ -43,8 +43,7 @@ Title AskTitle(Console& console) {
 // the board it came from, then the keyword the user types.
 Title AskMovedTitle(Session& session, std::int16_t from_board) {
   const BoardEntry& from = session.index.Board(from_board);
-  bool by_title = std::ranges::find(kMovedTitleFromBoardTitle, session.HostType.view()) !=
-                  kMovedTitleFromBoardTitle.end();
+  bool by_title = kMovedTitleFromBoardTitle.Has(session.HostType);
   Title title(by_title ? from.BoardTitle.view() : from.BoardId.view());
   title += kMovedFrom;
   session.console.WriteLine(kKeywordRuler);
@@ -114,7 +113,7 @@ bool ComposeNewPost(const Post& post) {
   Session& session = post.session;
   bool moved = post.index >= 1 && post.board >= 1 && post.Article().Board != post.board;
   const ComposeRow* row =
-      FindComposeRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType.view());
+      FindHostRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType);
   if (row != nullptr && !row->console_note.empty()) session.console.WriteLine(row->console_note);
 
   Title title = moved ? AskMovedTitle(session, post.Article().Board) : AskTitle(session.console);
@@ -132,10 +131,10 @@ bool ComposeNewPost(const Post& post) {
 bool ComposeResponse(const Post& post) {
   Session& session = post.session;
   if (post.board == 0) {  // a mail reply: no title asked, no header, no body mark
-    WriteRow(post.hda, FindComposeRow(kMailReplyRows, session.HostType.view()), post.Values({}));
+    WriteRow(post.hda, FindHostRow(kMailReplyRows, session.HostType), post.Values({}));
     return true;
   }
-  const ComposeRow* row = FindComposeRow(kBoardResponseRows, session.HostType.view());
+  const ComposeRow* row = FindHostRow(kBoardResponseRows, session.HostType);
   Title title;
   if (row != nullptr && row->title != ResponseTitle::kNone) {
     session.console.WriteLine(kKeepTitleHint);

@@ -41,36 +41,18 @@ constexpr SeasonRow kSeasons[] = {
 };
 constexpr std::string_view kPlainPrefix = "ORBEN ver 0.ぬらめ written in ";
 
-// Which posts a closing line belongs to.
-enum class ClosingFor : std::uint8_t { kEvery, kMailOnly, kBoardOnly };
-
-struct ClosingLine {
-  std::string_view text;
-  ClosingFor only = ClosingFor::kEvery;
-};
-
-struct ClosingRow {
-  std::vector<std::string_view> hosts;  // empty: every host kind no other row names
-  std::vector<ClosingLine> lines;
-};
-
+using enum HostCode;
 const std::vector<ClosingRow> kClosingRows = {
-    {.hosts = {"ERIK"}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
-    {.hosts = {"BIGM"}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
-    {.hosts = {"NC"}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},
-    {.hosts = {"MAIL"}, .lines = {{"[End of Mail]"}, {"Q", ClosingFor::kBoardOnly}}},
-    {.hosts = {"mmKS", "mmKN", "mmUS", "mmUN"}, .lines = {{"."}}},
-    {.hosts = {"IRIS", "HIME"},
+    {.hosts = {ERIK}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
+    {.hosts = {BIGM}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
+    {.hosts = {NC}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},
+    {.hosts = {MAIL}, .lines = {{"[End of Mail]"}, {"Q", ClosingFor::kBoardOnly}}},
+    {.hosts = {mmKS, mmKN, mmUS, mmUN}, .lines = {{"."}}},
+    {.hosts = {IRIS, HIME},
      .lines = {{"/ES"}, {"n", ClosingFor::kMailOnly}, {"n", ClosingFor::kMailOnly}}},
-    {.hosts = {} /* any other: "KT", "KTC", "BNS" */, .lines = {{"."}, {"S"}}},
+    {.hosts = {}, .is_default = true /* any other: KT, KTC, BNS */, .lines = {{"."}, {"S"}}},
 };
 
-const ClosingRow& FindClosingRow(std::string_view host_type) {
-  for (const ClosingRow& row : kClosingRows) {
-    if (row.hosts.empty() || std::ranges::find(row.hosts, host_type) != row.hosts.end()) return row;
-  }
-  return kClosingRows.back();
-}
 
 bool BelongsTo(const ClosingLine& line, std::int16_t board) {
   switch (line.only) {
@@ -97,6 +79,8 @@ std::string HandleLine(const Session& session) {
 
 }  // namespace
 
+std::span<const ClosingRow> ClosingRows() { return kClosingRows; }
+
 std::string_view SignaturePrefix(int month_day) {
   for (const SeasonRow& season : kSeasons) {
     if (month_day >= season.from && month_day <= season.to) return season.prefix;
@@ -116,7 +100,7 @@ void WriteSignature(Session& session, std::int16_t /*index*/, std::int16_t board
   if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
   if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
   if (!session.options.NoResHeader) fta.WriteLine(kBodyClose);
-  for (const ClosingLine& line : FindClosingRow(session.HostType.view()).lines) {
+  for (const ClosingLine& line : FindHostRow(kClosingRows, session.HostType)->lines) {
     if (BelongsTo(line, board)) fta.WriteLine(line.text);
   }
   fta.Close();

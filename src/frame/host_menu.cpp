@@ -18,16 +18,16 @@
 namespace {
 
 constexpr HostKind kHostKinds[] = {
-    {.letter = 'K', .code = "KT", .parse = ParseKtLog},
-    {.letter = 'B', .code = "BNS", .parse = ParseBaseNoteLog},
-    {.letter = 'I', .code = "IRIS", .parse = ParseIrisLog},
-    {.letter = 'H', .code = "HIME", .parse = ParseHimeLog},
-    {.letter = 'M', .code = "mmK", .parse = ParseMmLog},
-    {.letter = 'U', .code = "mmU", .parse = ParseMmLog},
-    {.letter = 'G', .code = "BIGM", .parse = ParseBigModelLog},
-    {.letter = 'E', .code = "ERIK", .parse = ParseErikaLog},
-    {.letter = 'C', .code = "NC", .parse = ParseNetCookLog},
-    {.letter = 'N', .code = "MAIL", .parse = ParseMailLog},
+    {.letter = 'K', .code = HostCode::KT, .parse = ParseKtLog},
+    {.letter = 'B', .code = HostCode::BNS, .parse = ParseBaseNoteLog},
+    {.letter = 'I', .code = HostCode::IRIS, .parse = ParseIrisLog},
+    {.letter = 'H', .code = HostCode::HIME, .parse = ParseHimeLog},
+    {.letter = 'M', .code = HostCode::mmK, .parse = ParseMmLog},
+    {.letter = 'U', .code = HostCode::mmU, .parse = ParseMmLog},
+    {.letter = 'G', .code = HostCode::BIGM, .parse = ParseBigModelLog},
+    {.letter = 'E', .code = HostCode::ERIK, .parse = ParseErikaLog},
+    {.letter = 'C', .code = HostCode::NC, .parse = ParseNetCookLog},
+    {.letter = 'N', .code = HostCode::MAIL, .parse = ParseMailLog},
 };
 
 void ShowMenu(Session& session) {
@@ -46,14 +46,14 @@ void ShowMenu(Session& session) {
 }
 
 // The post total, with a warning when the article table cannot hold it all.
-void ReportPostCount(Console& console, std::string_view host_type, std::int16_t total) {
+void ReportPostCount(Console& console, HostCode host_type, std::int16_t total) {
   const std::string limit = std::to_string(ArticleIndex::kMaxArticles);
   const std::string posts = std::to_string(total);
   if (total > ArticleIndex::kMaxArticles) {
     console.WriteLine("書き込みが延べ" + limit + "個を超えています。(" + posts + "個)");
     console.WriteLine("最初から" + limit + "個を対象に処理します。");
   } else {
-    console.WriteLine(std::string(host_type) + "の書き込み数はのべ " + posts + " 個あります。");
+    console.WriteLine(std::string(CodeText(host_type)) + "の書き込み数はのべ " + posts + " 個あります。");
   }
 }
 
@@ -90,7 +90,7 @@ const HostKind* FindHostKind(char letter) {
 
 void RunHostMenu(Session& session) {
   for (;;) {
-    session.HostType.Clear();
+    session.HostType = HostCode::None;
     ShowMenu(session);
     char choice = session.console.ReadCommand();
     ActOnChoice(session, choice);

@@ -5,13 +5,14 @@
 #include <span>
 #include <string_view>
 
+#include "parsers/host_code.h"
 #include "parsers/parsers.h"
 
 struct Session;
 
 struct HostKind {
-  char letter;            // the menu letter (either case chooses it)
-  std::string_view code;  // HostType set by the menu
+  char letter;    // the menu letter (either case chooses it)
+  HostCode code;  // HostType set by the menu
   LogParser parse;
 };
 

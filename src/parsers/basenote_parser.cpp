@@ -203,7 +203,7 @@ class BaseNoteParser {
 
 }  // namespace
 
-void ParseBaseNoteLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
+void ParseBaseNoteLog(LineReader& log, HostCode /*host_type*/, ArticleIndex& index) {
   BaseNoteParser parser(index);
   ForEachLogLine(
       log, [&] { return parser.Full(); },

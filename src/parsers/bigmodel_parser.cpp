@@ -147,7 +147,7 @@ class BigModelParser {
 
 }  // namespace
 
-void ParseBigModelLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
+void ParseBigModelLog(LineReader& log, HostCode /*host_type*/, ArticleIndex& index) {
   BigModelParser parser(index);
   parser.Read(log);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "parsers/host_code.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 
@@ -18,13 +19,17 @@ namespace {
 // Where the mm recogniser stands: which kind of post header it saw last.
 enum class MmMarker { kNone, kAfterNumber, kAfterNote };
 
+}  // namespace
+
 struct PostCount {
-  ShortText<4>& host_type;
+  HostCode& host_type;
   std::int16_t total = 0;  // signed 16-bit: two families also subtract
   MmMarker marker = MmMarker::kNone;
 
   void Add(int delta) { total = static_cast<std::int16_t>(total + delta); }
 };
+
+namespace {
 
 // KT family. BaseNote System messages met in a KTBBS log count +1 for their
 // header ("Message  #" or "Basenote Info") and -1 for their date line
@@ -43,7 +48,7 @@ void CountKtLine(std::string_view line, PostCount& count) {
   } else if (IsKtPublicHeader(line)) {
     count.Add(1);
   }
-  if (IsKtcPrompt(line)) count.host_type = "KTC";
+  if (IsKtcPrompt(line)) count.host_type = HostCode::KTC;
   if (IsBaseNoteHeader(line)) count.Add(1);
   if (IsBaseNoteDateLine(line)) count.Add(-1);
 }
@@ -60,6 +65,25 @@ void CountBaseNoteLine(std::string_view line, PostCount& count) {
   if (IsBaseNoteDateLine(line)) count.Add(1);
 }
 
+// The two formats of an mm host: notes with subject lines ("S") or not ("N").
+struct MmVariants {
+  HostCode family;
+  HostCode with_subjects;
+  HostCode without_subjects;
+};
+constexpr MmVariants kMmVariants[] = {
+    {.family = HostCode::mmK, .with_subjects = HostCode::mmKS, .without_subjects = HostCode::mmKN},
+    {.family = HostCode::mmU, .with_subjects = HostCode::mmUS, .without_subjects = HostCode::mmUN},
+};
+
+// The variant of an mm family code; any other code (one settled already) stays.
+HostCode MmVariant(HostCode code, bool with_subjects) {
+  for (const MmVariants& row : kMmVariants) {
+    if (row.family == code) return with_subjects ? row.with_subjects : row.without_subjects;
+  }
+  return code;
+}
+
 // mm family: "Number :" headers and "Note " headers are posts. A "Subject:"
 // line after a note header shows the note format with subject lines; one
 // after a "Number :" header belongs to a message already counted.
@@ -69,9 +93,8 @@ void CountMmLine(std::string_view line, PostCount& count) {
     count.Add(1);
     count.marker = MmMarker::kAfterNumber;
   }
-  if (subject && count.marker == MmMarker::kAfterNote &&
-      (count.host_type == "mmK" || count.host_type == "mmU")) {
-    count.host_type += "S";
+  if (subject && count.marker == MmMarker::kAfterNote) {
+    count.host_type = MmVariant(count.host_type, /*with_subjects=*/true);
   }
   if (subject && count.marker == MmMarker::kAfterNumber) count.Add(-1);
   if (bytes::Is(line, 1, "Note ")) {
@@ -96,45 +119,33 @@ void CountMailLine(std::string_view line, PostCount& count) {
   if (bytes::Is(line, 1, "Date:") && bytes::Is(line, 10, ", ")) count.Add(1);
 }
 
-using LineCounter = void (*)(std::string_view line, PostCount& count);
-
-struct PostRecogniser {
-  std::string_view family;  // HostType as the menu sets it
-  LineCounter count_line;
-};
-
+using enum HostCode;
 constexpr PostRecogniser kRecognisers[] = {
-    {.family = "KT", .count_line = CountKtLine},
-    {.family = "IRIS", .count_line = CountIrisLine},
-    {.family = "HIME", .count_line = CountHimeLine},
-    {.family = "BNS", .count_line = CountBaseNoteLine},
-    {.family = "mmK", .count_line = CountMmLine},
-    {.family = "mmU", .count_line = CountMmLine},
-    {.family = "BIGM", .count_line = CountBigModelLine},
-    {.family = "ERIK", .count_line = CountErikaLine},
-    {.family = "NC", .count_line = CountNetCookLine},
-    {.family = "MAIL", .count_line = CountMailLine},
+    {.hosts = {KT}, .count_line = CountKtLine},
+    {.hosts = {IRIS}, .count_line = CountIrisLine},
+    {.hosts = {HIME}, .count_line = CountHimeLine},
+    {.hosts = {BNS}, .count_line = CountBaseNoteLine},
+    {.hosts = {mmK, mmU}, .count_line = CountMmLine},
+    {.hosts = {BIGM}, .count_line = CountBigModelLine},
+    {.hosts = {ERIK}, .count_line = CountErikaLine},
+    {.hosts = {NC}, .count_line = CountNetCookLine},
+    {.hosts = {MAIL}, .count_line = CountMailLine},
 };
-
-// The recogniser is fixed by HostType on entry: the pass's own change of it
-// ("KT" to "KTC", "mmK" to "mmKS") does not change the recogniser.
-LineCounter FindLineCounter(std::string_view family) {
-  for (const PostRecogniser& row : kRecognisers) {
-    if (row.family == family) return row.count_line;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
-std::int16_t CountLogPosts(LineReader& log, ShortText<4>& host_type) {
+std::span<const PostRecogniser> PostRecognisers() { return kRecognisers; }
+
+std::int16_t CountLogPosts(LineReader& log, HostCode& host_type) {
   PostCount count{.host_type = host_type};
-  const LineCounter count_line = FindLineCounter(host_type.view());
+  // The recogniser is fixed by HostType on entry: the pass's own change of it
+  // (KT to KTC, mmK to mmKS) does not change the recogniser.
+  const PostRecogniser* recogniser = FindHostRow(kRecognisers, host_type);
   while (!log.AtEnd()) {
     std::string_view line = log.Next();
-    if (count_line != nullptr) count_line(line, count);
+    if (recogniser != nullptr) recogniser->count_line(line, count);
   }
   // No subject-line note format was seen.
-  if (host_type == "mmK" || host_type == "mmU") host_type += "N";
+  host_type = MmVariant(host_type, /*with_subjects=*/false);
   return count.total;
 }

@@ -3,10 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
-#include "platform/short_text.h"
+#include "parsers/host_code.h"
 
 class LineReader;
+struct PostCount;
+
+// The recogniser of each host family, keyed by the code the menu sets.
+struct PostRecogniser {
+  HostSet hosts;
+  void (*count_line)(std::string_view line, PostCount& count);
+  bool is_default = false;
+};
+std::span<const PostRecogniser> PostRecognisers();
 
 // Returns the post total (signed 16-bit: two families also subtract).
-std::int16_t CountLogPosts(LineReader& log, ShortText<4>& host_type);
+std::int16_t CountLogPosts(LineReader& log, HostCode& host_type);

@@ -215,7 +215,7 @@ void ReadLine(ErikaParse& parse, std::string_view line) {
 
 }  // namespace
 
-void ParseErikaLog(LineReader& log, std::string_view, ArticleIndex& index) {
+void ParseErikaLog(LineReader& log, HostCode, ArticleIndex& index) {
   ErikaParse parse{.index = index};
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;

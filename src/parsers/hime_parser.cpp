@@ -126,7 +126,7 @@ class HimeParser {
 
 }  // namespace
 
-void ParseHimeLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
+void ParseHimeLog(LineReader& log, HostCode /*host_type*/, ArticleIndex& index) {
   HimeParser parser(index);
   ForEachLogLine(
       log, [&] { return parser.Full(); },

@@ -150,7 +150,7 @@ class IrisParser {
 
 }  // namespace
 
-void ParseIrisLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
+void ParseIrisLog(LineReader& log, HostCode /*host_type*/, ArticleIndex& index) {
   IrisParser parser(index);
   ForEachLogLine(
       log, [&] { return parser.Full(); },

@@ -230,8 +230,8 @@ void ReadLine(std::string_view line, KtParse& parse) {
 
 }  // namespace
 
-void ParseKtLog(LineReader& log, std::string_view host_type, ArticleIndex& index) {
-  KtParse parse{.index = index, .ktc = host_type == "KTC"};
+void ParseKtLog(LineReader& log, HostCode host_type, ArticleIndex& index) {
+  KtParse parse{.index = index, .ktc = host_type == HostCode::KTC};
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;
   ForEachLogLine(

@@ -126,7 +126,7 @@ std::string_view MailMonthNumber(std::string_view name) {
   return kOtherMonth;
 }
 
-void ParseMailLog(LineReader& log, std::string_view, ArticleIndex& index) {
+void ParseMailLog(LineReader& log, HostCode, ArticleIndex& index) {
   MailParse parse{.index = index};
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;

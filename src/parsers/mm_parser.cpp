@@ -273,7 +273,7 @@ class MmParser {
 
 }  // namespace
 
-void ParseMmLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
+void ParseMmLog(LineReader& log, HostCode /*host_type*/, ArticleIndex& index) {
   MmParser parser(index);
   parser.Read(log);
 }

@@ -190,7 +190,7 @@ void ReadLine(NetCookParse& parse, std::string_view line) {
 
 }  // namespace
 
-void ParseNetCookLog(LineReader& log, std::string_view, ArticleIndex& index) {
+void ParseNetCookLog(LineReader& log, HostCode, ArticleIndex& index) {
   NetCookParse parse{.index = index};
   index.ReadPointerCount = 1;
   index.MaxBoard = 0;

@@ -2,20 +2,20 @@
 // and fills the index (reset beforehand); it prints nothing.
 #pragma once
 
-#include <string_view>
+#include "parsers/host_code.h"
 
 class ArticleIndex;
 class LineReader;
 
 // host_type is the final HostType of the run ("KT" or "KTC", "mmKS", ...).
-using LogParser = void (*)(LineReader& log, std::string_view host_type, ArticleIndex& index);
+using LogParser = void (*)(LineReader& log, HostCode host_type, ArticleIndex& index);
 
-void ParseKtLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseBaseNoteLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseIrisLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseHimeLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseMmLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseBigModelLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseErikaLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseNetCookLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseMailLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
+void ParseKtLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseBaseNoteLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseIrisLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseHimeLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseMmLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseBigModelLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseErikaLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseNetCookLog(LineReader& log, HostCode host_type, ArticleIndex& index);
+void ParseMailLog(LineReader& log, HostCode host_type, ArticleIndex& index);

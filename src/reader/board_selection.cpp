@@ -29,24 +29,17 @@ constexpr std::int16_t kMarkCurrentBoard = 1;
 constexpr std::string_view kNoMailHere = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
 constexpr std::string_view kRecipientRuler =
     "                         0--------10--------20--------30--------40-------8";
-// The recipient of a new mail: an address on the Internet mail host, an id
-// on every other host kind. Both prompts are 25 bytes wide, under the ruler.
-struct RecipientPrompt {
-  std::string_view host;
-  std::string_view prompt;
-};
-constexpr std::array kRecipientPrompts = {
-    RecipientPrompt{.host = "MAIL", .prompt = "メールアドレス [RET]:END>"},
-};
-constexpr std::string_view kIdPrompt = "メール宛のID   [RET]:END>";
 constexpr std::size_t kRecipientMax = 48;
 constexpr std::string_view kNotWriting = "書き込むのをやめます。";
 
-std::string_view RecipientPromptFor(std::string_view host_type) {
-  for (const RecipientPrompt& row : kRecipientPrompts) {
-    if (row.host == host_type) return row.prompt;
-  }
-  return kIdPrompt;
+using enum HostCode;
+constexpr std::array kRecipientPrompts = {
+    RecipientPrompt{.hosts = {MAIL}, .prompt = "メールアドレス [RET]:END>"},
+    RecipientPrompt{.hosts = {}, .prompt = "メール宛のID   [RET]:END>", .is_default = true},
+};
+
+std::string_view RecipientPromptFor(HostCode host_type) {
+  return FindHostRow(kRecipientPrompts, host_type)->prompt;
 }
 
 // The last board listed: MaxBoard, kept inside the BoardTable.
@@ -79,6 +72,8 @@ std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::i
 
 }  // namespace
 
+std::span<const RecipientPrompt> RecipientPrompts() { return kRecipientPrompts; }
+
 std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article) {
   Console& console = session.console;
   const std::int16_t last = LastBoard(session.index);
@@ -106,7 +101,7 @@ void NewPost(Session& session, std::int16_t article) {
   ShortText<kRecipientMax> recipient;
   if (board == kMailBoard) {
     session.console.WriteLine(kRecipientRuler);
-    session.console.Write(RecipientPromptFor(session.HostType.view()));
+    session.console.Write(RecipientPromptFor(session.HostType));
     recipient = session.console.ReadLine(kRecipientMax);
   }
   bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNone);

@@ -2,8 +2,21 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "parsers/host_code.h"
 
 struct Session;
+
+// The recipient of a new mail: an address on the Internet mail host, an id
+// on every other host kind. Both prompts are 25 bytes wide, under the ruler.
+struct RecipientPrompt {
+  HostSet hosts;
+  std::string_view prompt;
+  bool is_default = false;
+};
+std::span<const RecipientPrompt> RecipientPrompts();
 
 // mode 1 marks the board of entry current_article; returns a known board
 // 0..MaxBoard, or 100 for none.

@@ -21,7 +21,7 @@ void ShowMenu(Session& session) {
   console.WriteLine("[w]書き込む [r]レス書き [s]ﾘｰﾄﾞﾎﾟｲﾝﾀの設定 [#]ｱｯﾌﾟﾃｷｽﾄの編集");
   console.WriteLine("[z]ボスが来た [q]メニューに戻る");
   console.WriteLine("");
-  console.Write(session.HostType.str() + " Main (R,S,W,#,Q) >");
+  console.Write(std::string(CodeText(session.HostType)) + " Main (R,S,W,#,Q) >");
 }
 
 void ActOn(Session& session, ReaderState& state, char command) {

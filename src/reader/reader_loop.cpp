@@ -73,7 +73,7 @@ void ShowCommandLines(Session& session, const ArticleEntry& entry) {
   }
   console.WriteLine("[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン");
   console.WriteLine("");
-  console.Write(session.HostType.str() + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  console.Write(std::string(CodeText(session.HostType)) + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
 void ShowArticle(Session& session, LineReader& log, ReaderState& state, const ArticleEntry& entry) {

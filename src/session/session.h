@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/host_code.h"
 #include "platform/short_text.h"
 #include "session/file_names.h"
 #include "session/settings.h"
@@ -40,7 +41,7 @@ struct Session {
   OptionFlags options;
   FileNames files;
   RunCounters counters;
-  ShortText<4> HostType;           // empty while the host menu is shown
+  HostCode HostType = HostCode::None;  // None while the host menu is shown
   std::int16_t PageLineCount = 0;  // lines since the last clear or pause
   ArticleIndex index;
 };

@@ -5,14 +5,18 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
 TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
-  const std::pair<char, const char*> cases[] = {
-      {'K', "KT"},  {'B', "BNS"},  {'I', "IRIS"}, {'H', "HIME"}, {'M', "mmK"},
-      {'U', "mmU"}, {'G', "BIGM"}, {'E', "ERIK"}, {'C', "NC"},   {'N', "MAIL"},
+  using enum HostCode;
+  const std::pair<char, HostCode> cases[] = {
+      {'K', KT},  {'B', BNS},  {'I', IRIS}, {'H', HIME}, {'M', mmK},
+      {'U', mmU}, {'G', BIGM}, {'E', ERIK}, {'C', NC},   {'N', MAIL},
   };
   EXPECT_EQ(HostKinds().size(), std::size(cases));
   for (const auto& [letter, code] : cases) {
@@ -50,9 +54,9 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
-  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[H\x1b[2J\x1b[H\n★メニュー★"), std::string::npos);
-  EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
-  EXPECT_TRUE(t.session().HostType.empty());
+  EXPECT_THAT(AsText(out), ShowsText(kPrompt + "\x1b[2J\x1b[H\x1b[2J\x1b[H\n★メニュー★"));
+  EXPECT_THAT(AsText(out), ShowsText("開いているファイル \"TEST.LOG\"\n"));
+  EXPECT_EQ(t.session().HostType, HostCode::None);
 }
 
 TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
@@ -92,7 +96,7 @@ TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
     t.UseFileNames();
     t.WriteFile("TEST.LOG", KtPosts(c.posts));
     BuildIndex(t.session(), *FindHostKind('K'));
-    EXPECT_EQ(t.console().output(), c.screen) << c.posts;
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.posts;
   }
 }
 

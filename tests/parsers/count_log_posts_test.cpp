@@ -8,72 +8,73 @@
 
 #include "parsers/parser_test_support.h"
 #include "platform/line_reader.h"
+#include "support/host_code_printing.h"
 
 namespace {
 
 std::string Log(const std::vector<std::string>& lines) { return parser_test::LogText(lines); }
 
 struct Counted {
-  std::string host;
+  HostCode host;
   int total;
 };
 
-Counted Count(std::string_view host, const std::string& log) {
-  ShortText<4> host_type = host;
+Counted Count(HostCode host, const std::string& log) {
+  HostCode host_type = host;
   LineReader reader(LineReader::Bytes{log});
   const int total = CountLogPosts(reader, host_type);
-  return {host_type.str(), total};
+  return {host_type, total};
 }
 
 struct CountCase {
   const char* name;
-  const char* host;  // HostType on entry
+  HostCode host;  // HostType on entry
   std::vector<std::string> lines;
-  const char* final_host;
+  HostCode final_host;
   int total;
 };
 
 TEST(CountLogPostsTest, RecognisersOfEveryHostFamily) {
   const std::string category = std::string(24, ' ') + "Category 雑談";
   const CountCase cases[] = {
-      {"KT headers", "KT",
+      {"KT headers", HostCode::KT,
        {"Message  #1234 is from: USR00012 みずき", "Message  #12 is from: short",
         "Private Message from: A B to: C D", "Private M", "Private Me is from: both",
         "Message #1 is from: one blank", " Message  #1234 is from: shifted"},
-       "KT", 4},
-      {"KT with BaseNote messages", "KT",
+       HostCode::KT, 4},
+      {"KT with BaseNote messages", HostCode::KT,
        {"Basenote Info", "Message  #0001 is from: A B", category, category},
-       "KT", 0},
-      {"KT negative", "KT", {category, category, "Message  #0001 is from: A B"}, "KT", -1},
-      {"KTC prompt after the posts", "KT",
+       HostCode::KT, 0},
+      {"KT negative", HostCode::KT, {category, category, "Message  #0001 is from: A B"}, HostCode::KT, -1},
+      {"KTC prompt after the posts", HostCode::KT,
        {"Message  #0001 is from: A B", "Private Message from: A B to: C D", "MAIN Command> R",
         "Message  #0002 is from: A B"},
-       "KTC", 3},
-      {"KTC prompt must begin the line", "KT", {" MAIN Command>", "MAIN Command"}, "KT", 0},
-      {"IRIS", "IRIS", {"from ABC", "from", "From ABC", " from ABC", "from X"}, "IRIS", 2},
-      {"HIME", "HIME", {"MsgNo 12", "MsgNo", "msgNo 1"}, "HIME", 2},
-      {"BNS", "BNS", {category, "Category ", std::string(23, ' ') + "Category x"}, "BNS", 1},
-      {"BIGM", "BIGM", {"-NUM- 12", " -No- 13", "-NUM", "-No- 14"}, "BIGM", 2},
-      {"ERIK", "ERIK",
+       HostCode::KTC, 3},
+      {"KTC prompt must begin the line", HostCode::KT, {" MAIN Command>", "MAIN Command"}, HostCode::KT, 0},
+      {"IRIS", HostCode::IRIS, {"from ABC", "from", "From ABC", " from ABC", "from X"}, HostCode::IRIS, 2},
+      {"HIME", HostCode::HIME, {"MsgNo 12", "MsgNo", "msgNo 1"}, HostCode::HIME, 2},
+      {"BNS", HostCode::BNS, {category, "Category ", std::string(23, ' ') + "Category x"}, HostCode::BNS, 1},
+      {"BIGM", HostCode::BIGM, {"-NUM- 12", " -No- 13", "-NUM", "-No- 14"}, HostCode::BIGM, 2},
+      {"ERIK", HostCode::ERIK,
        {std::string(26, '-'), std::string(27, '-'), std::string(25, '-'), std::string(26, '-') + " "},
-       "ERIK", 1},
-      {"NC", "NC", {"-\t-\t-\t-\t-\t-\t-\t-\t-", "-\t-\t-\t-\t-\t-\t-\t-\t- ", "-\t-\t-\t-\t-\t-\t-\t-"},
-       "NC", 1},
-      {"MAIL", "MAIL",
+       HostCode::ERIK, 1},
+      {"NC", HostCode::NC, {"-\t-\t-\t-\t-\t-\t-\t-\t-", "-\t-\t-\t-\t-\t-\t-\t-\t- ", "-\t-\t-\t-\t-\t-\t-\t-"},
+       HostCode::NC, 1},
+      {"MAIL", HostCode::MAIL,
        {"Date: Tue, 24 Dec 1996 09:05:03 +0900", "Date: Tuesday, 24 Dec", "Date:Tue, 24", "date: Tue, 2"},
-       "MAIL", 1},
+       HostCode::MAIL, 1},
       // mm family: the marker decides between the two formats.
-      {"mmK note format", "mmK",
+      {"mmK note format", HostCode::mmK,
        {"Subject: before any header", "Note 12", "Subject: 題", "Note 13", "Subject: 題"},
-       "mmKS", 2},
-      {"mmU note format", "mmU", {"Note 12", "Subject: 題"}, "mmUS", 1},
-      {"mmK numbered messages", "mmK",
-       {"Number : 1", "Subject: a", "Number : 2", "Subject: b", "Subject: c"}, "mmKN", -1},
-      {"mmU numbered messages", "mmU", {"Number : 1", "Number : 2"}, "mmUN", 2},
-      {"mm subject after a note, then a number", "mmK",
-       {"Note 1", "Subject: x", "Number : 5", "Subject: y", "Note 2", "Subject: z"}, "mmKS", 2},
-      {"mm empty", "mmU", {}, "mmUN", 0},
-      {"empty KT log", "KT", {}, "KT", 0},
+       HostCode::mmKS, 2},
+      {"mmU note format", HostCode::mmU, {"Note 12", "Subject: 題"}, HostCode::mmUS, 1},
+      {"mmK numbered messages", HostCode::mmK,
+       {"Number : 1", "Subject: a", "Number : 2", "Subject: b", "Subject: c"}, HostCode::mmKN, -1},
+      {"mmU numbered messages", HostCode::mmU, {"Number : 1", "Number : 2"}, HostCode::mmUN, 2},
+      {"mm subject after a note, then a number", HostCode::mmK,
+       {"Note 1", "Subject: x", "Number : 5", "Subject: y", "Note 2", "Subject: z"}, HostCode::mmKS, 2},
+      {"mm empty", HostCode::mmU, {}, HostCode::mmUN, 0},
+      {"empty KT log", HostCode::KT, {}, HostCode::KT, 0},
   };
   for (const CountCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,16 +87,16 @@ TEST(CountLogPostsTest, RecognisersOfEveryHostFamily) {
 // The recogniser is chosen once: HostType turning into "KTC" does not stop
 // the KT rules.
 TEST(CountLogPostsTest, KtcPromptFirstStillCountsTheWholeLog) {
-  Counted counted = Count("KT", Log({"MAIN Command> R", "Message  #0001 is from: A B",
+  Counted counted = Count(HostCode::KT, Log({"MAIN Command> R", "Message  #0001 is from: A B",
                                      "Private Message from: A B to: C D"}));
-  EXPECT_EQ(counted.host, "KTC");
+  EXPECT_EQ(counted.host, HostCode::KTC);
   EXPECT_EQ(counted.total, 2);
 }
 
 TEST(CountLogPostsTest, ALineIsJudgedOnItsFirst255Bytes) {
   // What lies past byte 255 is skipped with the line, never read as a line.
   const std::string long_line = std::string(255, 'x') + "from x";
-  EXPECT_EQ(Count("IRIS", Log({long_line, "from y"})).total, 1);
+  EXPECT_EQ(Count(HostCode::IRIS, Log({long_line, "from y"})).total, 1);
 }
 
 std::string Posts(int n) {
@@ -105,20 +106,20 @@ std::string Posts(int n) {
 }
 
 TEST(CountLogPostsTest, CountsPastTheTableSize) {
-  EXPECT_EQ(Count("KT", Posts(370)).total, 370);
-  EXPECT_EQ(Count("KT", Posts(371)).total, 371);
+  EXPECT_EQ(Count(HostCode::KT, Posts(370)).total, 370);
+  EXPECT_EQ(Count(HostCode::KT, Posts(371)).total, 371);
 }
 
 TEST(CountLogPostsTest, TheTotalIsSigned16Bit) {
   // 32768 posts wrap to -32768: no warning, a negative total.
   std::string log;
   for (int i = 0; i < 32768; ++i) log += "from x\r\n";
-  EXPECT_EQ(Count("IRIS", log).total, -32768);
+  EXPECT_EQ(Count(HostCode::IRIS, log).total, -32768);
 }
 
-TEST(CountLogPostsTest, AnUnknownCodeCountsNothing) {
-  Counted counted = Count("ZZ", Posts(3));
-  EXPECT_EQ(counted.host, "ZZ");
+TEST(CountLogPostsTest, NoHostCountsNothing) {
+  Counted counted = Count(HostCode::None, Posts(3));
+  EXPECT_EQ(counted.host, HostCode::None);
   EXPECT_EQ(counted.total, 0);
 }
 

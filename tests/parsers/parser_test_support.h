@@ -12,6 +12,7 @@
 #include "index/article_index.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
 
 namespace parser_test {
 
@@ -34,7 +35,7 @@ inline std::string LogText(const Lines& lines) { return JoinLines(lines); }
 
 // Parses `log` into `index` as it stands: a test may fill the index
 // beforehand to see what the parser starts afresh.
-inline void ParseInto(ArticleIndex& index, LogParser parse, std::string_view host_type,
+inline void ParseInto(ArticleIndex& index, LogParser parse, HostCode host_type,
                       std::string_view log) {
   LineReader reader(LineReader::Bytes{log});
   parse(reader, host_type, index);
@@ -42,7 +43,7 @@ inline void ParseInto(ArticleIndex& index, LogParser parse, std::string_view hos
 
 // A log parsed into a fresh index.
 struct ParsedLog {
-  ParsedLog(LogParser parse, std::string_view host_type, const Lines& lines)
+  ParsedLog(LogParser parse, HostCode host_type, const Lines& lines)
       : bytes(LogText(lines)) {
     ParseInto(index, parse, host_type, bytes);
   }
@@ -55,7 +56,7 @@ struct ParsedLog {
 // parser must start afresh.
 class LogParserTest : public ::testing::Test {
  protected:
-  LogParserTest(LogParser parse, std::string_view host_type)
+  LogParserTest(LogParser parse, HostCode host_type)
       : parse_(parse), host_type_(host_type) {}
 
   void Parse(std::initializer_list<std::string_view> lines) {
@@ -74,7 +75,7 @@ class LogParserTest : public ::testing::Test {
 
  private:
   LogParser parse_;
-  std::string_view host_type_;
+  HostCode host_type_;
 };
 
 // The fields of an index entry that a parser fills.
