@@ -29,6 +29,7 @@ test: build
 # orben.cfg is copied only when build/run holds none, so your own settings
 # there stay. The console follows your locale (or ORBEN_CONSOLE).
 run:
+	@.ci/install-deps --program
 	@cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBEN_TESTS=OFF >/dev/null
 	cmake --build $(RUN_BUILD) -j$(JOBS) --target orben
 	@mkdir -p $(RUN_DIR)
