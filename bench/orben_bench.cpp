@@ -214,7 +214,9 @@ long long CountLinesWithMemchr(const std::string& path) {
 
 class NullRunner : public ProgramRunner {
  public:
-  void Run(const std::string&, std::string_view, std::string_view) override {}
+  ProgramEnd Run(const std::string&, std::string_view, std::string_view) override {
+    return ProgramEnd::kNotStarted;
+  }
 };
 
 long PeakResidentKiB() {

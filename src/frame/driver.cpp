@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "export/export_command.h"
 #include "frame/environment_check.h"
 #include "frame/help.h"
 #include "frame/host_menu.h"
@@ -108,11 +109,12 @@ int RunOrben(Session& session) {
 
 namespace {
 
-// Writes the line of a run-time error and returns its number; when the
-// console itself has failed the line cannot be shown, and the number still is
-// the exit code.
+// Writes the line of a run-time error on a line of its own and returns its
+// number; when the console itself has failed the line cannot be shown, and
+// the number still is the exit code.
 int ReportRuntimeError(Console& console, const RuntimeError& error) {
   try {
+    if (!console.AtLineStart()) console.Write("\n");  // a prompt left the cursor mid-line
     console.WriteLine(error.Line());
     console.Flush();
   } catch (const RuntimeError&) {
@@ -132,11 +134,20 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   }
 }
 
+// The host menu's kinds, as the export asks for them.
+std::optional<ExportHostKind> MenuHostKind(char letter) {
+  const HostKind* kind = FindHostKind(letter);
+  if (kind == nullptr) return std::nullopt;
+  return ExportHostKind{.code = kind->code, .parse = kind->parse};
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
-  if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
+  // An export writes UTF-8 of its own to standard output: no console, no settings.
+  if (IsExportRun(args)) return RunExport(args, MenuHostKind);
+  if (ChooseConsoleCharset(env) == Charset::kBytes) {
     return RunOnConsole(args, console, programs, clock, env);
   }
   try {

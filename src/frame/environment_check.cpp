@@ -9,6 +9,7 @@
 
 #include "frame/settings_file.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "session/external_programs.h"
 #include "session/screen.h"
@@ -47,11 +48,20 @@ void CheckBgLoader(Session& session) {
   s.BgOptions.Clear();
 }
 
+// Without an EDIT setting the editor is the one the environment names, as
+// for every Unix program: $VISUAL, else $EDITOR, each looked up like EDIT.
 void CheckEditor(Session& session) {
   Settings& s = session.settings;
-  if (s.Editor.empty() || !LookUpProgram(session, s.Editor)) {
-    session.console.WriteLine("変数 EDIT が設定されていません。");
+  if (!s.Editor.empty()) {
+    if (LookUpProgram(session, s.Editor)) return;
+  } else {
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+      s.Editor = session.env.Get(variable);
+      if (!s.Editor.empty() && LookUpProgram(session, s.Editor)) return;
+    }
+    s.Editor.Clear();
   }
+  session.console.WriteLine("変数 EDIT が設定されていません。");
 }
 
 void CheckLogDir(Session& session) {

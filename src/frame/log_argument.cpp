@@ -1,6 +1,10 @@
-// The log file argument and the names derived from it. The directory settings
-// are joined to the names as they stand (they end in "/" or are empty), and
-// every name is cut to 64 bytes.
+// The log file argument and the names derived from it. The argument is a path
+// with a directory when it holds a "/" (the only directory separator here);
+// a plain name is looked for in the LOG directory. Names are opened as they
+// are given: no "." is added to a name without one, as "HOBBY." would name
+// another file than HOBBY. The directory settings are joined to the names as
+// they stand (they end in "/" or are empty), and every name is cut to 64
+// bytes.
 #include "frame/log_argument.h"
 
 #include "platform/bytes.h"
@@ -12,13 +16,17 @@
 namespace {
 
 constexpr std::size_t kArgumentMax = 255;
-// An argument longer than this is taken as a path with a directory.
-constexpr std::size_t kPlainNameMax = 12;
 
-// An argument longer than 12 bytes: its directory becomes LOG, and the name
-// with its whole extension is what remains of it.
+// The bytes up to and including the last "/", empty when there is none.
+std::size_t DirectoryPart(std::string_view argument) {
+  std::size_t slash = argument.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// An argument with a directory: the directory becomes LOG, and the name with
+// its whole extension is what remains of it.
 std::string SplitOffDirectory(Session& session, const std::string& argument) {
-  std::size_t directory = DirectoryLength(argument);
+  std::size_t directory = DirectoryPart(argument);
   session.settings.LogDir = std::string_view(argument).substr(0, directory);
   session.console.WriteLine("ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。");
   return argument.substr(directory);
@@ -51,13 +59,7 @@ bool SettleFileNames(Session& session) {
     console.WriteLine("使い方:ORBEN [ログファイル] ([オプション])");
     return false;
   }
-  // A name without "." is counted with one added for the 12-byte rule. The
-  // added "." is not kept in the name that is opened: "HOBBY." would name
-  // another file than HOBBY here.
-  bool dot_added = bytes::Pos(argument, '.') == 0;
-  if (dot_added) argument += ".";
-  if (argument.size() > kPlainNameMax) argument = SplitOffDirectory(session, argument);
-  if (dot_added) argument.pop_back();
+  if (DirectoryPart(argument) > 0) argument = SplitOffDirectory(session, argument);
   SettleDerivedNames(session, argument);
 
   const FileNames& f = session.files;

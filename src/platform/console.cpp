@@ -35,6 +35,7 @@ StdConsole::~StdConsole() {
 }
 
 void StdConsole::Write(std::string_view bytes) {
+  if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
   out_.append(bytes);
   if (out_.size() >= 16 * 1024) Flush();
 }

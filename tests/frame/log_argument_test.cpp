@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -21,28 +23,30 @@ struct NamesCase {
 
 TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
   const NamesCase cases[] = {
-      // The "." added to a name without one is not part of the name opened.
+      // A name without "." is opened as it is; no "." is added.
       {"HOBBY", "LOG/", "UP/", "CUT/", "UPT", "LOG/HOBBY", "UP/HOBBY.UPT", "CUT/HOBBY", "LOG/",
        false},
       {"hobby.log", "", "", "", "TXT", "hobby.log", "hobby.TXT", "hobby", "", false},
       {"a.b.c", "", "u/", "", "UPT", "a.b.c", "u/a.UPT", "a", "", false},
-      // More than 12 bytes: the directory replaces LOG, name and extension stay whole.
+      // A "/" makes a path with a directory: the directory replaces LOG, name
+      // and extension stay whole, whatever the length.
       {"/logs/HOBBY.LOG", "old/", "up/", "", "UPT", "/logs/HOBBY.LOG", "up/HOBBY.UPT", "HOBBY",
        "/logs/", true},
-      {"VERYLONGNAME.LOG", "old/", "", "", "UPT", "VERYLONGNAME.LOG", "VERYLONGNAME.UPT",
-       "VERYLONGNAME", "", true},
-      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "HOBBY.UPT", "HOBBY",
-       "C:\\LOGS\\", true},
-      // Twelve bytes without "." become thirteen with it, and so are split.
-      {"ABCDEFGHIJKL", "old/", "", "", "UPT", "ABCDEFGHIJKL", "ABCDEFGHIJKL.UPT",
-       "ABCDEFGHIJKL", "", true},
-      // Twelve bytes or less are never split, even with a directory.
-      {"../A.LOG", "L/", "U/", "C/", "UPT", "L/../A.LOG", "U/.UPT", "C/", "L/", false},
-      {"dir/x.log", "", "", "", "UPT", "dir/x.log", "dir/x.UPT", "dir/x", "", false},
+      {"../A.LOG", "L/", "U/", "C/", "UPT", "../A.LOG", "U/A.UPT", "C/A", "../", true},
+      {"./a.log", "L/", "", "", "UPT", "./a.log", "a.UPT", "a", "./", true},
+      {"dir/x.log", "", "", "", "UPT", "dir/x.log", "x.UPT", "x", "dir/", true},
+      {"dir/hobby", "", "", "", "UPT", "dir/hobby", "hobby.UPT", "hobby", "dir/", true},
       // A "." in the directory only: the UpText takes the whole name.
       {"/aa.bb/logname", "", "", "", "UPT", "/aa.bb/logname", "logname.UPT", "logname",
        "/aa.bb/", true},
-      {"dir/hobby", "", "", "", "UPT", "dir/hobby", "dir/hobby.UPT", "dir/hobby", "", false},
+      // Without a "/" the name is looked for in LOG, however long it is.
+      {"session-19961224.log", "logs/", "up/", "", "UPT", "logs/session-19961224.log",
+       "up/session-19961224.UPT", "session-19961224", "logs/", false},
+      {"ABCDEFGHIJKL", "old/", "", "", "UPT", "old/ABCDEFGHIJKL", "ABCDEFGHIJKL.UPT",
+       "ABCDEFGHIJKL", "old/", false},
+      // "\" and ":" are bytes of a name like any other.
+      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "C:\\LOGS\\HOBBY.UPT",
+       "C:\\LOGS\\HOBBY", "", false},
   };
   for (const NamesCase& c : cases) {
     TestSession t({c.argument});
@@ -57,8 +61,7 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
     EXPECT_EQ(f.UpTextPath.str(), c.uptext_path) << c.argument;
     EXPECT_EQ(f.CutBase.str(), c.cut_base) << c.argument;
     EXPECT_EQ(s.LogDir.str(), c.log_dir_after) << c.argument;
-    bool has_line = t.console().output().find(kFullPathLine) != std::string::npos;
-    EXPECT_EQ(has_line, c.full_path_line) << c.argument;
+    EXPECT_THAT(t.console(), ShowsTextIf(c.full_path_line, kFullPathLine)) << c.argument;
   }
 }
 
@@ -78,9 +81,9 @@ TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
   TestSession t({"TEST.LOG"});
   t.WriteFile("TEST.LOG", "line\r\n");
   EXPECT_TRUE(SettleFileNames(t.session()));
-  EXPECT_EQ(t.console().output(), kHeading +
-                                      "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
-                                      "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading +
+                                           "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
+                                           "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
 }
 
 TEST(SettleFileNamesTest, ALogWithoutExtensionIsOpenedByItsOwnName) {
@@ -95,19 +98,19 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   {
     TestSession t(std::vector<std::string>{});
     EXPECT_FALSE(SettleFileNames(t.session()));
-    EXPECT_EQ(t.console().output(), kHeading +
-                                        "KTBBSのログファイルネームを指定してね！\n"
-                                        "使い方:ORBEN [ログファイル] ([オプション])\n");
+    EXPECT_TEXT_EQ(t.console().output(), kHeading +
+                                             "KTBBSのログファイルネームを指定してね！\n"
+                                             "使い方:ORBEN [ログファイル] ([オプション])\n");
   }
   {
     TestSession t({"NONE.LOG"});
     std::filesystem::create_directories(t.dir() / "DIR.LOG");
     EXPECT_FALSE(SettleFileNames(t.session()));
-    EXPECT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
+    EXPECT_TEXT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
     TestSession d({"DIR.LOG"});
     std::filesystem::create_directories(d.dir() / "DIR.LOG");
     EXPECT_FALSE(SettleFileNames(d.session()));  // a folder is no log
-    EXPECT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
+    EXPECT_TEXT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
   }
 }
 
@@ -119,7 +122,7 @@ TEST(SettleFileNamesTest, NamesLongerThan64BytesAreCut) {
   SettleFileNames(t.session());
   EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.l");
   EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.U");
-  EXPECT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "parsers/host_log.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
 
 namespace parser_test {
 

@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
 
 namespace {
@@ -71,15 +72,17 @@ TEST(SplitArgumentsTest, SplitsAtRunsOfBlanks) {
       {"  -a   b  ", {"-a", "b"}},
       {"/x HOST", {"/x", "HOST"}},
   };
-  for (const auto& [line, args] : cases) EXPECT_EQ(SplitArguments(line), args) << line;
+  for (const auto& [line, args] : cases) EXPECT_EQ(SplitArguments(line), args) << QuotedText(line);
 }
 
 TEST(PosixProgramRunnerTest, RunsTheProgramAndIgnoresOneThatCannotStart) {
   TestSession t;
   PosixProgramRunner runner;
-  runner.Run("/usr/bin/touch", "made  by-child", "a file name");
-  runner.Run(t.dir().string() + "/no-such-program", "x", "");
-  runner.Run("", "x", "");
+  EXPECT_EQ(runner.Run("/usr/bin/touch", "made  by-child", "a file name"), ProgramEnd::kSucceeded);
+  EXPECT_EQ(runner.Run(t.dir().string() + "/no-such-program", "x", ""), ProgramEnd::kNotStarted);
+  EXPECT_EQ(runner.Run("", "x", ""), ProgramEnd::kNotStarted);
+  EXPECT_EQ(runner.Run("/bin/sh", "-c", "exit 3"), ProgramEnd::kFailed);
+  EXPECT_EQ(runner.Run("/bin/sh", "-c", "kill -TERM $$"), ProgramEnd::kFailed);
   EXPECT_TRUE(t.Exists("made"));
   EXPECT_TRUE(t.Exists("by-child"));
   EXPECT_TRUE(t.Exists("a file name"));  // the file handed over is one argument

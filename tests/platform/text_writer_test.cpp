@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(TextWriterTest, AppendDropsAByte26AmongTheLast128Bytes) {
     TextWriter w = TextWriter::Append("up.txt");
     w.WriteLine("new");
     w.Close();
-    EXPECT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
+    EXPECT_TEXT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
   }
 }
 
@@ -42,7 +43,7 @@ TEST(TextWriterTest, RollbackGivesBackTheFileExactly) {
   TextWriter w = TextWriter::Append("up.txt");
   w.Write(std::string(100 * 1024, 'z'));  // more than the buffer: part is on disk already
   w.Rollback();
-  EXPECT_EQ(t.ReadFile("up.txt"), before);
+  EXPECT_TEXT_EQ(t.ReadFile("up.txt"), before);
 }
 
 TEST(TextWriterTest, CreateReplacesAndCreateNewNeverDoes) {
@@ -51,11 +52,11 @@ TEST(TextWriterTest, CreateReplacesAndCreateNewNeverDoes) {
   TextWriter w = TextWriter::Create("a.txt");
   w.WriteLine("one");
   w.Close();
-  EXPECT_EQ(t.ReadFile("a.txt"), "one\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("a.txt"), "one\r\n");
 
   TextWriter other;
   EXPECT_FALSE(TextWriter::CreateNew("a.txt", other));
-  EXPECT_EQ(t.ReadFile("a.txt"), "one\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("a.txt"), "one\r\n");
   ASSERT_TRUE(TextWriter::CreateNew("b.txt", other));
   other.Close();
   EXPECT_TRUE(t.Exists("b.txt"));

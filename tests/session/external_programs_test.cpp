@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ struct StartCase {
 
 TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
   const StartCase cases[] = {
-      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[2J"},
-      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[2J"},
-      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[2J"},
+      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
       {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", ""},
   };
   for (const StartCase& c : cases) {
@@ -40,7 +41,7 @@ TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
     EXPECT_EQ(t.runner().starts[0].program, c.program) << c.name;
     EXPECT_EQ(t.runner().starts[0].command_line, c.command_line) << c.name;
     EXPECT_EQ(t.runner().starts[0].file, c.file) << c.name;
-    EXPECT_EQ(t.console().output(), c.screen) << c.name;
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.name;
   }
 }
 
@@ -52,19 +53,20 @@ TEST(ExternalProgramsTest, UnsetViewerBossAndLoaderStartNothing) {
   RunBoss(t.session());
   StartBgLoader(t.session());
   EXPECT_TRUE(t.runner().starts.empty());
-  EXPECT_EQ(t.console().output(), "");
+  EXPECT_TEXT_EQ(t.console().output(), "");
 }
 
 TEST(ExternalProgramsTest, EditFileStartsTheEditorOnThePostFile) {
   TestSession t;
   t.UseFileNames();
   t.session().settings.Editor = "/bin/ed";
+  t.WriteFile("temp.001", "joined\r\n");
   t.runner().on_run = [&t](const std::string&, const std::string& file) {
     t.WriteFile(file, "written\r\n");
   };
   EditFile(t.session(), "temp.001");
-  EXPECT_EQ(t.ReadFile("temp.001"), "written\r\n");
-  EXPECT_EQ(t.console().output(), "\x1b[2J\x1b[2J");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.001"), "written\r\n");
+  EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H\x1b[2J\x1b[H");
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-void RecordingRunner::Run(const std::string& program, std::string_view command_line,
-                          std::string_view file) {
+ProgramEnd RecordingRunner::Run(const std::string& program, std::string_view command_line,
+                                std::string_view file) {
   starts.push_back({program, std::string(command_line), std::string(file)});
   if (on_run) on_run(program, std::string(file));
+  return end;
 }
 
 namespace {
