@@ -11,8 +11,7 @@
 #include "export/json_writer.h"
 #include "export/mail_address.h"
 #include "export/mbox_writer.h"
-#include "index/finishing.h"
-#include "parsers/count_log_posts.h"
+#include "parsers/host_log.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -26,21 +25,11 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-// The data half of a host run, in the host run's order: the index reset, the
-// post count (which may settle the final code: KTC, mmKS...), the host's
-// parser and finishing. The counts the host run shows are not wanted here.
+// The data half of a host run: the index reset, one read of the log (the
+// post count may settle the final code: KTC, mmKS...) and finishing. The
+// counts the host run shows are not wanted here.
 void BuildHostRunIndex(ExportLog& log, const ExportHostKind& kind) {
-  log.index.Reset();
-  log.host_type = kind.code;
-  {
-    LineReader reader(log.log_name, LineReader::LineEnds::kLog);
-    CountLogPosts(reader, log.host_type);
-  }
-  {
-    LineReader reader(log.log_name, LineReader::LineEnds::kLog);
-    kind.parse(reader, log.host_type, log.index);
-  }
-  FinishIndex(log.index);
+  ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
 }
 
 // The file behind a name: a log replaced (another file) or cut short while it

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "parsers/host_code.h"
-#include "parsers/parsers.h"
+#include "parsers/host_log.h"
 
 class ExportOutput;
 
 // A host kind as the host menu runs it: the code the menu sets and the
-// host's parser.
+// host's read of the log (its post count and parser).
 struct ExportHostKind {
   HostCode code = HostCode::None;
-  LogParser parse = nullptr;
+  HostLogReader read = nullptr;
 };
 // The host kind that a letter of the host menu names (either case), or
 // nothing. The driver hands in the host menu's own table, which stands above

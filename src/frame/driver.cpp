@@ -138,7 +138,7 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
 std::optional<ExportHostKind> MenuHostKind(char letter) {
   const HostKind* kind = FindHostKind(letter);
   if (kind == nullptr) return std::nullopt;
-  return ExportHostKind{.code = kind->code, .parse = kind->parse};
+  return ExportHostKind{.code = kind->code, .read = kind->read};
 }
 
 }  // namespace

@@ -100,16 +100,7 @@ void RunHostMenu(Session& session) {
 
 HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
                           ArticleIndex& index) {
-  index.Reset();
-  host_type = kind.code;
-  HostRunCounts counts;
-  {
-    // The post count may turn HostType into its final variant ("KTC", "mmKS"...).
-    LineReader log(log_path, LineReader::LineEnds::kLog);
-    counts.posts = kind.read(log, host_type, index);
-  }
-  counts.finish = FinishIndex(index);
-  return counts;
+  return ReadHostRun(log_path, kind.code, kind.read, host_type, index);
 }
 
 // The post-count lines come first, as the count is the first thing the user

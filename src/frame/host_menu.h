@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "index/finishing.h"
 #include "parsers/host_code.h"
 #include "parsers/host_log.h"
 
@@ -27,16 +26,8 @@ const HostKind* FindHostKind(char letter);
 
 // Runs the host menu until "q" or "Q".
 void RunHostMenu(Session& session);
-// What a host run tells the user: the post total (signed 16-bit, it may be
-// below zero) and what finishing found.
-struct HostRunCounts {
-  std::int16_t posts = 0;
-  FinishCounts finish;
-};
-
-// The data half of a host run, without a console: resets the index, sets
-// host_type to the kind's code, reads the log once (the post count settles
-// the final code while the parser fills the index) and finishes the index.
+// The data half of a host run of this kind, without a console (see
+// parsers/host_log.h).
 HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
                           ArticleIndex& index);
 // One host run: reset, post count and parser, finishing, main screen.

@@ -9,9 +9,11 @@
 
 #include <concepts>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "index/article_index.h"
+#include "index/finishing.h"
 #include "parsers/host_code.h"
 #include "parsers/line_filter.h"
 #include "parsers/post_count.h"
@@ -88,3 +90,17 @@ std::int16_t ReadHostLog(LineReader& log, HostCode& host_type, ArticleIndex& ind
 
 // What the host-kind table holds for each host: ReadHostLog<its family>.
 using HostLogReader = std::int16_t (*)(LineReader& log, HostCode& host_type, ArticleIndex& index);
+
+// What a host run tells the user: the post total (signed 16-bit, it may be
+// below zero) and what finishing found.
+struct HostRunCounts {
+  std::int16_t posts = 0;
+  FinishCounts finish;
+};
+
+// The data half of a host run, without a console: resets the index, sets
+// host_type to `code` (the menu's), reads the log once with `read` (the post
+// count settles the final code while the parser fills the index) and
+// finishes the index. A log that cannot be read is a run-time error.
+HostRunCounts ReadHostRun(const std::string& log_path, HostCode code, HostLogReader read,
+                          HostCode& host_type, ArticleIndex& index);

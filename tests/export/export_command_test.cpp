@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/host_menu.h"
+#include "parsers/parsers.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ using Args = std::vector<std::string>;
 std::optional<ExportHostKind> MenuKind(char letter) {
   const HostKind* kind = FindHostKind(letter);
   if (kind == nullptr) return std::nullopt;
-  return ExportHostKind{.code = kind->code, .parse = kind->parse};
+  return ExportHostKind{.code = kind->code, .read = kind->read};
 }
 
 TEST(ExportCommandTest, TheRequestOfACommandLine) {
@@ -23,15 +24,16 @@ TEST(ExportCommandTest, TheRequestOfACommandLine) {
     Args args;
     ExportFormat format;
     HostCode code;
-    LogParser parse;
+    HostLogReader read;
   } cases[] = {
-      {{"--export", "mbox", "--host", "K", "a.log"}, ExportFormat::kMbox, HostCode::KT, ParseKtLog},
+      {{"--export", "mbox", "--host", "K", "a.log"}, ExportFormat::kMbox, HostCode::KT,
+       ReadHostLog<KtFamily>},
       {{"--export", "json", "--host", "n", "a.log"}, ExportFormat::kJson, HostCode::MAIL,
-       ParseMailLog},
+       ReadHostLog<MailFamily>},
       {{"--host", "u", "--export", "mbox", "a.log"}, ExportFormat::kMbox, HostCode::mmU,
-       ParseMmLog},
+       ReadHostLog<MmFamily>},
       {{"--export", "json", "a.log", "--host", "c"}, ExportFormat::kJson, HostCode::NC,
-       ParseNetCookLog},
+       ReadHostLog<NetCookFamily>},
   };
   for (const Case& c : cases) {
     std::string problem;
@@ -40,7 +42,7 @@ TEST(ExportCommandTest, TheRequestOfACommandLine) {
     EXPECT_TRUE(IsExportRun(c.args));
     EXPECT_EQ(request->format, c.format);
     EXPECT_EQ(request->kind.code, c.code);
-    EXPECT_EQ(request->kind.parse, c.parse);
+    EXPECT_EQ(request->kind.read, c.read);
     EXPECT_EQ(request->log, "a.log");
   }
 }
