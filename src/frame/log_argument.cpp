@@ -1,6 +1,6 @@
 // The log file argument and the names derived from it. The directory settings
 // are joined to the names as they stand (they end in "/" or are empty), and
-// every name is cut to 64 bytes.
+// every name is kept whole.
 #include "frame/log_argument.h"
 
 #include "platform/bytes.h"

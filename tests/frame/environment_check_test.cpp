@@ -93,14 +93,15 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     EXPECT_NE(c.t.console().output().find(kBadTmp + kNoMail), std::string::npos);
   }
   {
-    // So long that the WorkFile names would be cut into one another.
+    // A deep folder is kept whole: names are never cut.
     CheckSession c;
-    std::string deep = std::string(57, 'd') + "/";
+    std::string deep = std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
     std::filesystem::create_directories(c.t.dir() / deep);
     c.s().settings.TmpDir = deep;
     CheckEnvironment(c.s());
-    EXPECT_EQ(c.s().settings.TmpDir, "");
-    EXPECT_NE(c.t.console().output().find(kBadTmp), std::string::npos);
+    EXPECT_EQ(c.s().settings.TmpDir, deep);
+    EXPECT_TRUE(c.t.Exists(deep + "test.tmp"));
+    EXPECT_EQ(c.t.console().output().find(kBadTmp), std::string::npos);
   }
 }
 

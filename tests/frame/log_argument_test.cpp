@@ -31,8 +31,12 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
        "/logs/", true},
       {"VERYLONGNAME.LOG", "old/", "", "", "UPT", "VERYLONGNAME.LOG", "VERYLONGNAME.UPT",
        "VERYLONGNAME", "", true},
-      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "HOBBY.UPT", "HOBBY",
-       "C:\\LOGS\\", true},
+      // Only "/" separates folders: "\\" and ":" are bytes of the name.
+      {"C:\\LOGS\\HOBBY.LOG", "", "", "", "UPT", "C:\\LOGS\\HOBBY.LOG", "C:\\LOGS\\HOBBY.UPT",
+       "C:\\LOGS\\HOBBY", "", true},
+      // A folder named in UTF-8 ("か/"): its last byte, 0x8B, is no lead byte here.
+      {"\xE3\x81\x8B/hobby.log", "", "", "", "UPT", "\xE3\x81\x8B/hobby.log", "hobby.UPT", "hobby",
+       "\xE3\x81\x8B/", true},
       // Twelve bytes without "." become thirteen with it, and so are split.
       {"ABCDEFGHIJKL", "old/", "", "", "UPT", "ABCDEFGHIJKL", "ABCDEFGHIJKL.UPT",
        "ABCDEFGHIJKL", "", true},
@@ -111,15 +115,20 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   }
 }
 
-TEST(SettleFileNamesTest, NamesLongerThan64BytesAreCut) {
-  std::string dir(60, 'd');
+// A cut name would open another file, possibly the log itself.
+TEST(SettleFileNamesTest, NamesAreNeverCut) {
+  const std::string dir = std::string(200, 'd') + "/" + std::string(200, 'e');
   TestSession t({"x.log"});
   t.session().settings.LogDir = dir + "/";
   t.session().settings.UptDir = dir + "/";
+  t.session().settings.CutDir = dir + "/";
+  t.session().settings.TmpDir = dir + "/";
   SettleFileNames(t.session());
-  EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.l");
-  EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.U");
-  EXPECT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
+  EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.log");
+  EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.UPT");
+  EXPECT_EQ(t.session().files.CutBase.str(), dir + "/x");
+  EXPECT_EQ(t.session().files.TempFta.str(), dir + "/temp.fta");
+  EXPECT_EQ(t.console().output(), kHeading + "    " + dir + "/x.logがありません。\n");
 }
 
 }  // namespace
