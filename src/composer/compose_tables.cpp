@@ -78,7 +78,7 @@ const std::vector<ComposeRow> kNewBoardPostRows = {
                {kTitle},
                {Lit("y")}},
      .console_note = kBaseNoteTitleNote},
-    {.is_default = true /* any other: KT */, .lines = {{Lit("ew")}, {kNum}, {kTitle}, {Lit("y")}}},
+    {.hosts = {}, .is_default = true /* any other: KT */, .lines = {{Lit("ew")}, {kNum}, {kTitle}, {Lit("y")}}},
 };
 
 // Mail reply (a response to the sender, board 0). "KTC" has no row.
@@ -134,7 +134,7 @@ const std::vector<ComposeRow> kBoardResponseRows = {
                {Lit(" BW "), kNumMod100, Lit(" "), kNumberDiv10000},
                {Lit("Y")},
                kEmptyLine}},
-    {.is_default = true /* any other: KT */, .lines = {{Lit("er")}, {kNum}, {kNumber}, {Lit("y")}}},
+    {.hosts = {}, .is_default = true /* any other: KT */, .lines = {{Lit("er")}, {kNum}, {kNumber}, {Lit("y")}}},
 };
 
 namespace {

@@ -50,7 +50,7 @@ const std::vector<ClosingRow> kClosingRows = {
     {.hosts = {mmKS, mmKN, mmUS, mmUN}, .lines = {{"."}}},
     {.hosts = {IRIS, HIME},
      .lines = {{"/ES"}, {"n", ClosingFor::kMailOnly}, {"n", ClosingFor::kMailOnly}}},
-    {.is_default = true /* any other: KT, KTC, BNS */, .lines = {{"."}, {"S"}}},
+    {.hosts = {}, .is_default = true /* any other: KT, KTC, BNS */, .lines = {{"."}, {"S"}}},
 };
 
 

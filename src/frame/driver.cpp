@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "export/export_command.h"
 #include "frame/environment_check.h"
 #include "frame/help.h"
 #include "frame/host_menu.h"
@@ -143,10 +144,19 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   }
 }
 
+// The host menu's kinds, as the export asks for them.
+std::optional<ExportHostKind> MenuHostKind(char letter) {
+  const HostKind* kind = FindHostKind(letter);
+  if (kind == nullptr) return std::nullopt;
+  return ExportHostKind{.code = kind->code, .parse = kind->parse};
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
+  // An export writes UTF-8 of its own to standard output: no console, no settings.
+  if (IsExportRun(args)) return RunExport(args, MenuHostKind);
   if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
     return RunOnConsole(args, console, programs, clock, env);
   }

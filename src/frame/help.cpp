@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view kHelpText = R"(使い方:ORBEN [ログファイル] ([オプション])
       orben --help      この説明を表示します
       orben --version   版を表示します
+      orben --export 形式 --host 文字 ログファイル
+                        ログの全アーティクルを UTF-8 で標準出力に書き出します
 
 BBS との通信を記録したログファイルを、それを書いたホストプログラムの規則で
 アーティクルに切り分け、未読のアーティクルをスレッドごとに表示します。
@@ -24,6 +26,15 @@ BBS との通信を記録したログファイルを、それを書いたホス�
   [G] BigModel                   [C] ネットクック
   [E] 絵理香Ｋ版                 [N] Internet Mail (ESEMAIL)
   [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
+
+書き出し (--export):
+  形式は mbox (mboxrd 形式。スレッドは In-Reply-To と References でつながり、
+  差出人は ID@ホスト.invalid) か json (ボードとアーティクルの一覧)。
+  文字はホストメニューの文字 (K B I H M U G C E N、大文字でも小文字でも)。
+  既読・未読を問わず全アーティクルを、スレッド順に本文ごと書き出します。
+  orben.cfg・レスファイル・作業ファイルは使いません。
+  使い方の誤りは終了コード 2、ログが読めないときや書き出せないときは 1。
+  例: orben --export mbox --host k HOBBY.LOG > hobby.mbox
 
 設定ファイル orben.cfg ("SET キー=値" の行):
   カレントディレクトリ、PATH のディレクトリ、$XDG_CONFIG_HOME/orben/

@@ -11,6 +11,7 @@
 #include "reader/article_display.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <span>
 
@@ -151,29 +152,34 @@ bool EndsArticle(HostCode host_type, std::string_view line) {
   return false;
 }
 
-void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
-  const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
-  TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
-  TextWriter plain = TextWriter::Create(session.files.Temp002.str());
+void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
+                      const std::function<void(std::string_view line)>& take) {
   log.Rewind();
-  state.SkipBackward = false;
-
-  // The article's first line is copied whatever it holds (it is often a
+  // The article's first line is handed over whatever it holds (it is often a
   // header that would end an article). A LogLine of 0 (a header on the log's
   // very first line) gives an empty first line and the copy from line 1 on.
   std::string_view first;
-  if (entry.LogLine >= 1) {
-    log.Skip(entry.LogLine - 1);
+  if (log_line >= 1) {
+    log.Skip(log_line - 1);
     first = log.Next(kLineMax);
   }
-  CopyLine(quoted, plain, first);
+  take(first);
 
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {
     std::string_view line = log.Next(kLineMax);
-    if (log.AtEnd() || EndsArticle(session.HostType, line)) break;
-    CopyLine(quoted, plain, line);
+    if (log.AtEnd() || EndsArticle(host_type, line)) break;
+    take(line);
   }
+}
+
+void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
+  const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
+  TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
+  TextWriter plain = TextWriter::Create(session.files.Temp002.str());
+  state.SkipBackward = false;
+  ReadArticleLines(log, session.HostType, entry.LogLine,
+                   [&](std::string_view line) { CopyLine(quoted, plain, line); });
   quoted.Close();
   plain.Close();
 }

@@ -2,6 +2,8 @@
 // stands and into temp.000 quoted with ">".
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +28,14 @@ std::span<const EndRule> EndRules();
 // True when `line` ends an article for `host_type` (the last line of the log
 // is told apart by the caller).
 bool EndsArticle(HostCode host_type, std::string_view line);
+
+// Reads `log` again from its first line and hands `take` the lines of the
+// article that begins at log line `log_line`, in order: that line whatever it
+// holds, then every line up to the one that ends the article for `host_type`
+// (not included). At least one line is handed over. The article display and
+// the export share it, so that both take the same lines.
+void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
+                      const std::function<void(std::string_view line)>& take);
 
 // Reads `log` again from its first line and copies the article of entry
 // state.CurrentArticle; clears state.SkipBackward.

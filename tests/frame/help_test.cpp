@@ -34,7 +34,7 @@ TEST(HelpTest, HelpOpensWithTheUsageLineAndFitsEightyColumns) {
   // A CP932 byte is one column on the terminal (a double-byte character two).
   for (std::string_view line : Lines(help)) EXPECT_LE(line.size(), 79u) << line;
   for (std::string_view word : {"orben.cfg", "XDG_CONFIG_HOME", "ORBEN_CONSOLE", "BGLOADER",
-                                "256", "0-31", "[N]"}) {
+                                "256", "0-31", "[N]", "--export", "--host"}) {
     EXPECT_NE(help.find(word), std::string::npos) << word;
   }
 }

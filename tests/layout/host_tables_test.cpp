@@ -13,6 +13,7 @@
 
 #include "composer/compose_tables.h"
 #include "composer/signature.h"
+#include "export/mail_address.h"
 #include "frame/host_menu.h"
 #include "parsers/count_log_posts.h"
 #include "parsers/host_code.h"
@@ -88,6 +89,10 @@ TEST(HostTablesTest, EveryFinalCodeHasARowOrAnExplicitNoneInEveryTable) {
       {"moved post titled by BoardTitle (composer/compose_tables.h)",
        [](HostCode code) { return kMovedTitleFromBoardTitle.Has(code); },
        {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, NC, MAIL}},
+      // The others' senders are ids on the host, exported at a .invalid domain.
+      {"senders are mail addresses (export/mail_address.h)",
+       [](HostCode code) { return kSendersAreMailAddresses.Has(code); },
+       {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, BIGM, ERIK, NC}},
   };
   for (const HostTable& t : tables) {
     for (HostCode code : kFinalHostCodes) {
