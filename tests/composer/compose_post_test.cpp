@@ -8,8 +8,10 @@
 
 #include "composer/composer_test_util.h"
 #include "session/session.h"
-#include "support/test_session.h"
 #include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
+#include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -148,7 +150,7 @@ TEST_F(ComposePostTest, EveryHostRowWithAndWithoutResponseHeader) {
       EXPECT_TRUE(Compose(t.session(), c.kind));
 
       EXPECT_FALSE(t.console().InputLeft()) << "the row asked for fewer answers";
-      EXPECT_EQ(Hda(), no_res_header ? c.lines : Concat(c.lines, MarksAfter(c.kind)));
+      EXPECT_TEXT_EQ(Hda(), no_res_header ? c.lines : Concat(c.lines, MarksAfter(c.kind)));
     }
   }
 }
@@ -169,11 +171,11 @@ TEST_F(ComposePostTest, ResponseTitleTypedReplacesTheDefault) {
     t.console().ClearOutput();
     t.Type({"My title"});
     ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-    EXPECT_EQ(Hda()[2], c.title_line);
-    EXPECT_EQ(Screen(),
-              "     何も入れないと、元のタイトルになります。\n"
-              "     0---------1---------2---------3-v-------4---------5\n"
-              "題名 :");
+    EXPECT_TEXT_EQ(Hda()[2], c.title_line);
+    EXPECT_TEXT_EQ(Screen(),
+                   "     何も入れないと、元のタイトルになります。\n"
+                   "     0---------1---------2---------3-v-------4---------5\n"
+                   "題名 :");
   }
 }
 
@@ -182,32 +184,32 @@ TEST_F(ComposePostTest, IrisDefaultTitleIsAllOfTitleWithoutABlank) {
   t.session().index.Entry(3).Title = "NoBlanks";
   t.Type({""});
   ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-  EXPECT_EQ(Hda()[2], "NoBlanks");
+  EXPECT_TEXT_EQ(Hda()[2], "NoBlanks");
 }
 
 TEST_F(ComposePostTest, NewPostShowsRulerPromptAndConfirmation) {
   t.session().HostType = HostCode::KT;
   t.Type({"Test post", "y"});
   EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_EQ(Screen(),
-            "     0---------1---------2---------3-v-------4---------5\n"
-            "題名 :"
-            "題名 :Test post でＯＫ？ [y]/n >");
+  EXPECT_TEXT_EQ(Screen(),
+                 "     0---------1---------2---------3-v-------4---------5\n"
+                 "題名 :"
+                 "題名 :Test post でＯＫ？ [y]/n >");
 }
 
 TEST_F(ComposePostTest, EmptyTitleGetsTheStandInTitle) {
   t.session().HostType = HostCode::KT;
   t.Type({"", ""});
   EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_NE(Screen().find("題名 :ん～。 でＯＫ？ [y]/n >"), std::string::npos);
-  EXPECT_EQ(Hda()[2], "ん～。");
+  EXPECT_THAT(AsText(Screen()), ShowsText("題名 :ん～。 でＯＫ？ [y]/n >"));
+  EXPECT_TEXT_EQ(Hda()[2], "ん～。");
 }
 
 TEST_F(ComposePostTest, TitleIsCutTo50Bytes) {
   t.session().HostType = HostCode::KT;
   t.Type({std::string(60, 'x'), ""});
   ComposePost(t.session(), 0, 2, 0, false, "");
-  EXPECT_EQ(Hda()[2], std::string(50, 'x'));
+  EXPECT_TEXT_EQ(Hda()[2], std::string(50, 'x'));
 }
 
 TEST_F(ComposePostTest, ConfirmationAnswers) {
@@ -222,7 +224,7 @@ TEST_F(ComposePostTest, ConfirmationAnswers) {
     t.Type({"Test post", c.answer});
     EXPECT_EQ(ComposePost(t.session(), 0, 2, 0, false, ""), c.accepted);
     if (!c.accepted) {
-      EXPECT_EQ(t.ReadFile("temp.hda"), "");
+      EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
     }
   }
 }
@@ -246,7 +248,8 @@ TEST_F(ComposePostTest, MovedPostNamesTheBoardItCameFrom) {
     t.Type({c.keyword, ""});
     // From article 3 (board 2) to board 4.
     EXPECT_TRUE(ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01"));
-    EXPECT_EQ(Screen(), "        0---------1-----6\nKeyWord :題名 :" + c.title + " でＯＫ？ [y]/n >");
+    EXPECT_TEXT_EQ(Screen(),
+                   "        0---------1-----6\nKeyWord :題名 :" + c.title + " でＯＫ？ [y]/n >");
     Lines hda = Hda();
     ASSERT_GE(hda.size(), 3u);
     EXPECT_EQ(Lines(hda.end() - 3, hda.end()),
@@ -255,8 +258,9 @@ TEST_F(ComposePostTest, MovedPostNamesTheBoardItCameFrom) {
   t.session().HostType = HostCode::KT;
   t.Type({"続き", ""});
   ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01");
-  EXPECT_EQ(Hda(), (Lines{"ew", "7", "12\\05より移動＞続き", "y", kDefaultHeaderLine, kBodyOpenLine,
-                          kBodyStartLine}));
+  EXPECT_TEXT_EQ(
+      Hda(), (Lines{"ew", "7", "12\\05より移動＞続き", "y", kDefaultHeaderLine, kBodyOpenLine,
+                    kBodyStartLine}));
 }
 
 TEST_F(ComposePostTest, MovedPostTitleIsKeptTo50Bytes) {
@@ -264,7 +268,7 @@ TEST_F(ComposePostTest, MovedPostTitleIsKeptTo50Bytes) {
   t.session().index.Board(2).BoardTitle = std::string(34, 'B');
   t.Type({std::string(16, 'k'), ""});
   ComposePost(t.session(), 3, 4, 120003, false, "");
-  EXPECT_EQ(Hda()[2], std::string(34, 'B') + "より移動＞" + std::string(6, 'k'));
+  EXPECT_TEXT_EQ(Hda()[2], std::string(34, 'B') + "より移動＞" + std::string(6, 'k'));
 }
 
 TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
@@ -278,7 +282,7 @@ TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
     t.console().ClearOutput();
     t.Type({"Test post", ""});
     ComposePost(t.session(), c.index, c.board, 120003, false, "SYSOP01");
-    EXPECT_NE(Screen().find("題名 :Test post でＯＫ"), std::string::npos);
+    EXPECT_THAT(AsText(Screen()), ShowsText("題名 :Test post でＯＫ"));
     Lines hda = Hda();
     EXPECT_EQ(hda.back(), kBodyStartLine);
     EXPECT_EQ(std::count(hda.begin(), hda.end(), kDefaultHeaderLine), 0);
@@ -301,13 +305,13 @@ TEST_F(ComposePostTest, ErikaBoardWithoutLevel) {
   t.session().HostType = HostCode::ERIK;
   t.session().index.Board(2).BoardId = "05";
   ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-  EXPECT_EQ(Hda()[0], " BJ \\");
+  EXPECT_TEXT_EQ(Hda()[0], " BJ \\");
 }
 
 TEST_F(ComposePostTest, EmptyAddressIsAnEmptyLine) {
   t.session().HostType = HostCode::KT;
   ComposePost(t.session(), 3, 0, 120003, true, "");
-  EXPECT_EQ(Hda()[1], "");
+  EXPECT_TEXT_EQ(Hda()[1], "");
 }
 
 TEST_F(ComposePostTest, TempHdaIsEmptiedByEveryCall) {
@@ -315,7 +319,7 @@ TEST_F(ComposePostTest, TempHdaIsEmptiedByEveryCall) {
   t.session().HostType = HostCode::KT;
   t.Type({"Test post", "n"});
   EXPECT_FALSE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_EQ(t.ReadFile("temp.hda"), "");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
 }
 
 // The response header template.
@@ -355,13 +359,13 @@ TEST_F(ExpandHeaderTest, Codes) {
       {"\xE0$t", "\xE0Hello"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Expand(c.header), c.expected) << c.header;
+    EXPECT_TEXT_EQ(Expand(c.header), c.expected) << QuotedText(c.header);
   }
 }
 
 TEST_F(ExpandHeaderTest, NumberIsThePlaceWithinTheNote) {
-  EXPECT_EQ(Expand("$n", 1234), "1234");
-  EXPECT_EQ(Expand("$n", 120000), "0");
+  EXPECT_TEXT_EQ(Expand("$n", 1234), "1234");
+  EXPECT_TEXT_EQ(Expand("$n", 120000), "0");
 }
 
 TEST_F(ExpandHeaderTest, ResultIsKeptTo255Bytes) {
@@ -374,8 +378,9 @@ TEST_F(ComposePostTest, HeaderLineMayRunOverSeveralLines) {
   t.session().HostType = HostCode::KT;
   t.session().settings.Header = "$h さん$m『$t』へ";
   ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-  EXPECT_EQ(Hda(), (Lines{"er", "1205", "120003", "y", "ぬこ さん", "『Hello world』へ", kBodyOpenLine,
-                          kBodyStartLine}));
+  EXPECT_TEXT_EQ(
+      Hda(), (Lines{"er", "1205", "120003", "y", "ぬこ さん", "『Hello world』へ", kBodyOpenLine,
+                    kBodyStartLine}));
 }
 
 }  // namespace

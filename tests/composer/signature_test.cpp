@@ -6,8 +6,9 @@
 
 #include "composer/composer_test_util.h"
 #include "session/session.h"
-#include "support/test_session.h"
 #include "support/host_code_printing.h"
+#include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(WriteSignatureTest, WholeFooterWithTheDefaultOptions) {
   const std::string signature =
       std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3.";
   EXPECT_EQ(signature.size(), 78u);
-  EXPECT_EQ(Fta(), (Lines{signature, std::string(74, ' ') + "ぬこ", kBodyCloseLine, ".", "S"}));
+  EXPECT_TEXT_EQ(Fta(),
+                 (Lines{signature, std::string(74, ' ') + "ぬこ", kBodyCloseLine, ".", "S"}));
 }
 
 TEST_F(WriteSignatureTest, HandleLine) {
@@ -78,7 +80,7 @@ TEST_F(WriteSignatureTest, HandleLine) {
     t.session().settings.User = c.user;
     t.session().options.HandleRight = c.right;
     WriteSignature(t.session(), 3, 2);
-    EXPECT_EQ(Fta()[1], c.line) << "'" << c.user << "' right " << c.right;
+    EXPECT_TEXT_EQ(Fta()[1], c.line) << "'" << c.user << "' right " << c.right;
   }
 }
 
@@ -88,18 +90,18 @@ TEST_F(WriteSignatureTest, OptionsSwitchThePartsOff) {
   options.NoAutoHandle = true;
   options.NoResHeader = true;
   WriteSignature(t.session(), 3, 2);
-  EXPECT_EQ(Fta(), (Lines{".", "S"}));
+  EXPECT_TEXT_EQ(Fta(), (Lines{".", "S"}));
 
   options.NoAutoHandle = false;
   WriteSignature(t.session(), 3, 2);
-  EXPECT_EQ(Fta(), (Lines{std::string(74, ' ') + "ぬこ", ".", "S"}));
+  EXPECT_TEXT_EQ(Fta(), (Lines{std::string(74, ' ') + "ぬこ", ".", "S"}));
 
   options.NoAutoDate = false;
   options.NoAutoHandle = true;
   options.NoResHeader = false;
   WriteSignature(t.session(), 3, 0);
   EXPECT_EQ(Fta().size(), 4u);
-  EXPECT_EQ(Fta()[1], kBodyCloseLine) << "a mail reply's footer still closes the body mark";
+  EXPECT_TEXT_EQ(Fta()[1], kBodyCloseLine) << "a mail reply's footer still closes the body mark";
 }
 
 TEST_F(WriteSignatureTest, ClosingLinesOfEveryHost) {
@@ -127,9 +129,9 @@ TEST_F(WriteSignatureTest, ClosingLinesOfEveryHost) {
   for (const Case& c : cases) {
     t.session().HostType = c.host;
     WriteSignature(t.session(), 3, 0);
-    EXPECT_EQ(Fta(), c.mail) << c.host << " mail";
+    EXPECT_TEXT_EQ(Fta(), c.mail) << c.host << " mail";
     WriteSignature(t.session(), 3, 5);
-    EXPECT_EQ(Fta(), c.board) << c.host << " board";
+    EXPECT_TEXT_EQ(Fta(), c.board) << c.host << " board";
   }
 }
 
@@ -137,7 +139,7 @@ TEST_F(WriteSignatureTest, SignatureLineFollowsTheClock) {
   t.clock().Set({1997, 3, 1, 23, 0, 9});
   WriteSignature(t.session(), 3, 2);
   std::string line = "ORBEN ver 0.ぬらめ written in 1997/3/1 23:0:9.";
-  EXPECT_EQ(Fta()[0], std::string(78 - line.size(), ' ') + line);
+  EXPECT_TEXT_EQ(Fta()[0], std::string(78 - line.size(), ' ') + line);
 }
 
 }  // namespace

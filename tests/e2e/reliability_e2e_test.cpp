@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -58,10 +60,6 @@ std::string Script(const std::vector<std::string>& answers) {
 // The reader shows the mail first; "w" on it writes a mail reply.
 const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 
-bool Shows(const E2eResult& r, std::string_view text) {
-  return r.screen.find(text) != std::string::npos;
-}
-
 // An UpText of earlier posts, about `size` bytes, then `tail`.
 std::string EarlierPosts(std::size_t size, std::string_view tail) {
   std::string text;
@@ -97,15 +95,15 @@ TEST_P(FullDiskTest, TheUpTextKeepsExactlyItsBytes) {
   e2e.SetFileSizeLimit(static_cast<long long>(before.size()) + 100);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 27) << r.screen;  // EFBIG, the limit's "disk full"
-  EXPECT_TRUE(Shows(r, "書き込みますか？ [y]es / no >レスファイルに書き込めませんでした。\n"
-                       "書き込みは " + e2e.dir().string() + "/temp.001 に残っています。"
-                       "次に起動する前に保存して下さい。\nRuntime error 27 at ")) << r.screen;
-  EXPECT_FALSE(Shows(r, "書き込みました。"));
+  EXPECT_EQ(r.exit_code, 27) << Utf8Text(r.screen);  // EFBIG, the limit's "disk full"
+  EXPECT_THAT(r, ShowsText("書き込みますか？ [y]es / no >レスファイルに書き込めませんでした。\n"
+                           "書き込みは " + e2e.dir().string() + "/temp.001 に残っています。"
+                           "次に起動する前に保存して下さい。\nRuntime error 27 at "));
+  EXPECT_THAT(r, Not(ShowsText("書き込みました。")));
   EXPECT_TRUE(e2e.ReadFile("TEST.UPT") == before) << "the UpText changed";
   EXPECT_EQ(e2e.ReadFile("temp.001").compare(0, kMailReplyStart.size(), kMailReplyStart), 0)
       << "the post is no longer in its work file";
-  EXPECT_TRUE(r.errors.empty()) << r.errors;
+  EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +119,7 @@ TEST_F(ReliabilityE2eTest, APostThatFitsIsWrittenUnderTheSameLimit) {
   e2e.SetFileSizeLimit(static_cast<long long>(before.size()) + 64 * 1024);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
   const std::string after = e2e.ReadFile("TEST.UPT");
   const std::string kept = before.substr(0, before.size() - 1);
   ASSERT_GT(after.size(), kept.size());
@@ -137,20 +135,20 @@ TEST_F(ReliabilityE2eTest, ALogDeletedAfterItsHostRunEndsTheReaderWithError2) {
   e2e.WriteFile("orben.cfg", "SET BOSS=" + boss + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "z", "r", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 2) << r.screen;
+  EXPECT_EQ(r.exit_code, 2) << Utf8Text(r.screen);
   // The boss key ran on the main screen; "r" then finds no log to read.
-  EXPECT_TRUE(Shows(r, "KT Main (R,S,W,#,Q) >Runtime error 2 at ")) << r.screen;
+  EXPECT_THAT(r, ShowsText("KT Main (R,S,W,#,Q) >Runtime error 2 at "));
   EXPECT_FALSE(e2e.Exists("TEST.LOG"));
-  EXPECT_FALSE(Shows(r, "おつかれさまでした。"));
+  EXPECT_THAT(r, Not(ShowsText("おつかれさまでした。")));
 }
 
 TEST_F(ReliabilityE2eTest, CuttingIntoAMissingCutDirectoryEndsWithAnErrorAndWritesNothing) {
   e2e.WriteFile("orben.cfg", "SET CUT=nodir/" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "c", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 2) << r.screen;
-  EXPECT_TRUE(Shows(r, "カットアーティクルファイル名 : nodir/TEST.0\nRuntime error 2 at ")) << r.screen;
-  EXPECT_FALSE(Shows(r, "書き込みを切り出しました。"));
+  EXPECT_EQ(r.exit_code, 2) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : nodir/TEST.0\nRuntime error 2 at "));
+  EXPECT_THAT(r, Not(ShowsText("書き込みを切り出しました。")));
   EXPECT_FALSE(e2e.Exists("nodir"));
   for (const std::string& name : e2e.Files()) {
     if (name.rfind("TEST.", 0) == 0) {
@@ -177,13 +175,13 @@ TEST_P(UnwritableTmpTest, WorkFilesFallBackToTheCurrentDirectory) {
   e2e.WriteFile("orben.cfg", "SET TMP=" + GetParam().setting + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "!", "", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "テンポラリディレクトリが正しく設定されていません。\n"
-                       "カレントディレクトリにレンポラリファイルを作成します。\n"));
-  EXPECT_TRUE(Shows(r, "テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"));  // shown empty
-  EXPECT_TRUE(Shows(r, "書き込みました。"));
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT").compare(0, kMailReplyStart.size(), kMailReplyStart), 0);
-  EXPECT_EQ(e2e.ReadFile("afile"), "not a directory");
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("テンポラリディレクトリが正しく設定されていません。\n"
+                           "カレントディレクトリにレンポラリファイルを作成します。\n"));
+  EXPECT_THAT(r, ShowsText("テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"));  // shown empty
+  EXPECT_THAT(r, ShowsText("書き込みました。"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT").substr(0, kMailReplyStart.size()), kMailReplyStart);
+  EXPECT_TEXT_EQ(e2e.ReadFile("afile"), "not a directory");
   EXPECT_FALSE(e2e.Exists("nodir"));
 }
 
@@ -211,11 +209,11 @@ TEST_P(ConsoleEndTest, EndsWithError100AtThePrompt) {
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script(GetParam().answers), {}, 20);
 
   ASSERT_NE(r.exit_code, -1) << "the program hung or was killed";
-  EXPECT_EQ(r.exit_code, 100) << r.screen;
+  EXPECT_EQ(r.exit_code, 100) << Utf8Text(r.screen);
   const std::string ending = GetParam().prompt + "Runtime error 100 at console input.\n";
-  ASSERT_GE(r.screen.size(), ending.size()) << r.screen;
-  EXPECT_EQ(r.screen.substr(r.screen.size() - ending.size()), ending) << r.screen;
-  EXPECT_TRUE(r.errors.empty()) << r.errors;
+  ASSERT_GE(r.screen.size(), ending.size()) << Utf8Text(r.screen);
+  EXPECT_EQ(r.screen.substr(r.screen.size() - ending.size()), ending) << Utf8Text(r.screen);
+  EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
 }
 
 const std::string kReaderPrompt = "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >";
@@ -265,9 +263,9 @@ TEST_P(EditorResultTest, TheUpTextGetsTheLinesCutTo255Bytes) {
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen.substr(0, 4000);
-  EXPECT_TRUE(Shows(r, "書き込みました。"));
-  EXPECT_TRUE(Shows(r, "書き込み数‥‥‥‥‥‥‥‥‥  1個です。\n"));
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen.substr(0, 4000));
+  EXPECT_THAT(r, ShowsText("書き込みました。"));
+  EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  1個です。\n"));
   EXPECT_TRUE(e2e.ReadFile("TEST.UPT") == before + GetParam().appended) << "the UpText differs";
 }
 
@@ -312,9 +310,10 @@ TEST_P(HostileLogE2eTest, EveryHostKindReadsItAndTheProgramEndsNormally) {
     const E2eResult r = e2e.Run({"TEST.LOG"}, input, {}, 60);
 
     ASSERT_NE(r.exit_code, -1) << "the program hung or was killed";
-    EXPECT_EQ(r.exit_code, 0) << r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0);
-    EXPECT_TRUE(Shows(r, "おつかれさまでした。"));
-    EXPECT_TRUE(r.errors.empty()) << r.errors;
+    EXPECT_EQ(r.exit_code, 0)
+        << Utf8Text(r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0));
+    EXPECT_THAT(r, ShowsText("おつかれさまでした。"));
+    EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
   }
 }
 

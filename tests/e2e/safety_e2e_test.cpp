@@ -20,7 +20,9 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
 #include "support/small_disk.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -109,8 +111,8 @@ TEST_F(SafetyE2eTest, SixteenRunsPostingAtOnceKeepEveryPostWholeAndOnce) {
     e2e.WriteFile("go." + std::to_string(round), "");
     for (const E2eProcess& run : runs) {
       E2eResult r = e2e.Finish(run, 120);
-      EXPECT_EQ(r.exit_code, 0) << r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0);
-      EXPECT_TRUE(Shows(r, "書き込みました。\n"));
+      EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+      EXPECT_THAT(r, ShowsText("書き込みました。\n"));
     }
   }
 
@@ -140,17 +142,17 @@ TEST_F(SafetyE2eTest, ASecondRunKeepsItsWorkFilesInAPrivateFolder) {
   ASSERT_TRUE(WaitForFile(e2e.dir() / "ready.first"));
 
   E2eResult second = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {"POST_ID=second", "ROUND=second"});
-  EXPECT_EQ(second.exit_code, 0) << second.screen;
-  EXPECT_EQ(e2e.ReadFile("shared/temp.001"), PostFile("first", 5)) << "the first run's post file changed";
+  EXPECT_EQ(second.exit_code, 0) << Utf8Text(second.screen);
+  EXPECT_TEXT_EQ(e2e.ReadFile("shared/temp.001"), PostFile("first", 5)) << "the first run's post file changed";
   e2e.WriteFile("go.first", "");
   E2eResult first_result = e2e.Finish(first);
-  EXPECT_EQ(first_result.exit_code, 0) << first_result.screen;
+  EXPECT_EQ(first_result.exit_code, 0) << Utf8Text(first_result.screen);
 
-  EXPECT_EQ(e2e.ReadFile("used.first"), "shared/temp.001\n");
+  EXPECT_TEXT_EQ(e2e.ReadFile("used.first"), "shared/temp.001\n");
   const std::string used = e2e.ReadFile("used.second");
   EXPECT_TRUE(StartsWith(used, "shared/orben-")) << used;
   EXPECT_TRUE(used.ends_with("/temp.001\n")) << used;
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"), PostFile("second", 5) + PostFile("first", 5));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), PostFile("second", 5) + PostFile("first", 5));
   EXPECT_TRUE(FolderEntries(e2e.dir() / "shared").empty());
 }
 
@@ -175,11 +177,10 @@ TEST_F(SafetyE2eTest, AFullDiskLeavesTheUpTextAsItWasAndThePostInItsWorkFile) {
   for (int i = 0; i < 2000 / 19 + 1; ++i) input += "\n";  // the pages of the post, then "write it"
   const E2eResult r = e2e.Run({"TEST.LOG"}, input, {"POST_ID=large", "ROUND=large"});
 
-  EXPECT_EQ(r.exit_code, 28) << r.screen.substr(r.screen.size() - 1000);  // ENOSPC
-  EXPECT_TRUE(Shows(r, "書き込みますか？ [y]es / no >レスファイルに書き込めませんでした。\n"
-                       "書き込みは " + e2e.dir().string() + "/tmp/temp.001 に残っています。"
-                       "次に起動する前に保存して下さい。\nRuntime error 28 at appending to up/TEST.UPT.\n"))
-      << r.screen.substr(r.screen.size() - 1000);
+  EXPECT_EQ(r.exit_code, 28) << Utf8Text(r.screen);  // ENOSPC
+  EXPECT_THAT(r, ShowsText("書き込みますか？ [y]es / no >レスファイルに書き込めませんでした。\n"
+                           "書き込みは " + e2e.dir().string() + "/tmp/temp.001 に残っています。"
+                           "次に起動する前に保存して下さい。\nRuntime error 28 at appending to up/TEST.UPT.\n"));
   EXPECT_TRUE(e2e.ReadFile("up/TEST.UPT") == before) << "the UpText changed";
   EXPECT_TRUE(e2e.ReadFile("tmp/temp.001") == post) << "the post is no longer in its work file";
 }
@@ -200,9 +201,8 @@ TEST_F(SafetyE2eTest, ACutFileThatDidNotFitIsRemovedAgain) {
                                  kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "c", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 28) << r.screen.substr(r.screen.size() - 1000);
-  EXPECT_TRUE(Shows(r, "カットアーティクルファイル名 : cut/TEST.0\nRuntime error 28 at "))
-      << r.screen.substr(r.screen.size() - 1000);
+  EXPECT_EQ(r.exit_code, 28) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : cut/TEST.0\nRuntime error 28 at "));
   EXPECT_EQ(FolderEntries(e2e.dir() / "cut"), std::vector<std::string>{"filler"});
 }
 
@@ -270,12 +270,12 @@ TEST_F(SafetyE2eTest, BlanksInTmpAndUptStayInTheFileNames) {
                                  "SET UPT=up dir/" + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "#", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\nup dir/TEST.UPT\n");
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\nup dir/TEST.UPT\n");
   const std::string uptext = e2e.ReadFile("up dir/TEST.UPT");
-  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << uptext;
+  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
   // The post with the user's text, then what the editor added on "#".
-  EXPECT_TRUE(uptext.ends_with("S\r\n" + kEditorText + kEditorText)) << uptext;
+  EXPECT_TRUE(uptext.ends_with("S\r\n" + kEditorText + kEditorText)) << Utf8Text(uptext);
   EXPECT_FALSE(e2e.Exists("tmp"));
   EXPECT_FALSE(e2e.Exists("up"));
 }
@@ -291,12 +291,12 @@ TEST_F(SafetyE2eTest, FoldersNamedInUtf8SplitAtTheirSlash) {
                                  "SET UPT=" + up + "/" + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({ka + "/HOBBY.LOG"}, Script(kReplyToTheMail));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。\n"
-                       "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + ka + "/HOBBY.LOG\n"
-                       "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + up + "/HOBBY.UPT\n")) << r.screen;
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。\n"
+                           "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + ka + "/HOBBY.LOG\n"
+                           "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + up + "/HOBBY.UPT\n"));
   const std::string uptext = e2e.ReadFile(up + "/HOBBY.UPT");
-  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << uptext;
+  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
   EXPECT_TRUE(uptext.ends_with(kEditorText));
 }
 
@@ -324,9 +324,9 @@ TEST_P(UpTextClashTest, IsRefusedAtStartUp) {
   const std::string log_before = e2e.ReadFile(c.log);
   const E2eResult r = e2e.Run({c.log}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 1) << r.screen;
-  EXPECT_TRUE(r.screen.ends_with(c.message)) << r.screen;
-  EXPECT_FALSE(Shows(r, "★メニュー★"));
+  EXPECT_EQ(r.exit_code, 1) << Utf8Text(r.screen);
+  EXPECT_TRUE(r.screen.ends_with(c.message)) << Utf8Text(r.screen);
+  EXPECT_THAT(r, Not(ShowsText("★メニュー★")));
   EXPECT_TRUE(e2e.ReadFile(c.log) == log_before) << "the log changed";
 }
 
@@ -361,7 +361,7 @@ TEST(LogKindE2eTest, AFifoOrADeviceIsReportedLikeAMissingLog) {
     const E2eResult r = e2e.Run({log}, Script({"", "k", "q"}), {}, 20);
     ASSERT_NE(r.exit_code, -1) << log << ": the program hung";
     EXPECT_EQ(r.exit_code, 0) << log;
-    EXPECT_TRUE(r.screen.ends_with("    " + log + "がありません。\n")) << r.screen;
+    EXPECT_TRUE(r.screen.ends_with("    " + log + "がありません。\n")) << Utf8Text(r.screen);
   }
 }
 
@@ -393,12 +393,12 @@ TEST_P(ChangedLogTest, IsNoticedBeforeAnArticleIsShown) {
                                  "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script(c.answers));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
   const std::string notice = "ログファイル TEST.LOG がホストを選んだ後で書き換えられています。\n"
                              "記事を表示できません。メニューからホストを選び直して下さい。\n"
                              "【リターンキーを押して下さい。】\n★メインです。★\n";
-  EXPECT_EQ(Shows(r, notice), c.noticed) << r.screen;
-  EXPECT_EQ(Count(r.screen, kMailText), c.mail_shown) << r.screen;
+  EXPECT_THAT(r, ShowsTextIf(c.noticed, notice));
+  EXPECT_EQ(Count(r.screen, kMailText), c.mail_shown) << Utf8Text(r.screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -432,9 +432,9 @@ TEST_F(SafetyE2eTest, ALinkPlantedInTmpIsNeverWrittenThrough) {
   e2e.WriteFile("orben.cfg", "SET TMP=shared/" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "q", "w", "1", "題名", "", "", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, ELOOP) << r.screen;
-  EXPECT_TRUE(Shows(r, "Runtime error 40 at creating shared/temp.000.")) << r.screen;
-  EXPECT_EQ(e2e.ReadFile("victim"), "precious\r\n");
+  EXPECT_EQ(r.exit_code, ELOOP) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("Runtime error 40 at creating shared/temp.000."));
+  EXPECT_TEXT_EQ(e2e.ReadFile("victim"), "precious\r\n");
 }
 
 // --- typed control bytes --------------------------------------------------------------------
@@ -447,11 +447,11 @@ TEST_F(SafetyE2eTest, ControlBytesTypedIntoATitleAreDropped) {
   const E2eResult r =
       e2e.Run({"TEST.LOG"}, Script({"", "k", "w", "3", "新しい\x1a話\r題\x7f", "", "", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
   const std::string uptext = e2e.ReadFile("TEST.UPT");
   EXPECT_TRUE(StartsWith(uptext, Join({"ew", "3", "新しい話題", "y"}) + kBodyMark + kFooterHead))
-      << uptext;
-  EXPECT_TRUE(uptext.ends_with(kEditorText)) << uptext;
+      << Utf8Text(uptext);
+  EXPECT_TRUE(uptext.ends_with(kEditorText)) << Utf8Text(uptext);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 
 #include "platform/runtime_error.h"
 #include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -52,8 +54,8 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
-  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"), std::string::npos);
-  EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
+  EXPECT_THAT(AsText(out), ShowsText(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"));
+  EXPECT_THAT(AsText(out), ShowsText("開いているファイル \"TEST.LOG\"\n"));
   EXPECT_EQ(t.session().HostType, HostCode::None);
 }
 
@@ -94,7 +96,7 @@ TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
     t.UseFileNames();
     t.WriteFile("TEST.LOG", KtPosts(c.posts));
     BuildIndex(t.session(), *FindHostKind('K'));
-    EXPECT_EQ(t.console().output(), c.screen) << c.posts;
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.posts;
   }
 }
 

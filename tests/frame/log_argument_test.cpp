@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -61,8 +63,7 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
     EXPECT_EQ(f.UpTextPath.str(), c.uptext_path) << c.argument;
     EXPECT_EQ(f.CutBase.str(), c.cut_base) << c.argument;
     EXPECT_EQ(s.LogDir.str(), c.log_dir_after) << c.argument;
-    bool has_line = t.console().output().find(kFullPathLine) != std::string::npos;
-    EXPECT_EQ(has_line, c.full_path_line) << c.argument;
+    EXPECT_THAT(t.console(), ShowsTextIf(c.full_path_line, kFullPathLine)) << c.argument;
   }
 }
 
@@ -82,9 +83,9 @@ TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
   TestSession t({"TEST.LOG"});
   t.WriteFile("TEST.LOG", "line\r\n");
   EXPECT_TRUE(SettleFileNames(t.session()));
-  EXPECT_EQ(t.console().output(), kHeading +
-                                      "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
-                                      "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading +
+                                           "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
+                                           "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
 }
 
 TEST(SettleFileNamesTest, ALogWithoutExtensionIsOpenedByItsOwnName) {
@@ -99,19 +100,19 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   {
     TestSession t(std::vector<std::string>{});
     EXPECT_FALSE(SettleFileNames(t.session()));
-    EXPECT_EQ(t.console().output(), kHeading +
-                                        "KTBBSのログファイルネームを指定してね！\n"
-                                        "使い方:ORBEN [ログファイル] ([オプション])\n");
+    EXPECT_TEXT_EQ(t.console().output(), kHeading +
+                                             "KTBBSのログファイルネームを指定してね！\n"
+                                             "使い方:ORBEN [ログファイル] ([オプション])\n");
   }
   {
     TestSession t({"NONE.LOG"});
     std::filesystem::create_directories(t.dir() / "DIR.LOG");
     EXPECT_FALSE(SettleFileNames(t.session()));
-    EXPECT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
+    EXPECT_TEXT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
     TestSession d({"DIR.LOG"});
     std::filesystem::create_directories(d.dir() / "DIR.LOG");
     EXPECT_FALSE(SettleFileNames(d.session()));  // a folder is no log
-    EXPECT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
+    EXPECT_TEXT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
   }
 }
 
@@ -128,7 +129,7 @@ TEST(SettleFileNamesTest, NamesAreNeverCut) {
   EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.UPT");
   EXPECT_EQ(t.session().files.CutBase.str(), dir + "/x");
   EXPECT_EQ(t.session().files.TempFta.str(), dir + "/temp.fta");
-  EXPECT_EQ(t.console().output(), kHeading + "    " + dir + "/x.logがありません。\n");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading + "    " + dir + "/x.logがありません。\n");
 }
 
 }  // namespace

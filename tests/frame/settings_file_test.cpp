@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -82,7 +84,8 @@ TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
     for (const char* field : kAllFields) {
       std::string expected = std::string_view(field) == c.field ? c.value
                                                                   : FieldOf(defaults, field);
-      EXPECT_EQ(FieldOf(t.session().settings, field), expected) << c.line << " / " << field;
+      EXPECT_TEXT_EQ(FieldOf(t.session().settings, field), expected)
+          << QuotedText(c.line) << " / " << field;
     }
   }
   TestSession t;
@@ -145,7 +148,8 @@ TEST(DecodeOptionsTest, SetsTheFlagsOfTheOptionsNumber) {
     s.options = OptionFlags{};
     s.settings.Options = c.options;
     DecodeOptions(s);
-    EXPECT_EQ(t.console().output(), c.valid ? "" : "デフォルト値を採用します。\n") << c.options;
+    EXPECT_TEXT_EQ(t.console().output(), c.valid ? "" : "デフォルト値を採用します。\n")
+        << c.options;
     EXPECT_EQ(s.options.HandleRight, c.handle_right) << c.options;
     EXPECT_EQ(s.options.NoResHeader, c.no_res_header) << c.options;
     EXPECT_EQ(s.options.NoAutoDate, c.no_auto_date) << c.options;
@@ -180,8 +184,9 @@ TEST(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
   TestSession t({"hobby.log"});
   t.WriteFile("orben.cfg", "SET EDIT=ed\r\nSET MAIL(HOBBY)=MAIL\r\nSET UPEXT=TXT\x1aSET UPEXT=LOST\r\n");
   ReadSettings(t.session());
-  EXPECT_EQ(FirstLines(t.console().output(), 2),
-            std::string(kLookFor) + (t.dir() / "orben.cfg").string() + " の内容を有効にします。\n");
+  EXPECT_TEXT_EQ(
+      FirstLines(t.console().output(), 2),
+      std::string(kLookFor) + (t.dir() / "orben.cfg").string() + " の内容を有効にします。\n");
   EXPECT_EQ(t.session().settings.MailCommand, "MAIL");
   EXPECT_EQ(t.session().settings.UpExt, "TXT");  // byte 26 ends the file
 }
@@ -198,7 +203,7 @@ TEST(ReadSettingsTest, LinesEndedByALineFeedAloneAreReadOneByOne) {
               "SET HEADER=\n");
   ReadSettings(t.session());
   const Settings& s = t.session().settings;
-  EXPECT_EQ(s.User, "ひなた");
+  EXPECT_TEXT_EQ(s.User, "ひなた");
   EXPECT_EQ(s.MailCommand, "MAIL");
   EXPECT_EQ(s.UpExt, "TXT");
   EXPECT_EQ(s.Header, "");
@@ -212,17 +217,18 @@ TEST(ReadSettingsTest, LooksAlongThePathAndReportsAMissingFile) {
   Environment env({"Path=" + (t.dir() / "c").string() + ":" + (t.dir() / "a/b/").string()});
   Session s({"hobby.log"}, t.console(), t.runner(), t.clock(), env);
   ReadSettings(s);
-  EXPECT_EQ(FirstLines(t.console().output(), 2),
-            std::string(kLookFor) + (t.dir() / "a/b/orben.cfg").string() +
-                " の内容を有効にします。\n");
+  EXPECT_TEXT_EQ(FirstLines(t.console().output(), 2),
+                 std::string(kLookFor) + (t.dir() / "a/b/orben.cfg").string() +
+                     " の内容を有効にします。\n");
   EXPECT_EQ(s.settings.UptDir, "up/");
 
   t.console().ClearOutput();
   Environment empty({"PATH=" + (t.dir() / "c").string()});
   Session none({"hobby.log"}, t.console(), t.runner(), t.clock(), empty);
   ReadSettings(none);
-  EXPECT_EQ(FirstLines(t.console().output(), 2),
-            std::string(kLookFor) + "orben.cfg が見付かりません。デフォルト値を採用します。\n");
+  EXPECT_TEXT_EQ(
+      FirstLines(t.console().output(), 2),
+      std::string(kLookFor) + "orben.cfg が見付かりません。デフォルト値を採用します。\n");
 }
 
 }  // namespace

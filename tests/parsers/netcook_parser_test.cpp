@@ -9,6 +9,7 @@
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ TEST_F(NetCookParserTest, HeaderFieldsWithMissingMarks) {
     ASSERT_EQ(index_.ArticleCount, c.count);
     EXPECT_EQ(index_.Entry(1).Number, c.number);
     EXPECT_EQ(index_.Entry(1).Date, c.date);
-    EXPECT_EQ(index_.Entry(1).Title, c.title);
+    EXPECT_TEXT_EQ(index_.Entry(1).Title, c.title);
   }
 }
 

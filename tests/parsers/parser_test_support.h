@@ -12,6 +12,7 @@
 #include "index/article_index.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
 
 namespace parser_test {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(CutAnswerTest, DropsControlBytesAndKeepsAtMostMaxBytes) {
       {"abcdef\r", 3, "abc"},
       {"\x1a\x1a\x1a" "abcd", 3, "abc"},  // dropped bytes do not count
   };
-  for (const auto& c : cases) EXPECT_EQ(CutAnswer(c.typed, c.max), c.answer) << c.typed;
+  for (const auto& c : cases) EXPECT_TEXT_EQ(CutAnswer(c.typed, c.max), c.answer) << QuotedText(c.typed);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(SplitArgumentsTest, SplitsAtRunsOfBlanks) {
       {"  -a   b  ", {"-a", "b"}},
       {"/x HOST", {"/x", "HOST"}},
   };
-  for (const auto& [line, args] : cases) EXPECT_EQ(SplitArguments(line), args) << line;
+  for (const auto& [line, args] : cases) EXPECT_EQ(SplitArguments(line), args) << QuotedText(line);
 }
 
 TEST(PosixProgramRunnerTest, RunsTheProgramAndIgnoresOneThatCannotStart) {

@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -15,11 +16,11 @@ TEST(TextWriterTest, CreateReplacesAndCreateNewNeverDoes) {
   TextWriter w = TextWriter::Create("a.txt");
   w.WriteLine("one");
   w.Close();
-  EXPECT_EQ(t.ReadFile("a.txt"), "one\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("a.txt"), "one\r\n");
 
   TextWriter other;
   EXPECT_FALSE(TextWriter::CreateNew("a.txt", other));
-  EXPECT_EQ(t.ReadFile("a.txt"), "one\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("a.txt"), "one\r\n");
   ASSERT_TRUE(TextWriter::CreateNew("b.txt", other));
   other.Close();
   EXPECT_TRUE(t.Exists("b.txt"));

@@ -18,6 +18,7 @@
 
 #include "platform/runtime_error.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST(AppendBlockTest, DropsAByte26AmongTheLast128BytesAndWritesWhereItStood) {
     TextSource block("new\r\n");
     AppendOutcome outcome = AppendBlock("up.txt", block);
     EXPECT_TRUE(outcome.ok()) << c.name << ": " << outcome.place;
-    EXPECT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
+    EXPECT_TEXT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
   }
 }
 
@@ -118,10 +119,10 @@ TEST(AppendBlockTest, CreatesAMissingFile) {
   TestSession t;
   TextSource block("new\r\n");
   EXPECT_TRUE(AppendBlock("up.txt", block).ok());
-  EXPECT_EQ(t.ReadFile("up.txt"), "new\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("up.txt"), "new\r\n");
   TextSource again("more\r\n");
   EXPECT_TRUE(AppendBlock("up.txt", again).ok());
-  EXPECT_EQ(t.ReadFile("up.txt"), "new\r\nmore\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("up.txt"), "new\r\nmore\r\n");
 }
 
 struct FailureCase {
@@ -170,7 +171,7 @@ TEST(AppendBlockTest, AFailureAtAnyStepGivesTheFileBackItsOldBytes) {
     if (c.before == "-") {
       EXPECT_FALSE(t.Exists("up.txt")) << c.name;
     } else {
-      EXPECT_EQ(t.ReadFile("up.txt"), c.before) << c.name;
+      EXPECT_TEXT_EQ(t.ReadFile("up.txt"), c.before) << c.name;
     }
   }
 }
@@ -278,7 +279,7 @@ TEST(AppendBlockTest, WaitsForTheLockAndWritesAtTheEndAsItStandsThen) {
     int status = 0;
     ::waitpid(appender, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
-    EXPECT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
+    EXPECT_TEXT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
   }
 }
 
@@ -313,7 +314,7 @@ TEST(AppendBlockTest, SignalsWaitUntilTheBlockIsWhole) {
       ::_exit(3);  // reached only when the signal was lost
     });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
-    EXPECT_EQ(t.ReadFile("up.txt"), "old\r\n" + block_text) << signal;
+    EXPECT_TEXT_EQ(t.ReadFile("up.txt"), "old\r\n" + block_text) << signal;
   }
 }
 

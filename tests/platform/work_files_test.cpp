@@ -18,6 +18,7 @@
 #include "platform/text_writer.h"
 #include "platform/work_directory.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(WorkDirectoryTest, TheLockGoesWithTheClaimAndAPrivateFolderWithItsWorkFiles
     t.WriteFile(kept + "temp.001", "a post that could not be written");
   }
   // Ended without RemovePrivateFolder (a run-time error): the post stays.
-  EXPECT_EQ(t.ReadFile(kept + "temp.001"), "a post that could not be written");
+  EXPECT_TEXT_EQ(t.ReadFile(kept + "temp.001"), "a post that could not be written");
   WorkDirectory again;
   ASSERT_TRUE(again.Claim(""));
   EXPECT_FALSE(again.is_private()) << "the lock outlived its claim";
@@ -88,14 +89,14 @@ TEST(WorkFilesTest, ALinkInAWorkFilesPlaceIsNeverWrittenThrough) {
     EXPECT_EQ(e.code(), ELOOP);
   }
   EXPECT_FALSE(CanWriteFile("temp.000"));
-  EXPECT_EQ(t.ReadFile("victim"), "precious");
+  EXPECT_TEXT_EQ(t.ReadFile("victim"), "precious");
 }
 
 TEST(WorkFilesTest, CanWriteFileLeavesAnExistingFilesBytes) {
   TestSession t;
   t.WriteFile("test.tmp", "kept");
   EXPECT_TRUE(CanWriteFile("test.tmp"));
-  EXPECT_EQ(t.ReadFile("test.tmp"), "kept");
+  EXPECT_TEXT_EQ(t.ReadFile("test.tmp"), "kept");
 }
 
 TEST(LogFileTest, OnlyARegularFileCanBeOpenedForReading) {

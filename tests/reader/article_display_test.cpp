@@ -7,8 +7,10 @@
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "reader/reader_test_support.h"
-#include "support/test_session.h"
+#include "support/cp932_printing.h"
 #include "support/host_code_printing.h"
+#include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -29,11 +31,21 @@ struct EndCase {
   bool ends;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.host << " " << QuotedText(c.line) << (c.ends ? " ends" : " goes on");
+}
+
+// "KT_Ends_0": the host code, the outcome and the row.
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase>& info) {
+  return CodeName(info.param.host) + (info.param.ends ? "_Ends_" : "_GoesOn_") +
+         std::to_string(info.index);
+}
+
 class EndsArticleTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndsArticleTest, FollowsTheHostsRules) {
   const EndCase& c = GetParam();
-  EXPECT_EQ(EndsArticle(c.host, c.line), c.ends) << c.host << " [" << c.line << "]";
+  EXPECT_EQ(EndsArticle(c.host, c.line), c.ends) << c.host << " " << QuotedText(c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,13 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{HostCode::KT, "Received: from mx.example.jp", false},
         // An ordinary text line ends nothing anywhere.
         EndCase{HostCode::KT, "こんにちは。", false},
-        EndCase{HostCode::ERIK, "", false}));
+        EndCase{HostCode::ERIK, "", false}),
+    EndCaseName);
 
 TEST(QuoteLineTest, PutsAMarkInFrontAndKeeps255Bytes) {
-  EXPECT_EQ(QuoteLine(""), ">");
-  EXPECT_EQ(QuoteLine(" abc"), "> abc");
+  EXPECT_TEXT_EQ(QuoteLine(""), ">");
+  EXPECT_TEXT_EQ(QuoteLine(" abc"), "> abc");
   std::string full(255, 'a');
-  EXPECT_EQ(QuoteLine(full), ">" + std::string(254, 'a'));
+  EXPECT_TEXT_EQ(QuoteLine(full), ">" + std::string(254, 'a'));
 }
 
 class ExtractArticleTest : public ::testing::Test {

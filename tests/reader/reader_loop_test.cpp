@@ -7,8 +7,10 @@
 
 #include "platform/runtime_error.h"
 #include "reader/reader_test_support.h"
-#include "support/test_session.h"
 #include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
+#include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -64,6 +66,11 @@ struct NavigationCase {
   std::vector<int> shown;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name << ", typed:";
+  for (const std::string& answer : c.answers) *os << " " << QuotedText(answer);
+}
+
 class NavigationTest : public ReaderLoopTest,
                        public ::testing::WithParamInterface<NavigationCase> {};
 
@@ -100,21 +107,21 @@ TEST_F(ReaderLoopTest, AnIndexWithoutUnreadArticlesShowsNothingAndAsksNothing) {
                                         Article{.number = 2, .res_to = 2, .unread = false}});
   ts.WriteFile("TEST.LOG", reader_test::ArticleLog(2));
   EXPECT_TRUE(Read({}).empty());
-  EXPECT_EQ(ts.console().output(), "");
+  EXPECT_TEXT_EQ(ts.console().output(), "");
   EXPECT_EQ(state.CurrentArticle, 3);
 }
 
 TEST_F(ReaderLoopTest, ShowsTheScreenOfARootWithResponses) {
   UseThreads();
   Read({"q"});
-  EXPECT_EQ(ts.console().output(),
-            "\x1b[2J[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
-            "Article 1\n"
-            "レスが 2 個付いてます。\n"
-            "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
-            "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
-            "\n"
-            "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  EXPECT_TEXT_EQ(ts.console().output(),
+                 "\x1b[2J[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
+                 "Article 1\n"
+                 "レスが 2 個付いてます。\n"
+                 "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
+                 "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
+                 "\n"
+                 "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
 struct HeaderCase {
@@ -125,6 +132,10 @@ struct HeaderCase {
   const char* command_line;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name << ", header " << QuotedText(c.header);
+}
+
 class HeaderTest : public ReaderLoopTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
@@ -133,8 +144,8 @@ TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
   UseOne(c.article);
   Read({"q"});
   const std::string& out = ts.console().output();
-  EXPECT_NE(out.find(std::string("]\x1b[7m") + c.header + "\x1b[m\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(std::string("\n") + c.command_line + "\n[o]"), std::string::npos) << out;
+  EXPECT_THAT(AsText(out), ShowsText(std::string("]\x1b[7m") + c.header + "\x1b[m\n"));
+  EXPECT_THAT(AsText(out), ShowsText(std::string("\n") + c.command_line + "\n[o]"));
 }
 
 constexpr const char* kNextTopic = "[RET]次の話題 [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る";
@@ -160,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ReaderLoopTest, ThePositionCountsReadEntriesToo) {
   UseThreads();
   Read({"", "", "", "q"});
-  EXPECT_NE(ts.console().output().find("[    5/    7]"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("[    5/    7]"));
 }
 
 struct RefusalCase {
@@ -172,6 +183,10 @@ struct RefusalCase {
   const char* message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name << ", " << c.host << " " << QuotedText(c.command);
+}
+
 class MailRefusalTest : public ReaderLoopTest,
                         public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -182,8 +197,7 @@ TEST_P(MailRefusalTest, WritesTheLineAndShowsTheArticleAgain) {
   ts.session().settings.Editor = "editor";
   UseOne(Article{.board = c.board, .number = 5, .res_to = 5});
   EXPECT_EQ(Read({c.command, "q"}), (std::vector<int>{1, 1}));
-  EXPECT_NE(ts.console().output().find(std::string(">") + c.message + "\n\x1b[2J"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText(std::string(">") + c.message + "\n\x1b[2J"));
   EXPECT_TRUE(ts.runner().starts.empty());
   EXPECT_FALSE(ts.Exists("TEST.UPT"));
 }
@@ -221,8 +235,8 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
     ASSERT_EQ(fresh.runner().starts.size(), 1u) << command;
     EXPECT_EQ(fresh.runner().starts[0].file, "temp.001");
     std::string uptext = fresh.ReadFile("TEST.UPT");
-    EXPECT_NE(uptext.find("SENDER1\r\n"), std::string::npos) << uptext;
-    EXPECT_NE(uptext.find(">Article 1\r\n"), std::string::npos) << uptext;
+    EXPECT_THAT(AsText(uptext), ShowsText("SENDER1\r\n"));
+    EXPECT_THAT(AsText(uptext), ShowsText(">Article 1\r\n"));
     EXPECT_EQ(fresh.session().counters.PostCount, 1);
   }
 }
@@ -238,7 +252,7 @@ TEST_F(ReaderLoopTest, AMovedPostToNoBoardComposesNothing) {
 TEST_F(ReaderLoopTest, CutSavesTheShownArticleAndShowsItAgain) {
   UseThreads();
   EXPECT_EQ(Read({"", "c", "", "q"}), (std::vector<int>{1, 2, 2}));
-  EXPECT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
+  EXPECT_TEXT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
   EXPECT_EQ(ts.session().counters.CutCount, 1);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
     EXPECT_EQ(t.runner().starts[0].program, c.program) << c.name;
     EXPECT_EQ(t.runner().starts[0].command_line, c.command_line) << c.name;
     EXPECT_EQ(t.runner().starts[0].file, c.file) << c.name;
-    EXPECT_EQ(t.console().output(), c.screen) << c.name;
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.name;
   }
 }
 
@@ -52,7 +53,7 @@ TEST(ExternalProgramsTest, UnsetViewerBossAndLoaderStartNothing) {
   RunBoss(t.session());
   StartBgLoader(t.session());
   EXPECT_TRUE(t.runner().starts.empty());
-  EXPECT_EQ(t.console().output(), "");
+  EXPECT_TEXT_EQ(t.console().output(), "");
 }
 
 TEST(ExternalProgramsTest, EditFileStartsTheEditorOnThePostFile) {
@@ -63,8 +64,8 @@ TEST(ExternalProgramsTest, EditFileStartsTheEditorOnThePostFile) {
     t.WriteFile(file, "written\r\n");
   };
   EditFile(t.session(), "temp.001");
-  EXPECT_EQ(t.ReadFile("temp.001"), "written\r\n");
-  EXPECT_EQ(t.console().output(), "\x1b[2J\x1b[2J");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.001"), "written\r\n");
+  EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[2J");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/runtime_error.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ TEST(ShowFileTest, PausesAfter18LinesThenAfterEvery19) {
   t.WriteFile("article.txt", NumberedLines(40));
   t.Type({"", ""});
   ShowFile(t.session(), "article.txt");
-  EXPECT_EQ(t.console().output(),
-            Shown(1, 18) + kContinue + Shown(19, 37) + kContinue + Shown(38, 40));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 Shown(1, 18) + kContinue + Shown(19, 37) + kContinue + Shown(38, 40));
   EXPECT_FALSE(t.console().InputLeft());
 }
 
@@ -45,7 +46,7 @@ TEST(ShowFileTest, ArticleWorkFileIsCutShortOnlyWhenAViewerIsSet) {
     t.session().settings.Viewer = "/usr/bin/less";
     t.WriteFile("temp.002", NumberedLines(40));
     ShowFile(t.session(), "temp.002");
-    EXPECT_EQ(t.console().output(), Shown(1, 17) + kCutShort);
+    EXPECT_TEXT_EQ(t.console().output(), Shown(1, 17) + kCutShort);
   }
   {
     TestSession t;
@@ -53,8 +54,8 @@ TEST(ShowFileTest, ArticleWorkFileIsCutShortOnlyWhenAViewerIsSet) {
     t.WriteFile("temp.002", NumberedLines(40));
     t.Type({"", ""});
     ShowFile(t.session(), "temp.002");
-    EXPECT_EQ(t.console().output(),
-              Shown(1, 18) + kContinue + Shown(19, 37) + kContinue + Shown(38, 40));
+    EXPECT_TEXT_EQ(t.console().output(),
+                   Shown(1, 18) + kContinue + Shown(19, 37) + kContinue + Shown(38, 40));
   }
   {
     // Another file is shown whole even with a viewer.
@@ -63,7 +64,7 @@ TEST(ShowFileTest, ArticleWorkFileIsCutShortOnlyWhenAViewerIsSet) {
     t.session().settings.Viewer = "/usr/bin/less";
     t.WriteFile("temp.001", NumberedLines(18));
     ShowFile(t.session(), "temp.001");
-    EXPECT_EQ(t.console().output(), Shown(1, 18));
+    EXPECT_TEXT_EQ(t.console().output(), Shown(1, 18));
   }
 }
 
@@ -72,7 +73,7 @@ TEST(ShowFileTest, EmptyFileShowsOneEmptyLineAndMissingFileIsARunTimeError) {
   t.UseFileNames();
   t.WriteFile("empty.txt", "");
   ShowFile(t.session(), "empty.txt");
-  EXPECT_EQ(t.console().output(), "\n");
+  EXPECT_TEXT_EQ(t.console().output(), "\n");
   EXPECT_THROW(ShowFile(t.session(), "missing.txt"), RuntimeError);
 }
 
@@ -82,9 +83,9 @@ TEST(PagePauseTest, CountsLinesUpToAPageAndClearScreenStartsAgain) {
   t.Type({"typed text is ignored"});
   ClearScreen(t.session());
   for (int i = 0; i < 4; ++i) PagePause(t.session());
-  EXPECT_EQ(t.console().output(), "\x1b[2J");
+  EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J");
   PagePause(t.session());
-  EXPECT_EQ(t.console().output(), "\x1b[2J" + kContinue);
+  EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J" + kContinue);
   EXPECT_EQ(t.session().PageLineCount, 0);
 }
 
@@ -95,7 +96,7 @@ TEST(ClearWorkFilesTest, EmptiesAllFiveWorkFiles) {
   ClearWorkFiles(t.session());
   for (const char* name : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
     EXPECT_TRUE(t.Exists(name)) << name;
-    EXPECT_EQ(t.ReadFile(name), "") << name;
+    EXPECT_TEXT_EQ(t.ReadFile(name), "") << name;
   }
 }
 

@@ -10,8 +10,9 @@
 //   e2e.CopyFixture("kt_small.log", "TEST.LOG");
 //   e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeEditor("ed.sh", "echo hi >> \"$1\"") + "\r\n");
 //   E2eResult r = e2e.Run({"TEST.LOG"}, "\nk\nq\nq\n");
-//   EXPECT_EQ(r.exit_code, 0);
-//   EXPECT_EQ(e2e.ReadFile("TEST.UPT"), "...");
+//   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+//   EXPECT_THAT(r, ShowsText("書き込みました。"));        // support/screen_matcher.h
+//   EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), "...");      // support/text_diff.h
 #pragma once
 
 #include <filesystem>

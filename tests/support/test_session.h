@@ -15,6 +15,7 @@
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "session/session.h"
+#include "support/cp932_printing.h"
 
 // Records each program start; optionally runs a callback in its place, so a
 // test can play the editor (write into the post file).
