@@ -9,6 +9,7 @@
 #include "parsers/count_log_posts.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
+#include "platform/file_identity.h"
 #include "platform/line_reader.h"
 #include "reader/main_screen.h"
 #include "session/external_programs.h"
@@ -112,6 +113,8 @@ void BuildIndex(Session& session, const HostKind& kind) {
   {
     LineReader log(log_path, LineReader::LineEnds::kLog);
     kind.parse(log, session.HostType, session.index);
+    // The reader later makes sure that the log is still this one.
+    session.indexed_log = IdentifyFile(log.descriptor());
   }
   ReportDuplicates(console, FinishIndex(session.index));
 }
