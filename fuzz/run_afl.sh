@@ -26,7 +26,7 @@ cpus=$(nproc 2>/dev/null || echo 4)
 jobs=${FUZZ_JOBS:-$(( (cpus - 2) / 4 > 0 ? (cpus - 2) / 4 : 1 ))}
 build=$root/build-afl
 out=${FUZZ_OUT:-$build/findings}
-targets=(host_run settings header program)
+targets=(host_run settings header program append)
 
 if ! command -v afl-fuzz >/dev/null; then
   if [ "$(id -u)" = 0 ]; then apt-get install -y afl++; else echo "afl++ is not installed" >&2; exit 1; fi

@@ -13,6 +13,7 @@
 #include "frame/host_menu.h"
 #include "frame/log_argument.h"
 #include "frame/settings_file.h"
+#include "frame/uptext_check.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -72,6 +73,7 @@ void ResetRun(Session& session) {
   session.files = FileNames{};
   session.counters = RunCounters{};
   session.HostType = HostCode::None;
+  session.indexed_log = FileIdentity{};
   session.PageLineCount = 0;
 }
 
@@ -89,8 +91,16 @@ void ShowSummary(Session& session) {
 }
 
 void RemoveWorkFiles(Session& session) {
-  for (const ShortText<64>* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
+  for (const PathText* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
   DeleteFileQuietly(session.settings.TmpDir.str() + "test.tmp");
+  session.work_dir.RemovePrivateFolder();
+}
+
+// An end before the host menu leaves the shared TMP folder as it is, and no
+// private folder behind.
+int EndBeforeTheMenu(Session& session, int exit_code) {
+  session.work_dir.RemovePrivateFolder();
+  return exit_code;
 }
 
 }  // namespace
@@ -100,7 +110,8 @@ int RunOrben(Session& session) {
   ShowTitleScreen(session);
   ReadSettings(session);
   CheckEnvironment(session);
-  if (!SettleFileNames(session)) return 0;
+  if (!SettleFileNames(session)) return EndBeforeTheMenu(session, 0);
+  if (!UpTextStandsApart(session)) return EndBeforeTheMenu(session, 1);
   RunHostMenu(session);
   ShowSummary(session);
   RemoveWorkFiles(session);

@@ -98,7 +98,7 @@ void RunHostMenu(Session& session) {
   }
 }
 
-HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
+HostRunResult ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
                           ArticleIndex& index) {
   return ReadHostRun(log_path, kind.code, kind.read, host_type, index);
 }
@@ -108,10 +108,12 @@ HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, Hos
 void BuildIndex(Session& session, const HostKind& kind) {
   Console& console = session.console;
   console.WriteLine("書き込み数のチェックをします。");
-  const HostRunCounts counts =
+  const HostRunResult run =
       ReadHostRun(session.files.LogPath.str(), kind, session.HostType, session.index);
-  ReportPostCount(console, session.HostType, counts.posts);
-  ReportDuplicates(console, counts.finish);
+  // The reader later makes sure that the log is still this one.
+  session.indexed_log = run.log;
+  ReportPostCount(console, session.HostType, run.posts);
+  ReportDuplicates(console, run.finish);
 }
 
 void RunHost(Session& session, const HostKind& kind) {

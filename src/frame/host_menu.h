@@ -28,7 +28,7 @@ const HostKind* FindHostKind(char letter);
 void RunHostMenu(Session& session);
 // The data half of a host run of this kind, without a console (see
 // parsers/host_log.h).
-HostRunCounts ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
+HostRunResult ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
                           ArticleIndex& index);
 // One host run: reset, post count and parser, finishing, main screen.
 void RunHost(Session& session, const HostKind& kind);

@@ -3,8 +3,7 @@
 // a plain name is looked for in the LOG directory. Names are opened as they
 // are given: no "." is added to a name without one, as "HOBBY." would name
 // another file than HOBBY. The directory settings are joined to the names as
-// they stand (they end in "/" or are empty), and every name is cut to 64
-// bytes.
+// they stand (they end in "/" or are empty), and every name is kept whole.
 #include "frame/log_argument.h"
 
 #include "platform/bytes.h"
@@ -17,16 +16,10 @@ namespace {
 
 constexpr std::size_t kArgumentMax = 255;
 
-// The bytes up to and including the last "/", empty when there is none.
-std::size_t DirectoryPart(std::string_view argument) {
-  std::size_t slash = argument.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
 // An argument with a directory: the directory becomes LOG, and the name with
 // its whole extension is what remains of it.
 std::string SplitOffDirectory(Session& session, const std::string& argument) {
-  std::size_t directory = DirectoryPart(argument);
+  std::size_t directory = DirectoryLength(argument);
   session.settings.LogDir = std::string_view(argument).substr(0, directory);
   session.console.WriteLine("ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。");
   return argument.substr(directory);
@@ -59,7 +52,7 @@ bool SettleFileNames(Session& session) {
     console.WriteLine("使い方:ORBEN [ログファイル] ([オプション])");
     return false;
   }
-  if (DirectoryPart(argument) > 0) argument = SplitOffDirectory(session, argument);
+  if (DirectoryLength(argument) > 0) argument = SplitOffDirectory(session, argument);
   SettleDerivedNames(session, argument);
 
   const FileNames& f = session.files;

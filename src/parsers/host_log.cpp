@@ -1,14 +1,15 @@
 #include "parsers/host_log.h"
 
-HostRunCounts ReadHostRun(const std::string& log_path, HostCode code, HostLogReader read,
+HostRunResult ReadHostRun(const std::string& log_path, HostCode code, HostLogReader read,
                           HostCode& host_type, ArticleIndex& index) {
   index.Reset();
   host_type = code;
-  HostRunCounts counts;
+  HostRunResult run;
   {
     LineReader log(log_path, LineReader::LineEnds::kLog);
-    counts.posts = read(log, host_type, index);
+    run.posts = read(log, host_type, index);
+    run.log = IdentifyFile(log.descriptor());
   }
-  counts.finish = FinishIndex(index);
-  return counts;
+  run.finish = FinishIndex(index);
+  return run;
 }

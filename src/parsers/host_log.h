@@ -17,6 +17,7 @@
 #include "parsers/host_code.h"
 #include "parsers/line_filter.h"
 #include "parsers/post_count.h"
+#include "platform/file_identity.h"
 #include "platform/line_reader.h"
 
 // The slots a parser fills: slot 1 upwards, the one being filled moving on
@@ -91,16 +92,19 @@ std::int16_t ReadHostLog(LineReader& log, HostCode& host_type, ArticleIndex& ind
 // What the host-kind table holds for each host: ReadHostLog<its family>.
 using HostLogReader = std::int16_t (*)(LineReader& log, HostCode& host_type, ArticleIndex& index);
 
-// What a host run tells the user: the post total (signed 16-bit, it may be
-// below zero) and what finishing found.
-struct HostRunCounts {
+// What the data half of a host run gives: what the user is told (the post
+// total, signed 16-bit and so perhaps below zero, and what finishing found)
+// and the log as it was read, so that the reader can tell whether it is
+// still that log.
+struct HostRunResult {
   std::int16_t posts = 0;
   FinishCounts finish;
+  FileIdentity log;
 };
 
 // The data half of a host run, without a console: resets the index, sets
 // host_type to `code` (the menu's), reads the log once with `read` (the post
 // count settles the final code while the parser fills the index) and
 // finishes the index. A log that cannot be read is a run-time error.
-HostRunCounts ReadHostRun(const std::string& log_path, HostCode code, HostLogReader read,
+HostRunResult ReadHostRun(const std::string& log_path, HostCode code, HostLogReader read,
                           HostCode& host_type, ArticleIndex& index);

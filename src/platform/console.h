@@ -32,8 +32,9 @@ class Console {
   virtual ~Console() = default;
   virtual void Write(std::string_view bytes) = 0;
   // Reads one answer line, keeping at most `max` bytes of it (the rest of the
-  // line is ignored). A carriage return before the line feed is dropped; a
-  // last line without a line feed still counts.
+  // line is ignored). Control bytes (below 0x20 except tab, and 0x7F) are
+  // dropped, the carriage return before the line feed with them; a last line
+  // without a line feed still counts.
   virtual std::string ReadLine(std::size_t max = kAnswerMax) = 0;
   // Writes out what is buffered (before an external program starts).
   virtual void Flush() {}
@@ -95,6 +96,7 @@ class MemoryConsole : public Console {
   std::string output_;
 };
 
-// Splits one answer from `pending` bytes the way the console does; shared by
-// the consoles so that every one keeps the same rules.
+// One answer from the bytes of a typed line (without its line feed) the way
+// the console takes it: control bytes dropped, at most `max` bytes kept.
+// Shared by the consoles so that every one keeps the same rules.
 std::string CutAnswer(std::string_view line, std::size_t max);

@@ -50,6 +50,9 @@ class LineReader {
   void Skip(std::int64_t n);
   // Goes back to the first line (the file stays open).
   void Rewind();
+  // The open file (-1 for bytes in memory), for questions about it such as
+  // whether it is still the file it was.
+  int descriptor() const { return fd_; }
 
  private:
   static constexpr std::size_t kHeldMax = 4096;

@@ -42,7 +42,8 @@ ProgramEnd PosixProgramRunner::Run(const std::string& program, std::string_view 
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);  // the program ignores it; the child must not
+  sigaddset(&defaults, SIGPIPE);  // the program ignores these two; the child must not
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 

@@ -28,7 +28,7 @@ class ProgramRunner {
 
 // Starts the program file directly (no shell). While the child runs, SIGINT
 // and SIGQUIT are ignored here and take their default handling in the child
-// (SIGPIPE too, which the program ignores throughout).
+// (SIGPIPE and SIGXFSZ too, which the program ignores throughout).
 class PosixProgramRunner : public ProgramRunner {
  public:
   ProgramEnd Run(const std::string& program, std::string_view command_line,

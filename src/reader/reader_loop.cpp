@@ -3,7 +3,9 @@
 // that are not unread are passed over forward, or backward while the user is
 // going back (SkipBackward); after "s" responses are passed over until the
 // next root (SkipToTopic). Leaving the table at either end, or "q", returns
-// to the main screen. The log stays open while the loop runs.
+// to the main screen. The log stays open while the loop runs, and before each
+// article the loop makes sure that it is still the log the index was read
+// from.
 #include "reader/reader_loop.h"
 
 #include <string>
@@ -13,6 +15,7 @@
 #include "composer/signature.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
+#include "platform/file_identity.h"
 #include "platform/line_reader.h"
 #include "reader/article_display.h"
 #include "reader/board_selection.h"
@@ -83,6 +86,22 @@ void ShowArticle(Session& session, LineReader& log, ReaderState& state, const Ar
   ShowHeaderLine(session, state, entry);
   ShowFile(session, session.files.Temp002.str());
   ShowCommandLines(session, entry);
+}
+
+// The index knows the log only as its host run read it: a log replaced, cut
+// short or rewritten since would show (and quote) other text at the lines
+// the index names. A log that only grew is still the same. Without a record
+// of the host run there is nothing to compare.
+bool LogAsIndexed(const Session& session, const LineReader& log) {
+  return !session.indexed_log.known || StillTheSameFile(log.descriptor(), session.indexed_log);
+}
+
+// Nothing of the changed log is shown; the loop ends, back to the main screen.
+void ReportChangedLog(Session& session) {
+  session.console.WriteLine("ログファイル " + session.files.LogPath.str() +
+                            " がホストを選んだ後で書き換えられています。");
+  session.console.WriteLine("記事を表示できません。メニューからホストを選び直して下さい。");
+  WaitForEnter(session, "【リターンキーを押して下さい。】");
 }
 
 void ComposeAndAppend(Session& session, const ReaderState& state, std::int16_t board,
@@ -190,6 +209,10 @@ void ReadArticles(Session& session, ReaderState& state) {
       continue;
     }
     state.SkipToTopic = false;
+    if (!LogAsIndexed(session, log)) {
+      ReportChangedLog(session);
+      return;
+    }
     ShowArticle(session, log, state, entry);
     command = session.console.ReadCommand();
     ActOn(session, state, command, entry);

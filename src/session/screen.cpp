@@ -55,7 +55,7 @@ void ShowFile(Session& session, const std::string& file) {
 }
 
 void ClearWorkFiles(Session& session) {
-  for (const ShortText<64>* name : session.files.WorkFiles()) CreateEmptyFile(name->str());
+  for (const PathText* name : session.files.WorkFiles()) CreateEmptyFile(name->str());
 }
 
 void WaitForEnter(Session& session, std::string_view prompt) {

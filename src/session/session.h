@@ -1,6 +1,7 @@
 // The state of one run of the program, handed to every part of it: the
 // console and the other seams to the system, the settings, the file names,
-// the run counters, the host kind of the current host run and the index.
+// the run counters, the host kind of the current host run, the index and
+// the log it was read from, and the folder that holds the work files.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,9 @@
 
 #include "index/article_index.h"
 #include "parsers/host_code.h"
+#include "platform/file_identity.h"
 #include "platform/short_text.h"
+#include "platform/work_directory.h"
 #include "session/file_names.h"
 #include "session/settings.h"
 
@@ -44,4 +47,6 @@ struct Session {
   HostCode HostType = HostCode::None;  // None while the host menu is shown
   std::int16_t PageLineCount = 0;  // lines since the last clear or pause
   ArticleIndex index;
+  FileIdentity indexed_log;  // the log as the last host run read it
+  WorkDirectory work_dir;    // the TMP folder this run holds, or its private folder
 };

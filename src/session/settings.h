@@ -14,18 +14,18 @@ struct Settings {
   ShortText<78> Header{"【『 $t 』by $h さんに対して】"};
   ShortText<8> MailCommand;
   ShortText<4> Options{"270"};
-  ShortText<64> TmpDir;
-  ShortText<64> LogDir;
-  ShortText<64> UptDir;
-  ShortText<64> CutDir;
-  ShortText<64> Editor;
-  ShortText<64> Viewer;
-  ShortText<64> Boss;
-  ShortText<64> BossOptions;
+  PathText TmpDir;
+  PathText LogDir;
+  PathText UptDir;
+  PathText CutDir;
+  PathText Editor;
+  PathText Viewer;
+  PathText Boss;
+  PathText BossOptions;
   ShortText<64> UpExt{"UPT"};
-  ShortText<64> BgLoader;
-  ShortText<64> BgName;
-  ShortText<64> BgOptions;
+  PathText BgLoader;
+  PathText BgName;
+  PathText BgOptions;
 };
 
 // Decoded from the options number (default "270": HandleRight and 14 lines).

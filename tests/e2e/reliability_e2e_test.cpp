@@ -96,9 +96,13 @@ TEST_P(FullDiskTest, TheUpTextKeepsExactlyItsBytes) {
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
   EXPECT_EQ(r.exit_code, 27) << Utf8Text(r.screen);  // EFBIG, the limit's "disk full"
-  EXPECT_THAT(r, ShowsText("書き込みますか？ [y]es / no >\nRuntime error 27 at "));
+  EXPECT_THAT(r, ShowsText("書き込みますか？ [y]es / no >レスファイルに書き込めませんでした。\n"
+                           "書き込みは " + e2e.dir().string() + "/temp.001 に残っています。"
+                           "次に起動する前に保存して下さい。\nRuntime error 27 at "));
   EXPECT_THAT(r, Not(ShowsText("書き込みました。")));
   EXPECT_TRUE(e2e.ReadFile("TEST.UPT") == before) << "the UpText changed";
+  EXPECT_EQ(e2e.ReadFile("temp.001").compare(0, kMailReplyStart.size(), kMailReplyStart), 0)
+      << "the post is no longer in its work file";
   EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
 }
 

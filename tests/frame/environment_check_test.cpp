@@ -94,14 +94,15 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     EXPECT_THAT(c.t.console(), ShowsText(kBadTmp + kNoMail));
   }
   {
-    // So long that the WorkFile names would be cut into one another.
+    // A deep folder is kept whole: names are never cut.
     CheckSession c;
-    std::string deep = std::string(57, 'd') + "/";
+    std::string deep = std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
     std::filesystem::create_directories(c.t.dir() / deep);
     c.s().settings.TmpDir = deep;
     CheckEnvironment(c.s());
-    EXPECT_EQ(c.s().settings.TmpDir, "");
-    EXPECT_THAT(c.t.console(), ShowsText(kBadTmp));
+    EXPECT_EQ(c.s().settings.TmpDir, deep);
+    EXPECT_TRUE(c.t.Exists(deep + "test.tmp"));
+    EXPECT_THAT(c.t.console(), Not(ShowsText(kBadTmp)));
   }
 }
 

@@ -36,6 +36,9 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
       {"./a.log", "L/", "", "", "UPT", "./a.log", "a.UPT", "a", "./", true},
       {"dir/x.log", "", "", "", "UPT", "dir/x.log", "x.UPT", "x", "dir/", true},
       {"dir/hobby", "", "", "", "UPT", "dir/hobby", "hobby.UPT", "hobby", "dir/", true},
+      // A folder named in UTF-8 ("か/"): its last byte, 0x8B, is no lead byte here.
+      {"\xE3\x81\x8B/hobby.log", "", "", "", "UPT", "\xE3\x81\x8B/hobby.log", "hobby.UPT", "hobby",
+       "\xE3\x81\x8B/", true},
       // A "." in the directory only: the UpText takes the whole name.
       {"/aa.bb/logname", "", "", "", "UPT", "/aa.bb/logname", "logname.UPT", "logname",
        "/aa.bb/", true},
@@ -114,15 +117,20 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   }
 }
 
-TEST(SettleFileNamesTest, NamesLongerThan64BytesAreCut) {
-  std::string dir(60, 'd');
+// A cut name would open another file, possibly the log itself.
+TEST(SettleFileNamesTest, NamesAreNeverCut) {
+  const std::string dir = std::string(200, 'd') + "/" + std::string(200, 'e');
   TestSession t({"x.log"});
   t.session().settings.LogDir = dir + "/";
   t.session().settings.UptDir = dir + "/";
+  t.session().settings.CutDir = dir + "/";
+  t.session().settings.TmpDir = dir + "/";
   SettleFileNames(t.session());
-  EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.l");
-  EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.U");
-  EXPECT_TEXT_EQ(t.console().output(), kHeading + "    " + dir + "/x.lがありません。\n");
+  EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.log");
+  EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.UPT");
+  EXPECT_EQ(t.session().files.CutBase.str(), dir + "/x");
+  EXPECT_EQ(t.session().files.TempFta.str(), dir + "/temp.fta");
+  EXPECT_TEXT_EQ(t.console().output(), kHeading + "    " + dir + "/x.logがありません。\n");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ constexpr const char* kAllFields[] = {"ORBEN", "TMP",     "LOG",   "UPT",      "
 
 TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
   const std::string long_header(100, 'h');
-  const std::string long_tmp(70, 't');
+  const std::string long_tmp(240, 't');
   const SettingsLineCase cases[] = {
       {"set Edit=C:\\BIN\\ED.EXE", "HOBBY", "EDIT", "C:\\BIN\\ED.EXE"},
       {"SET EDIT= vz", "HOBBY", "EDIT", " vz"},
@@ -92,7 +92,7 @@ TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
   ApplySettingsLine(t.session(), "SET HEADER=" + long_header, "X");
   ApplySettingsLine(t.session(), "SET TMP=" + long_tmp, "X");
   EXPECT_EQ(t.session().settings.Header.str(), long_header.substr(0, 78));
-  EXPECT_EQ(t.session().settings.TmpDir.str(), long_tmp.substr(0, 64));
+  EXPECT_EQ(t.session().settings.TmpDir.str(), long_tmp);  // a folder name is never cut
 }
 
 TEST(ApplySettingsLineTest, LaterLinesOverrideEarlierOnes) {
@@ -106,10 +106,11 @@ TEST(ApplySettingsLineTest, LaterLinesOverrideEarlierOnes) {
 TEST(LogBaseNameTest, TakesTheFileNameBeforeItsFirstDotUpperCased) {
   const std::pair<const char*, const char*> cases[] = {
       {"hobby.log", "HOBBY"},
-      {"C:\\LOG\\HOBBYNET.LOG", "HOBBYNET"},
+      {"C:\\LOG\\HOBBYNET.LOG", "C:\\LOG\\H"},  // "\\" and ":" are bytes of the name
       {"logs/sub.dir/net.a.b", "NET"},
       {"verylongname.log", "VERYLONG"},
-      {"A:x.txt", "X"},
+      {"A:x.txt", "A:X"},
+      {"\xE3\x81\x8B/hobby.log", "HOBBY"},  // a folder named in UTF-8
       {"", ""},
       {".hidden", ""},
       {"ab\x83\x5c" "c.log", "AB\x83\x5c" "C"},  // the trail byte 0x5C is no "\"

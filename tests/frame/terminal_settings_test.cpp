@@ -46,7 +46,7 @@ TEST(Utf8SettingsFileTest, TextsAreConvertedAndNamesKeepTheirBytes) {
   EXPECT_EQ(s.MailCommand, "メール");
   EXPECT_EQ(s.UpExt, "ｱｯﾌﾟ");
   EXPECT_EQ(s.Options, "２７");  // four CP932 bytes
-  for (const ShortText<64>* name : {&s.LogDir, &s.UptDir, &s.CutDir, &s.TmpDir}) {
+  for (const PathText* name : {&s.LogDir, &s.UptDir, &s.CutDir, &s.TmpDir}) {
     EXPECT_EQ(name->str(), dir);
   }
   EXPECT_EQ(s.Editor.str(), Utf8(u8"/opt/エディタ"));
