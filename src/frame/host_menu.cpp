@@ -9,7 +9,6 @@
 #include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
-#include "platform/line_reader.h"
 #include "reader/main_screen.h"
 #include "session/external_programs.h"
 #include "session/session.h"

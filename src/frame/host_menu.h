@@ -2,7 +2,6 @@
 // is cut into the index by that host's parser and finished.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
