@@ -51,7 +51,7 @@ void EditUpText(Session& session) {
   if (edit.outcome != KeptFileEdit::kKeptAside) return;
   session.console.WriteLine("編集中にレスファイルが書き換えられたので、置き換えませんでした。");
   session.console.WriteLine("編集した内容は " + edit.aside + " にあります。");
-  WaitForEnter(session, "【リターンキーを押して下さい。】");
+  WaitForEnter(session, kPressEnter);
 }
 
 void ViewArticle(Session& session) {
