@@ -11,6 +11,7 @@
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
+#include "session/screen.h"
 #include "session/session.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr std::string_view kMovedFrom = "より移動＞";
 constexpr std::string_view kNoTitle = "ん～。";
 constexpr std::string_view kConfirmTail = " でＯＫ？ [y]/n >";
 constexpr std::string_view kKeepTitleHint = "     何も入れないと、元のタイトルになります。";
-constexpr std::string_view kBodyMark = "                                       ▽";
 constexpr std::string_view kBodyStart = "（ここから本文です）";
 
 constexpr std::size_t kHeaderMax = 255;
@@ -53,11 +53,6 @@ Title AskMovedTitle(Session& session, std::int16_t from_board) {
   return title;
 }
 
-// An empty answer, "y", "Y" or a blank accepts.
-bool IsYes(std::string_view answer) {
-  return answer.empty() || answer[0] == 'y' || answer[0] == 'Y' || answer[0] == ' ';
-}
-
 bool ConfirmTitle(Console& console, const Title& title) {
   console.Write(kTitlePrompt);
   console.Write(title.view());
@@ -78,7 +73,7 @@ void WriteRow(TextWriter& hda, const ComposeRow* row, const LineValues& values) 
 }
 
 void WriteBodyMark(TextWriter& hda) {
-  hda.WriteLine(kBodyMark);
+  hda.WriteLine(kBodyOpenMark);
   hda.WriteLine(kBodyStart);
 }
 

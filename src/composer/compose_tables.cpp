@@ -26,8 +26,6 @@ const LineTemplate kEmptyLine{};
 // The BaseNote host cuts the title of a base note to 32 bytes; its new post
 // first creates the base note with a description block the user fills in.
 constexpr std::string_view kBaseNoteTitleNote = "ベースノートのタイトルは３２文字で切られます。";
-constexpr std::string_view kBodyOpen = "                                       ▽";
-constexpr std::string_view kBodyClose = "                                       △";
 constexpr std::string_view kBaseNotePlaceholder = "（ベースノートの簡単な内容を書いて下さい。）";
 
 }  // namespace
@@ -69,9 +67,9 @@ const std::vector<ComposeRow> kNewBoardPostRows = {
                {kTitle32},
                {Lit("y")},
                {Lit("y")},
-               {Lit(kBodyOpen)},
+               {Lit(kBodyOpenMark)},
                {Lit(kBaseNotePlaceholder)},
-               {Lit(kBodyClose)},
+               {Lit(kBodyCloseMark)},
                {Lit(".")},
                {Lit("s")},
                {Lit("y")},

@@ -64,6 +64,11 @@ extern const std::vector<ComposeRow> kNewBoardPostRows;
 extern const std::vector<ComposeRow> kMailReplyRows;
 extern const std::vector<ComposeRow> kBoardResponseRows;
 
+// The marks the body of a post stands between (the head ends with the first,
+// the footer begins with the second); a BaseNote description block too.
+inline constexpr std::string_view kBodyOpenMark = "                                       ▽";
+inline constexpr std::string_view kBodyCloseMark = "                                       △";
+
 // Hosts whose moved posts name the board they came from by its BoardTitle
 // (the others by its BoardId).
 inline constexpr HostSet kMovedTitleFromBoardTitle = {HostCode::BIGM, HostCode::ERIK};

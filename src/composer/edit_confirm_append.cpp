@@ -43,10 +43,6 @@ void JoinPostFile(const FileNames& files) {
   post.Close();
 }
 
-// An empty answer, "y", "Y" or a blank writes the post.
-bool IsYes(std::string_view answer) {
-  return answer.empty() || answer[0] == 'y' || answer[0] == 'Y' || answer[0] == ' ';
-}
 
 // The lines of the post file as the user left it, each ending in carriage
 // return and line feed, handed out some 64 KiB at a time.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "composer/compose_tables.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
@@ -18,28 +19,22 @@
 namespace {
 
 constexpr std::size_t kLineWidth = 78;
-constexpr std::string_view kBodyClose = "                                       △";
 
-// Month-day ranges (month × 100 + day, bounds inclusive), tried in order.
+// Month-day ranges (month × 100 + day, bounds inclusive), tried in order,
+// and the word of the season the signature line starts with.
 struct SeasonRow {
   int from;
   int to;
-  std::string_view prefix;
+  std::string_view word;
 };
 
 constexpr SeasonRow kSeasons[] = {
-    {1125, 1225, "Christmas ORBEN ver 0.ぬらめ written in "},
-    {101, 115, "HappyNewYear ORBEN ver 0.ぬらめ written in "},
-    {1101, 1231, "Winter ORBEN ver 0.ぬらめ written in "},
-    {116, 229, "Winter ORBEN ver 0.ぬらめ written in "},
-    {430, 505, "Golden Week ORBEN ver 0.ぬらめ written in "},
-    {813, 815, "Bon ORBEN ver 0.ぬらめ written in "},
-    {401, 401, "AprilFool ORBEN ver 0.ぬらめ written in "},
-    {429, 429, "HappyBirthday ORBEN ver 0.ぬらめ written in "},
-    {707, 707, "Tanabata ORBEN ver 0.ぬらめ written in "},
-    {720, 720, "Sea Day ORBEN ver 0.ぬらめ written in "},
+    {1125, 1225, "Christmas "}, {101, 115, "HappyNewYear "},  {1101, 1231, "Winter "},
+    {116, 229, "Winter "},      {430, 505, "Golden Week "},   {813, 815, "Bon "},
+    {401, 401, "AprilFool "},   {429, 429, "HappyBirthday "}, {707, 707, "Tanabata "},
+    {720, 720, "Sea Day "},
 };
-constexpr std::string_view kPlainPrefix = "ORBEN ver 0.ぬらめ written in ";
+constexpr std::string_view kWrittenIn = " written in ";
 
 using enum HostCode;
 const std::vector<ClosingRow> kClosingRows = {
@@ -81,11 +76,15 @@ std::string HandleLine(const Session& session) {
 
 std::span<const ClosingRow> ClosingRows() { return kClosingRows; }
 
-std::string_view SignaturePrefix(int month_day) {
+std::string SignaturePrefix(int month_day) {
+  std::string_view word;
   for (const SeasonRow& season : kSeasons) {
-    if (month_day >= season.from && month_day <= season.to) return season.prefix;
+    if (month_day >= season.from && month_day <= season.to) {
+      word = season.word;
+      break;
+    }
   }
-  return kPlainPrefix;
+  return std::string(word) + std::string(kVersionText) + std::string(kWrittenIn);
 }
 
 std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
@@ -95,11 +94,11 @@ std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned h
          n(second) + ".";
 }
 
-void WriteSignature(Session& session, std::int16_t /*index*/, std::int16_t board) {
+void WriteSignature(Session& session, std::int16_t board) {
   TextWriter fta = TextWriter::Create(session.files.TempFta.str());
   if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
   if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
-  if (!session.options.NoResHeader) fta.WriteLine(kBodyClose);
+  if (!session.options.NoResHeader) fta.WriteLine(kBodyCloseMark);
   for (const ClosingLine& line : FindHostRow(kClosingRows, session.HostType)->lines) {
     if (BelongsTo(line, board)) fta.WriteLine(line.text);
   }

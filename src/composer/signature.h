@@ -29,8 +29,10 @@ struct ClosingRow {
 };
 std::span<const ClosingRow> ClosingRows();
 
-void WriteSignature(Session& session, std::int16_t index, std::int16_t board);
+// The footer of a post on `board` (0: a mail), into temp.fta.
+void WriteSignature(Session& session, std::int16_t board);
 std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
                          unsigned minute, unsigned second);
-// The signature prefix for a month-day number (month × 100 + day).
-std::string_view SignaturePrefix(int month_day);
+// The signature prefix for a month-day number (month × 100 + day): the word
+// of the season, the version text and " written in ".
+std::string SignaturePrefix(int month_day);

@@ -168,6 +168,6 @@ void ShowEnvironment(Session& session) {
   for (const EnvironmentRow& row : kEnvironmentRows) {
     session.console.WriteLine(std::string(row.label) + row.value(session));
   }
-  WaitForEnter(session, "【リターンキーを押して下さい。】");
+  WaitForEnter(session, kPressEnter);
   ClearScreen(session);
 }

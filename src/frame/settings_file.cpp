@@ -14,7 +14,6 @@
 #include "frame/settings_file.h"
 
 #include <optional>
-#include <type_traits>
 
 #include "platform/bytes.h"
 #include "platform/console.h"
@@ -30,12 +29,11 @@ namespace {
 
 constexpr std::string_view kSettingsFileName = "orben.cfg";
 
-// One settings key and the Settings field it sets (cut to the field's size).
-// A text is shown or posted; any other value names a file, a directory or a
-// program's arguments.
+// One settings key and the Settings field it sets (cut to the field's size
+// on assignment). A text is shown or posted; any other value names a file, a
+// directory or a program's arguments.
 struct SettingsKey {
   std::string_view key;
-  std::size_t size;
   void (*assign)(Settings& settings, std::string_view value);
   bool text;
 };
@@ -47,8 +45,7 @@ void AssignField(Settings& settings, std::string_view value) {
 
 template <auto kField>
 constexpr SettingsKey Key(std::string_view key, bool text = false) {
-  using Field = std::remove_reference_t<decltype(std::declval<Settings&>().*kField)>;
-  return {.key = key, .size = Field::capacity(), .assign = AssignField<kField>, .text = text};
+  return {.key = key, .assign = AssignField<kField>, .text = text};
 }
 
 constexpr bool kText = true;

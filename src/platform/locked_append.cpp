@@ -19,6 +19,15 @@ constexpr off_t kAppendWindow = 128;
 // A name that keeps changing under the lock is given up after this many tries.
 constexpr int kOpenTries = 64;
 
+// True while `path` still names the file open as `fd` (not removed, not
+// replaced by another file).
+bool NameLeadsTo(int fd, const std::string& path) {
+  struct stat open_file {}, named {};
+  return ::fstat(fd, &open_file) == 0 && open_file.st_nlink > 0 &&
+         ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+         open_file.st_ino == named.st_ino;
+}
+
 // Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back for its life; one that came
 // meanwhile takes effect as soon as it ends.
 class HeldSignals {
@@ -35,53 +44,6 @@ class HeldSignals {
 
  private:
   sigset_t old_;
-};
-
-// True while `path` still names the file open as `fd` (not removed, not
-// replaced by another file).
-bool NameLeadsTo(int fd, const std::string& path) {
-  struct stat open_file {}, named {};
-  return ::fstat(fd, &open_file) == 0 && open_file.st_nlink > 0 &&
-         ::stat(path.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
-         open_file.st_ino == named.st_ino;
-}
-
-// The file open for writing under an exclusive lock; `created` when this
-// call made it (O_EXCL). The lock goes with the descriptor.
-struct LockedFile {
-  int fd = -1;
-  bool created = false;
-
-  LockedFile() = default;
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
-  ~LockedFile() { CloseNow(); }
-  void CloseNow() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-
-  // 0, or the errno of the failure.
-  int Open(const std::string& path) {
-    for (int tries = 0; tries < kOpenTries; ++tries) {
-      CloseNow();
-      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-      created = fd >= 0;
-      if (fd < 0 && errno == EEXIST) {
-        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
-      }
-      if (fd < 0) return errno;
-      int locked;
-      while ((locked = ::flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
-      }
-      if (locked < 0) return errno;
-      if (NameLeadsTo(fd, path)) return 0;
-      // Another run removed the file (its rollback) or replaced it while this
-      // one waited for the lock: what it holds is not the UpText any more.
-    }
-    return ENOENT;
-  }
 };
 
 // One append under the lock, with what its rollback needs.
@@ -179,6 +141,34 @@ class Append {
 };
 
 }  // namespace
+
+LockedFile::~LockedFile() { CloseNow(); }
+
+void LockedFile::CloseNow() {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+int LockedFile::Open(const std::string& path) {
+  for (int tries = 0; tries < kOpenTries; ++tries) {
+    CloseNow();
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
+    }
+    if (fd < 0) return errno;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
+    }
+    if (locked < 0) return errno;
+    if (NameLeadsTo(fd, path)) return 0;
+    // Another run removed the file (its rollback) or replaced it while this
+    // one waited for the lock: what it holds is not the UpText any more.
+  }
+  return ENOENT;
+}
 
 ssize_t AppendCalls::WriteAt(int fd, const char* data, std::size_t size, off_t at) {
   return ::pwrite(fd, data, size, at);

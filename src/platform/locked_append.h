@@ -20,6 +20,25 @@
 #include <string>
 #include <string_view>
 
+// The exclusive lock every run takes on the UpText before it changes it (an
+// append, or "#" putting the edited text in its place): the file open for
+// writing, created when missing (O_EXCL: `created`), and locked (flock); a
+// name that no longer leads to the locked file once the lock is had
+// (removed or replaced meanwhile) is opened again. The lock goes with the
+// descriptor, so it is held for the object's life.
+struct LockedFile {
+  int fd = -1;
+  bool created = false;
+
+  LockedFile() = default;
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile();
+  void CloseNow();
+  // 0, or the errno of the failure.
+  int Open(const std::string& path);
+};
+
 // The block, handed out piece by piece (so a large post is never held whole).
 class AppendSource {
  public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/locked_append.h"
 #include "platform/runtime_error.h"
 #include "platform/text_writer.h"
 #include "platform/utf8_console.h"
@@ -422,25 +423,36 @@ void EditPostFile(Charset charset, const std::string& post_file, const std::stri
   if (!on_disk || settled != *on_disk) WriteFileAnew(post_file, settled);
 }
 
-bool EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
-                  const StartUserProgram& start) {
+KeptFileEdit EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
+                          const StartUserProgram& start) {
   if (charset == Charset::kBytes) {
     start(path);
-    return false;
+    return {};
   }
   const std::string original = ReadIfThere(path);  // a missing file is handed over empty
   const std::string handed = UserCopyText(original);
   CopyResult result = RunOnUserCopy(handed, copy_dir, start);
-  if (result.end != ProgramEnd::kSucceeded || !result.left || *result.left == handed) return false;
+  if (result.end != ProgramEnd::kSucceeded || !result.left || *result.left == handed) return {};
   std::string taken_back = TakeBackText(original, *result.left);
-  if (taken_back == original) return false;
-  // Another run may have appended a post while the editor ran: it goes after
-  // the edited text. A file changed in any other way is left as it is now.
-  const std::string now = ReadIfThere(path);
-  if (!now.starts_with(original)) return false;
+  if (taken_back == original) return {};
+  // The file is looked at again and replaced under the lock that every
+  // append takes, so no post appended meanwhile can be lost: one appended
+  // while the editor ran goes after the edited text. A file changed in any
+  // other way is left as it is, and the edited text is kept beside it.
+  const std::string target = FileBehind(path);
+  LockedFile lock;
+  if (int error = lock.Open(target)) {
+    errno = error;
+    ThrowIf(true, "locking " + path);
+  }
+  const std::string now = ReadIfThere(target);
+  if (!now.starts_with(original)) {
+    return {.outcome = KeptFileEdit::kKeptAside,
+            .aside = WriteNewFile(target + ".", "", taken_back)};
+  }
   taken_back += now.substr(original.size());
-  ReplaceFile(path, taken_back);
-  return true;
+  ReplaceFile(target, taken_back);
+  return {.outcome = KeptFileEdit::kReplaced, .aside = {}};
 }
 
 bool WrittenInUtf8(const std::string& path) {

@@ -33,16 +33,24 @@ using StartUserProgram = std::function<ProgramEnd(const std::string& file)>;
 void EditPostFile(Charset charset, const std::string& post_file, const std::string& copy_dir,
                   const StartUserProgram& start);
 
+// What came of editing a file that must never be left converted.
+struct KeptFileEdit {
+  enum Outcome { kUnchanged, kReplaced, kKeptAside };
+  Outcome outcome = kUnchanged;
+  std::string aside;  // kKeptAside: the file that holds the edited text
+};
+
 // A file of the program that must never be left converted (the UpText).
 // With bytes the editor works on the file itself. With UTF-8 it works on a
 // copy in `copy_dir`, and the file is replaced (a new file in its directory,
-// renamed over it) only when the editor succeeded and the user changed
-// something; an editor that fails, cannot start or deletes the copy leaves
-// the file as it was. What another run appended to the file meanwhile is
-// kept after the edited text; a file changed in any other way meanwhile is
-// not replaced. Returns true when the file was replaced.
-bool EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
-                  const StartUserProgram& start);
+// renamed over it, under the lock every append takes) only when the editor
+// succeeded and the user changed something; an editor that fails, cannot
+// start or deletes the copy leaves the file as it was. What another run
+// appended to the file meanwhile is kept after the edited text; a file
+// changed in any other way meanwhile is not replaced, and the edited text is
+// written to a new file beside it instead.
+KeptFileEdit EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
+                          const StartUserProgram& start);
 
 // The viewer: the file itself (bytes) or a UTF-8 copy in `copy_dir`, removed
 // again afterwards; the file itself is never changed.

@@ -26,7 +26,6 @@ constexpr std::int16_t kNone = ArticleIndex::kNoBoard;  // 100: nothing chosen
 constexpr std::int32_t kNextPage = -1;
 constexpr std::int16_t kMarkCurrentBoard = 1;
 
-constexpr std::string_view kNoMailHere = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
 constexpr std::string_view kRecipientRuler =
     "                         0--------10--------20--------30--------40-------8";
 constexpr std::size_t kRecipientMax = 48;
@@ -60,7 +59,7 @@ std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::i
   std::int32_t v = NumberValue(answer);
   if (answer.empty()) v = last_listed != last ? kNextPage : kNone;
   if (v == kMailBoard && MailRefused(session)) {
-    session.console.WriteLine(kNoMailHere);
+    session.console.WriteLine(kNoMail);
     v = kNone;
   }
   if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNone;
@@ -114,7 +113,7 @@ void NewPost(Session& session, std::int16_t article) {
     session.console.WriteLine(kNotWriting);
     return;
   }
-  WriteSignature(session, article, board);
+  WriteSignature(session, board);
   CreateEmptyFile(session.files.Temp000.str());  // a new post quotes nothing
   EditConfirmAppend(session);
 }

@@ -28,8 +28,6 @@
 
 namespace {
 
-constexpr std::string_view kNoMailForReply = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
-constexpr std::string_view kNoMail = "KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。";
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -101,20 +99,20 @@ void ReportChangedLog(Session& session) {
   session.console.WriteLine("ログファイル " + session.files.LogPath.str() +
                             " がホストを選んだ後で書き換えられています。");
   session.console.WriteLine("記事を表示できません。メニューからホストを選び直して下さい。");
-  WaitForEnter(session, "【リターンキーを押して下さい。】");
+  WaitForEnter(session, kPressEnter);
 }
 
 void ComposeAndAppend(Session& session, const ReaderState& state, std::int16_t board,
                       const ArticleEntry& entry) {
   ComposePost(session, state.CurrentArticle, board, entry.Number, true, entry.Sender.view());
-  WriteSignature(session, state.CurrentArticle, board);
+  WriteSignature(session, board);
   EditConfirmAppend(session);
 }
 
 // "w": a response on the article's board (for a mail article, a mail reply).
 void WriteResponse(Session& session, const ReaderState& state, const ArticleEntry& entry) {
   if (entry.Board == 0 && MailRefused(session)) {
-    session.console.WriteLine(kNoMailForReply);
+    session.console.WriteLine(kNoMail);
     return;
   }
   ComposeAndAppend(session, state, entry.Board, entry);
@@ -123,7 +121,7 @@ void WriteResponse(Session& session, const ReaderState& state, const ArticleEntr
 // "m": a mail to the article's sender.
 void WriteMail(Session& session, const ReaderState& state, const ArticleEntry& entry) {
   if (MailRefused(session)) {
-    session.console.WriteLine(kNoMail);
+    session.console.WriteLine(kNoMailReplyToBoard);
     return;
   }
   ComposeAndAppend(session, state, 0, entry);
@@ -134,7 +132,7 @@ void WriteMovedPost(Session& session, const ReaderState& state, const ArticleEnt
   std::int16_t board = SelectBoard(session, 1, state.CurrentArticle);
   if (board < 0 || board >= ArticleIndex::kNoBoard) return;
   if (ComposePost(session, state.CurrentArticle, board, entry.Number, false, entry.Sender.view())) {
-    WriteSignature(session, state.CurrentArticle, board);
+    WriteSignature(session, board);
     EditConfirmAppend(session);
   } else {
     ClearWorkFiles(session);

@@ -44,9 +44,14 @@ std::string CopyDirectory(const Session& session) {
 
 void EditUpText(Session& session) {
   ClearScreen(session);
-  EditKeptFile(session.console.charset(), session.files.UpTextPath.str(), CopyDirectory(session),
-               Starter(session, session.settings.Editor.str()));
+  KeptFileEdit edit =
+      EditKeptFile(session.console.charset(), session.files.UpTextPath.str(),
+                   CopyDirectory(session), Starter(session, session.settings.Editor.str()));
   ClearScreen(session);
+  if (edit.outcome != KeptFileEdit::kKeptAside) return;
+  session.console.WriteLine("編集中にレスファイルが書き換えられたので、置き換えませんでした。");
+  session.console.WriteLine("編集した内容は " + edit.aside + " にあります。");
+  WaitForEnter(session, kPressEnter);
 }
 
 void ViewArticle(Session& session) {

@@ -57,7 +57,7 @@ class WriteSignatureTest : public ::testing::Test {
 };
 
 TEST_F(WriteSignatureTest, WholeFooterWithTheDefaultOptions) {
-  WriteSignature(t.session(), 3, 2);
+  WriteSignature(t.session(), 2);
   const std::string signature =
       std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3.";
   EXPECT_EQ(signature.size(), 78u);
@@ -79,7 +79,7 @@ TEST_F(WriteSignatureTest, HandleLine) {
   for (const Case& c : cases) {
     t.session().settings.User = c.user;
     t.session().options.HandleRight = c.right;
-    WriteSignature(t.session(), 3, 2);
+    WriteSignature(t.session(), 2);
     EXPECT_TEXT_EQ(Fta()[1], c.line) << "'" << c.user << "' right " << c.right;
   }
 }
@@ -89,17 +89,17 @@ TEST_F(WriteSignatureTest, OptionsSwitchThePartsOff) {
   options.NoAutoDate = true;
   options.NoAutoHandle = true;
   options.NoResHeader = true;
-  WriteSignature(t.session(), 3, 2);
+  WriteSignature(t.session(), 2);
   EXPECT_TEXT_EQ(Fta(), (Lines{".", "S"}));
 
   options.NoAutoHandle = false;
-  WriteSignature(t.session(), 3, 2);
+  WriteSignature(t.session(), 2);
   EXPECT_TEXT_EQ(Fta(), (Lines{std::string(74, ' ') + "ぬこ", ".", "S"}));
 
   options.NoAutoDate = false;
   options.NoAutoHandle = true;
   options.NoResHeader = false;
-  WriteSignature(t.session(), 3, 0);
+  WriteSignature(t.session(), 0);
   EXPECT_EQ(Fta().size(), 4u);
   EXPECT_TEXT_EQ(Fta()[1], kBodyCloseLine) << "a mail reply's footer still closes the body mark";
 }
@@ -128,16 +128,16 @@ TEST_F(WriteSignatureTest, ClosingLinesOfEveryHost) {
   options.NoAutoDate = options.NoAutoHandle = options.NoResHeader = true;
   for (const Case& c : cases) {
     t.session().HostType = c.host;
-    WriteSignature(t.session(), 3, 0);
+    WriteSignature(t.session(), 0);
     EXPECT_TEXT_EQ(Fta(), c.mail) << c.host << " mail";
-    WriteSignature(t.session(), 3, 5);
+    WriteSignature(t.session(), 5);
     EXPECT_TEXT_EQ(Fta(), c.board) << c.host << " board";
   }
 }
 
 TEST_F(WriteSignatureTest, SignatureLineFollowsTheClock) {
   t.clock().Set({1997, 3, 1, 23, 0, 9});
-  WriteSignature(t.session(), 3, 2);
+  WriteSignature(t.session(), 2);
   std::string line = "ORBEN ver 0.ぬらめ written in 1997/3/1 23:0:9.";
   EXPECT_TEXT_EQ(Fta()[0], std::string(78 - line.size(), ' ') + line);
 }

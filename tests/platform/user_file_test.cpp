@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,9 +11,11 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/locked_append.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -236,12 +240,13 @@ TEST(UserFileTest, AKeptFileIsReplacedOnlyWhenTheEditorSucceededAndChangedIt) {
     ::chmod("up/TEST.UPT", 0640);
     const ino_t before = Inode(t.dir() / "up/TEST.UPT");
     std::vector<Seen> seen;
-    bool replaced = EditKeptFile(Charset::kUtf8, "up/TEST.UPT", "tmp/", [&](const std::string& file) {
+    KeptFileEdit edit = EditKeptFile(Charset::kUtf8, "up/TEST.UPT", "tmp/", [&](const std::string& file) {
       seen.push_back({file, t.ReadFile(file)});
       if (c.delete_copy) std::filesystem::remove(t.dir() / file);
       if (!c.left.empty()) t.WriteFile(file, c.left);
       return c.end;
     });
+    const bool replaced = edit.outcome == KeptFileEdit::kReplaced;
     EXPECT_EQ(replaced, c.replaced) << c.what;
     ASSERT_EQ(seen.size(), 1u) << c.what;
     EXPECT_TRUE(seen[0].file.starts_with("tmp/orben-")) << c.what;
@@ -257,28 +262,65 @@ TEST(UserFileTest, AKeptFileIsReplacedOnlyWhenTheEditorSucceededAndChangedIt) {
   }
 }
 
-// Another run may append a post to the UpText while the editor runs.
+// Another run may append a post to the UpText while the editor runs; a file
+// changed in any other way is left alone and the edit is kept beside it.
 TEST(UserFileTest, WhatWasAppendedWhileTheEditorRanIsKept) {
   struct Case {
     std::string meanwhile;  // the UpText while the editor runs
     std::string after;
+    KeptFileEdit::Outcome outcome;
     const char* what;
   } cases[] = {
-      {"old\r\nappended\r\n", "new\r\nappended\r\n", "appended"},
-      {"other\r\n", "other\r\n", "replaced by another program"},
+      {"old\r\nappended\r\n", "new\r\nappended\r\n", KeptFileEdit::kReplaced, "appended"},
+      {"other\r\n", "other\r\n", KeptFileEdit::kKeptAside, "replaced by another program"},
   };
   for (const Case& c : cases) {
     TestSession t;
     t.WriteFile("TEST.UPT", "old\r\n");
-    EXPECT_EQ(EditKeptFile(Charset::kUtf8, "TEST.UPT", "", [&](const std::string& file) {
-                t.WriteFile("TEST.UPT", c.meanwhile);
-                t.WriteFile(file, "new\n");
-                return ProgramEnd::kSucceeded;
-              }),
-              c.meanwhile.starts_with("old"))
-        << c.what;
-    EXPECT_EQ(t.ReadFile("TEST.UPT"), c.after) << c.what;
+    KeptFileEdit edit = EditKeptFile(Charset::kUtf8, "TEST.UPT", "", [&](const std::string& file) {
+      t.WriteFile("TEST.UPT", c.meanwhile);
+      t.WriteFile(file, "new\n");
+      return ProgramEnd::kSucceeded;
+    });
+    EXPECT_EQ(edit.outcome, c.outcome) << c.what;
+    EXPECT_TEXT_EQ(t.ReadFile("TEST.UPT"), c.after) << c.what;
+    if (c.outcome == KeptFileEdit::kKeptAside) {
+      EXPECT_TRUE(edit.aside.starts_with("TEST.UPT.")) << edit.aside;
+      EXPECT_TEXT_EQ(t.ReadFile(edit.aside), "new\r\n") << c.what;
+    }
   }
+}
+
+// The UpText is replaced under the lock every append takes: while another
+// process holds it, "#" waits, and the post appended meanwhile stays.
+TEST(UserFileTest, TheKeptFileIsReplacedUnderTheAppendLock) {
+  TestSession t;
+  t.WriteFile("TEST.UPT", "old\r\n");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    LockedFile lock;
+    if (lock.Open("TEST.UPT") != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::usleep(300 * 1000);  // the editor has ended by now and "#" waits for the lock
+    (void)!::pwrite(lock.fd, "posted\r\n", 8, 5);
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  KeptFileEdit edit = EditKeptFile(Charset::kUtf8, "TEST.UPT", "", [&](const std::string& file) {
+    t.WriteFile(file, "new\n");
+    return ProgramEnd::kSucceeded;
+  });
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(edit.outcome, KeptFileEdit::kReplaced);
+  EXPECT_TEXT_EQ(t.ReadFile("TEST.UPT"), "new\r\nposted\r\n");
+  ::close(ready[0]);
+  ::close(ready[1]);
 }
 
 TEST(UserFileTest, AMissingKeptFileIsHandedOverEmptyAndMadeOnlyWhenWritten) {
@@ -300,7 +342,8 @@ TEST(UserFileTest, ALinkedKeptFileIsReplacedBehindTheLink) {
   t.WriteFile("real.UPT", "old\r\n");
   std::filesystem::create_symlink("real.UPT", t.dir() / "TEST.UPT");
   std::vector<Seen> seen;
-  EXPECT_TRUE(EditKeptFile(Charset::kUtf8, "TEST.UPT", "", Program(t, seen, "new\n")));
+  EXPECT_EQ(EditKeptFile(Charset::kUtf8, "TEST.UPT", "", Program(t, seen, "new\n")).outcome,
+            KeptFileEdit::kReplaced);
   EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "TEST.UPT"));
   EXPECT_EQ(t.ReadFile("real.UPT"), "new\r\n");
 }
@@ -310,7 +353,8 @@ TEST(UserFileTest, WithTheByteConsoleFilesAreHandedOverAsTheyAre) {
   t.WriteFile("TEST.UPT", kTricky);
   t.WriteFile("temp.002", kTricky);
   std::vector<Seen> seen;
-  EXPECT_FALSE(EditKeptFile(Charset::kBytes, "TEST.UPT", "", Program(t, seen, "mine\n")));
+  EXPECT_EQ(EditKeptFile(Charset::kBytes, "TEST.UPT", "", Program(t, seen, "mine\n")).outcome,
+            KeptFileEdit::kUnchanged);
   ViewFile(Charset::kBytes, "temp.002", "", Program(t, seen));
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].file, "TEST.UPT");

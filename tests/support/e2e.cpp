@@ -180,9 +180,13 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
                                      "FAKETIME_DONT_FAKE_MONOTONIC=1",
                                      "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
                                      "UBSAN_OPTIONS=print_stacktrace=1"};
-  if (std::string library = FakeTimeLibrary(); !library.empty()) {
-    env_texts.push_back("LD_PRELOAD=" + library);
+  const std::string library = FakeTimeLibrary();
+  if (library.empty()) {
+    throw std::runtime_error(
+        "libfaketime is missing (the Debian package faketime): the end-to-end tests freeze "
+        "the program's clock with it; install it, or run .ci/install-deps as root");
   }
+  env_texts.push_back("LD_PRELOAD=" + library);
   for (const std::string& entry : extra_env) PutEntry(env_texts, entry);
   std::vector<char*> argv = PointersOf(argv_texts);
   std::vector<char*> envp = PointersOf(env_texts);
