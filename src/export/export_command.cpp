@@ -32,9 +32,10 @@ void BuildHostRunIndex(ExportLog& log, const ExportHostKind& kind) {
   ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
 }
 
-// The file behind a name: a log replaced (another file) or cut short while it
+// The file a name leads to (not the file open, as the platform's FileIdentity
+// has it): a log replaced (another file) or cut short while it
 // is exported would give articles of another text.
-struct FileIdentity {
+struct LogByName {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
@@ -42,15 +43,15 @@ struct FileIdentity {
 
 // The identity of the log, which must be a regular file: a directory, a FIFO
 // or a device is refused before anything reads it.
-FileIdentity IdentifyLog(const std::string& path) {
+LogByName IdentifyLog(const std::string& path) {
   struct stat info;
   ThrowIf(::stat(path.c_str(), &info) != 0, path);
   if (S_ISDIR(info.st_mode)) throw RuntimeError(EISDIR, path);
   if (!S_ISREG(info.st_mode)) throw RuntimeError(EINVAL, path + " (not a regular file)");
-  return FileIdentity{.device = info.st_dev, .inode = info.st_ino, .size = info.st_size};
+  return LogByName{.device = info.st_dev, .inode = info.st_ino, .size = info.st_size};
 }
 
-void CheckLogUnchanged(const std::string& path, const FileIdentity& before) {
+void CheckLogUnchanged(const std::string& path, const LogByName& before) {
   struct stat info;
   bool same = ::stat(path.c_str(), &info) == 0 && info.st_dev == before.device &&
               info.st_ino == before.inode && info.st_size >= before.size;
@@ -86,7 +87,7 @@ void WriteJson(const ExportLog& log, ExportArticleReader& reader, ExportOutput& 
 }
 
 void Export(const ExportRequest& request, ExportOutput& out) {
-  const FileIdentity identity = IdentifyLog(request.log);
+  const LogByName identity = IdentifyLog(request.log);
   auto log = std::make_unique<ExportLog>();
   log->log_name = request.log;
   log->base_name = IdLogName(request.log);
