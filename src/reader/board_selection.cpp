@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::int16_t kMailBoard = 0;
-constexpr std::int16_t kNone = ArticleIndex::kNoBoard;  // 100: nothing chosen
 constexpr std::int32_t kNextPage = -1;
 constexpr std::int16_t kMarkCurrentBoard = 1;
 
@@ -57,15 +56,15 @@ void WriteBoardRow(Console& console, const BoardEntry& board, std::int16_t n, bo
 std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::int16_t last_listed) {
   const std::int16_t last = LastBoard(session.index);
   std::int32_t v = NumberValue(answer);
-  if (answer.empty()) v = last_listed != last ? kNextPage : kNone;
+  if (answer.empty()) v = last_listed != last ? kNextPage : kNoBoardChosen;
   if (v == kMailBoard && MailRefused(session)) {
     session.console.WriteLine(kNoMail);
-    v = kNone;
+    v = kNoBoardChosen;
   }
-  if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNone;
-  if (v < kNextPage || v > last) v = kNone;
+  if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNoBoardChosen;
+  if (v < kNextPage || v > last) v = kNoBoardChosen;
   // "more" on the last page: nothing follows, so nothing is chosen
-  if (v == kNextPage && last_listed == last) v = kNone;
+  if (v == kNextPage && last_listed == last) v = kNoBoardChosen;
   return v;
 }
 
@@ -89,7 +88,7 @@ std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t curre
       ++listed;
       WriteBoardRow(console, session.index.Board(n), n, n == marked_board);
     } while (listed % page != 0 && n != last);
-    console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [100]:メイン>");
+    console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [" + std::to_string(kNoBoardChosen) + "]:メイン>");
     std::int32_t v = ChosenBoard(session, console.ReadLine(), n);
     if (v != kNextPage) return static_cast<std::int16_t>(v);
   }
@@ -103,7 +102,7 @@ void NewPost(Session& session, std::int16_t article) {
     session.console.Write(RecipientPromptFor(session.HostType));
     recipient = session.console.ReadLine(kRecipientMax);
   }
-  bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNone);
+  bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNoBoardChosen);
   if (!goes_somewhere) {
     session.console.WriteLine(kNotWriting);
     return;

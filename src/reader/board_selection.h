@@ -18,7 +18,12 @@ struct RecipientPrompt {
 };
 std::span<const RecipientPrompt> RecipientPrompts();
 
+// What SelectBoard gives when no board was chosen: the answer "100", which
+// the prompt offers to go back to the main screen, or any answer naming no
+// known board.
+inline constexpr std::int16_t kNoBoardChosen = 100;
+
 // mode 1 marks the board of entry current_article; returns a known board
-// 0..MaxBoard, or 100 for none.
+// 0..MaxBoard, or kNoBoardChosen.
 std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article);
 void NewPost(Session& session, std::int16_t article);

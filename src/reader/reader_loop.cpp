@@ -130,7 +130,7 @@ void WriteMail(Session& session, const ReaderState& state, const ArticleEntry& e
 // "o": a new post on a chosen board that refers to the shown article.
 void WriteMovedPost(Session& session, const ReaderState& state, const ArticleEntry& entry) {
   std::int16_t board = SelectBoard(session, 1, state.CurrentArticle);
-  if (board < 0 || board >= ArticleIndex::kNoBoard) return;
+  if (board < 0 || board == kNoBoardChosen) return;
   if (ComposePost(session, state.CurrentArticle, board, entry.Number, false, entry.Sender.view())) {
     WriteSignature(session, board);
     EditConfirmAppend(session);
