@@ -8,6 +8,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 RUN_DIR = $(BUILD)/run
 RUN_BUILD ?= build-run
+WERROR ?= OFF
 MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test run bench fuzz deps clean
@@ -18,7 +19,7 @@ deps:
 	@.ci/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBEN_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBEN_TESTS=ON -DORBEN_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build

@@ -199,7 +199,7 @@ void ReadArticles(Session& session, ReaderState& state) {
   while (InTable(session, state) && command != 'q' && command != 'Q') {
     const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
     if (!entry.Unread) {
-      state.CurrentArticle += state.SkipBackward ? -1 : 1;
+      state.CurrentArticle = static_cast<std::int16_t>(state.CurrentArticle + (state.SkipBackward ? -1 : 1));
       continue;
     }
     if (state.SkipToTopic && !entry.IsRoot()) {

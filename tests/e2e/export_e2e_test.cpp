@@ -411,7 +411,7 @@ std::string LargeKtLog() {
     lines.push_back("Time: 96/12/20 22:10:45 Sec     2: 雑談ボード");
     lines.push_back("Subj: 今日の天気");
     lines.push_back("");
-    for (int k = 0; k < 8; ++k) lines.push_back(std::string(60, 'a' + k % 26));
+    for (int k = 0; k < 8; ++k) lines.push_back(std::string(60, static_cast<char>('a' + k % 26)));
   }
   lines.push_back("MAIN COMMAND (?=Help) > Q");
   return Join(lines);

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FullDiskCase{"PlainLines", ""},
                       FullDiskCase{"EndOfFileByte", "\x1a"},
                       FullDiskCase{"EndOfFileByteAndJunkAfterIt", "\x1a" "after the end\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReliabilityE2eTest, APostThatFitsIsWrittenUnderTheSameLimit) {
   const std::string before = EarlierPosts(300 * 1024, "\x1a");
@@ -188,7 +188,7 @@ TEST_P(UnwritableTmpTest, WorkFilesFallBackToTheCurrentDirectory) {
 INSTANTIATE_TEST_SUITE_P(Settings, UnwritableTmpTest,
                          ::testing::Values(TmpCase{"MissingDirectory", "nodir/"},
                                            TmpCase{"PathThroughARegularFile", "afile/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- the console input ends at every kind of prompt -------------------------
 
@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"Recipient", {"", "k", "w", "0"}, "メール宛のID   [RET]:END>"},
         PromptCase{"NewPostTitle", {"", "k", "w", "1"}, kTitlePrompt},
         PromptCase{"TitleConfirmation", {"", "k", "w", "1", "題名"}, "題名 でＯＫ？ [y]/n >"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- what the editor leaves in the post file -----------------------------------
 
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditorCase{"OneMiBLine", "er\r\n" + kMiB + "\r\n.\r\n", "er\r\n" + MiBInLines() + ".\r\n"},
         EditorCase{"OneMiBWithoutLineEnd", kMiB, MiBInLines()},
         EditorCase{"EmptyFile", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- hostile logs through the whole program ----------------------------------
 
@@ -335,6 +335,6 @@ TEST_P(HostileLogE2eTest, EveryHostKindReadsItAndTheProgramEndsNormally) {
 INSTANTIATE_TEST_SUITE_P(Logs, HostileLogE2eTest,
                          ::testing::Values(HostileLogCase{"BinaryNoise", Noise(100000, 7)},
                                            HostileLogCase{"NulBytes", std::string(50000, '\0')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

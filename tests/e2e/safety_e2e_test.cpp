@@ -253,7 +253,7 @@ TEST_P(SignalDuringAppendTest, ThePostIsWholeOrAbsentNeverHalf) {
 INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAppendTest,
                          ::testing::Values(SignalCase{"SIGINT", SIGINT}, SignalCase{"SIGTERM", SIGTERM},
                                            SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGQUIT", SIGQUIT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- odd names --------------------------------------------------------------------
 
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClashCase{"AHardLinkToTheLog", "LINKED.LOG", "SET UPT=up/\r\n",
                   "レスファイル up/LINKED.UPT はログファイル LINKED.LOG と同じファイルです。\n" +
                       kCheckTheSettings}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- what the log is -----------------------------------------------------------------
 
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"", "k", "r", "z", "q", "r", "", "q", "q"}, true, 2},
         ChangedLogCase{"OnlyGrown", "printf 'one more line\\r\\n' >> TEST.LOG",
                        {"", "k", "z", "r", "q", "q", "q"}, false, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- a link planted in a shared TMP ------------------------------------------------------
 

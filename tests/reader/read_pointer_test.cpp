@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"95/04/29 1x:34:56", false},
                       TypedCase{"9 /04/29 12:34:56", false},  // a trailing blank in a field
                       TypedCase{"", false}),
-    [](const auto& info) {
-      return (info.param.valid ? "Valid_" : "Invalid_") + CaseName(info.param.typed);
+    [](const auto& instance) {
+      return (instance.param.valid ? "Valid_" : "Invalid_") + CaseName(instance.param.typed);
     });
 
 class SetReadPointerTest : public ::testing::Test {

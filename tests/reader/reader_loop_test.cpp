@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"ZWithoutBossMovesOn", {"z", "Z", "q"}, {1, 2, 3}},
         NavigationCase{"IShowsTheChosenArticle", {"i", "7", "q"}, {1, 7}},
         NavigationCase{"IWithNothingChosenShowsTheSameArticle", {"i", "4", "q"}, {1, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReaderLoopTest, AnIndexWithoutUnreadArticlesShowsNothingAndAsksNothing) {
   reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1, .unread = false},
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"KtResponseShowsZeroAsItsNote",
                    Article{.board = 3, .number = 1240, .res_to = 1234, .res_count = 13},
                    "雑談", "★雑談の #0 に対するレス(#13)です。★", kNextPost}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReaderLoopTest, ThePositionCountsReadEntriesToo) {
   UseThreads();
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"KtcMail", HostCode::KTC, "", 1, "m", kRefusedNoBlank},
         RefusalCase{"IrisReplyToMail", HostCode::IRIS, "", 0, "w", kRefusedWithBlank},
         RefusalCase{"HimeMail", HostCode::HIME, "", 1, "M", kRefusedNoBlank}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // "w" on a mail article and "m" on a board article both reply by mail to the
 // article's sender, quoting the shown article.

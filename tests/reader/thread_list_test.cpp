@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"999", 5}, AnswerCase{"-2", 5}, AnswerCase{"abc", 5},
                       AnswerCase{"3", 5},  // no line: not unread
                       AnswerCase{"9x", 5}, AnswerCase{"", 5}),  // one page: Enter ends
-    [](const auto& info) { return "Typed" + CaseName(info.param.answer); });
+    [](const auto& instance) { return "Typed" + CaseName(instance.param.answer); });
 
 // With ExtraLines 14 a page covers 21 entries, however few lines it shows.
 TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {

@@ -5,7 +5,7 @@
 // digits; an empty text is "Empty".
 //
 //   INSTANTIATE_TEST_SUITE_P(Entries, IsValidReadPointerTest, ::testing::Values(...),
-//                            [](const auto& info) { return CaseName(info.param.typed); });
+//                            [](const auto& instance) { return CaseName(instance.param.typed); });
 #pragma once
 
 #include <cstdio>
