@@ -1,6 +1,6 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
-# make run    - build, then start orben on the sample KTBBS log in build/run/
+# make run    - build orben alone (no tests) and start it on the sample KTBBS log in build/run/
 # make bench  - time orben's host run and article display against wc -l
 #               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
 # make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
@@ -8,6 +8,9 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 RUN_DIR = $(BUILD)/run
+RUN_BUILD ?= build-run
+WERROR ?= OFF
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all build test run bench fuzz deps clean
 
@@ -17,22 +20,24 @@ deps:
 	@.ci/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBEN_TESTS=ON -DORBEN_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The screens are Shift-JIS: in a UTF-8 terminal orben converts its console
-# itself (ORBEN_CONSOLE=UTF-8); files stay Shift-JIS either way.
-run: build
-	mkdir -p $(RUN_DIR)
-	cp examples/orben.cfg examples/ktbbs.log $(RUN_DIR)/
-	@cd $(RUN_DIR) && \
-	case "$${LC_ALL:-$${LC_CTYPE:-$${LANG:-}}}" in \
-	  *[Uu][Tt][Ff]-8*|*[Uu][Tt][Ff]8*) export ORBEN_CONSOLE=UTF-8 ;; \
-	esac; \
-	exec ../orben ktbbs.log
+# orben alone, in a tree of its own without the tests (neither GoogleTest
+# nor faketime is needed), started on the sample KTBBS log. The sample
+# orben.cfg is copied only when build/run holds none, so your own settings
+# there stay. The console follows your locale (or ORBEN_CONSOLE).
+run:
+	@.ci/install-deps --program
+	@cmake -S . -B $(RUN_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DORBEN_TESTS=OFF >/dev/null
+	cmake --build $(RUN_BUILD) -j$(JOBS) --target orben
+	@mkdir -p $(RUN_DIR)
+	@[ -e $(RUN_DIR)/orben.cfg ] || cp examples/orben.cfg $(RUN_DIR)/
+	@cp examples/ktbbs.log $(RUN_DIR)/
+	@cd $(RUN_DIR) && exec $(abspath $(RUN_BUILD))/orben ktbbs.log
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBEN_TESTS=OFF
@@ -43,4 +48,4 @@ fuzz: deps
 	fuzz/run_afl.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD)

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "frame/host_menu.h"
-#include "frame/session.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -17,6 +16,7 @@
 #include "reader/article_display.h"
 #include "reader/read_pointer.h"
 #include "reader/thread_list.h"
+#include "session/session.h"
 
 namespace {
 

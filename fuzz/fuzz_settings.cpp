@@ -3,13 +3,14 @@
 // file is read, the environment checked and the options number decoded.
 #include <memory>
 
-#include "frame/session.h"
+#include "frame/environment_check.h"
 #include "frame/settings_file.h"
 #include "fuzz_support.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/runtime_error.h"
+#include "session/session.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void ReadFuzzedSettings(std::string_view input) {
   auto session = std::make_unique<Session>(args, console, programs, clock, env);
   try {
     ReadSettings(*session);
+    CheckEnvironment(*session);
   } catch (const RuntimeError&) {
     // a directory setting may name a place that cannot be written: that is
     // a run-time error by design, not a fault

@@ -39,5 +39,7 @@ std::string InsideFolder(std::string_view settings);
 // Starts nothing: the fuzzed program never runs external programs.
 class NoPrograms : public ProgramRunner {
  public:
-  void Run(const std::string&, std::string_view) override {}
+  ProgramEnd Run(const std::string&, std::string_view, std::string_view) override {
+    return ProgramEnd::kNotStarted;
+  }
 };

@@ -217,6 +217,28 @@ def line_reader_seeds():
         b"".join(b"a" * (i % 4) + (b"\r\n", b"\r", b"\n")[i % 3] for i in range(1500))))
 
 
+# The append seeds: the UpText's old bytes, the post and the mode byte (bit 0:
+# no UpText yet; bits 1-2: the rollback's truncation, write or flush fails).
+EARLIER = crlf(["ew", "1", "前回の書き込み", "y", "本文です。", ".", "S"])
+POST = crlf(["er", "1", "1001", "y", "【『 今年の漢字 』by みずき さんに対して】", "了解です。", ".", "S"])
+APPENDS = {
+    "plain": (EARLIER, POST, b"\x00"),
+    "eof-byte": (EARLIER + b"\x1a", POST, b"\x00"),
+    "eof-and-long-tail": (EARLIER + b"\x1a" + b"t" * 100, crlf(["x"]), b"\x00"),
+    "eof-too-far-back": (b"\x1a" + EARLIER * 4, POST, b"\x00"),
+    "no-uptext": (b"", POST, b"\x01"),
+    "empty-post": (EARLIER + b"\x1a", b"", b"\x00"),
+    "rollback-truncation-fails": (EARLIER + b"\x1atail", POST, b"\x02"),
+    "rollback-write-fails": (EARLIER + b"\x1atail", POST, b"\x04"),
+    "rollback-flush-fails": (EARLIER, POST, b"\x06"),
+}
+
+
+def append_seeds():
+    for name, (old, post, mode) in APPENDS.items():
+        write("append", f"seed-{name}", joined(old, post, mode))
+
+
 # --- dictionaries -----------------------------------------------------------
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
@@ -260,6 +282,7 @@ def dictionaries():
     write_dict("settings", settings + [b"SET ", b"\r\n", b"\x1a", CUT])
     write_dict("header", header + [CUT])
     write_dict("program", sorted(set(logs + settings)) + [CUT, b"\r\n"])
+    write_dict("append", [b"\x1a", b"\r\n", CUT, b"\x01", b"\x02", b"\x04", b"\x06"])
     write_dict("line_reader", [b"\r", b"\n", b"\r\n", b"\n\r", b"\x1a", b"\r\x1a", CUT,
                                SKIP_ALL, REWIND])
 
@@ -269,5 +292,6 @@ if __name__ == "__main__":
     settings_seeds()
     header_seeds()
     program_seeds()
+    append_seeds()
     line_reader_seeds()
     dictionaries()

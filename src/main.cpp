@@ -13,6 +13,9 @@
 int main(int argc, char** argv) {
   // A console that went away is a write error (a run-time error), not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit is a write error (EFBIG) like a full disk, so that a
+  // post cut off by it is rolled back instead of the process being killed.
+  std::signal(SIGXFSZ, SIG_IGN);
   StdConsole console;
   PosixProgramRunner programs;
   SystemClock clock;

@@ -6,12 +6,13 @@
 #include <algorithm>
 
 #include "composer/compose_tables.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ constexpr std::string_view kMovedFrom = "より移動＞";
 constexpr std::string_view kNoTitle = "ん～。";
 constexpr std::string_view kConfirmTail = " でＯＫ？ [y]/n >";
 constexpr std::string_view kKeepTitleHint = "     何も入れないと、元のタイトルになります。";
-constexpr std::string_view kBodyMark = "                                       ▽";
 constexpr std::string_view kBodyStart = "（ここから本文です）";
 
 constexpr std::size_t kHeaderMax = 255;
@@ -43,8 +43,7 @@ Title AskTitle(Console& console) {
 // the board it came from, then the keyword the user types.
 Title AskMovedTitle(Session& session, std::int16_t from_board) {
   const BoardEntry& from = session.index.Board(from_board);
-  bool by_title = std::ranges::find(kMovedTitleFromBoardTitle, session.HostType.view()) !=
-                  kMovedTitleFromBoardTitle.end();
+  bool by_title = kMovedTitleFromBoardTitle.Has(session.HostType);
   Title title(by_title ? from.BoardTitle.view() : from.BoardId.view());
   title += kMovedFrom;
   session.console.WriteLine(kKeywordRuler);
@@ -52,11 +51,6 @@ Title AskMovedTitle(Session& session, std::int16_t from_board) {
   ShortText<kKeywordMax> keyword(session.console.ReadLine(kKeywordMax));
   title += keyword.view();
   return title;
-}
-
-// An empty answer, "y", "Y" or a blank accepts.
-bool IsYes(std::string_view answer) {
-  return answer.empty() || answer[0] == 'y' || answer[0] == 'Y' || answer[0] == ' ';
 }
 
 bool ConfirmTitle(Console& console, const Title& title) {
@@ -79,7 +73,7 @@ void WriteRow(TextWriter& hda, const ComposeRow* row, const LineValues& values) 
 }
 
 void WriteBodyMark(TextWriter& hda) {
-  hda.WriteLine(kBodyMark);
+  hda.WriteLine(kBodyOpenMark);
   hda.WriteLine(kBodyStart);
 }
 
@@ -114,7 +108,7 @@ bool ComposeNewPost(const Post& post) {
   Session& session = post.session;
   bool moved = post.index >= 1 && post.board >= 1 && post.Article().Board != post.board;
   const ComposeRow* row =
-      FindComposeRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType.view());
+      FindHostRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType);
   if (row != nullptr && !row->console_note.empty()) session.console.WriteLine(row->console_note);
 
   Title title = moved ? AskMovedTitle(session, post.Article().Board) : AskTitle(session.console);
@@ -132,10 +126,10 @@ bool ComposeNewPost(const Post& post) {
 bool ComposeResponse(const Post& post) {
   Session& session = post.session;
   if (post.board == 0) {  // a mail reply: no title asked, no header, no body mark
-    WriteRow(post.hda, FindComposeRow(kMailReplyRows, session.HostType.view()), post.Values({}));
+    WriteRow(post.hda, FindHostRow(kMailReplyRows, session.HostType), post.Values({}));
     return true;
   }
-  const ComposeRow* row = FindComposeRow(kBoardResponseRows, session.HostType.view());
+  const ComposeRow* row = FindHostRow(kBoardResponseRows, session.HostType);
   Title title;
   if (row != nullptr && row->title != ResponseTitle::kNone) {
     session.console.WriteLine(kKeepTitleHint);

@@ -1,11 +1,11 @@
 #include "composer/compose_tables.h"
 
-#include <algorithm>
-
 #include "platform/bytes.h"
 #include "platform/cp932.h"
 
 namespace {
+
+using enum HostCode;
 
 constexpr LinePiece Lit(std::string_view text) { return {Piece::kText, text}; }
 
@@ -26,8 +26,6 @@ const LineTemplate kEmptyLine{};
 // The BaseNote host cuts the title of a base note to 32 bytes; its new post
 // first creates the base note with a description block the user fills in.
 constexpr std::string_view kBaseNoteTitleNote = "ベースノートのタイトルは３２文字で切られます。";
-constexpr std::string_view kBodyOpen = "                                       ▽";
-constexpr std::string_view kBodyClose = "                                       △";
 constexpr std::string_view kBaseNotePlaceholder = "（ベースノートの簡単な内容を書いて下さい。）";
 
 }  // namespace
@@ -35,17 +33,17 @@ constexpr std::string_view kBaseNotePlaceholder = "（ベースノートの簡�
 // New post, board 0 (mail). "KTC" has no row: mail is refused there before
 // the composer is called.
 const std::vector<ComposeRow> kNewMailRows = {
-    {.hosts = {"KT", "BNS"},
+    {.hosts = {KT, BNS},
      .lines = {{Lit("em")}, {kAddress}, {Lit("0")}, {kTitle}, {Lit("y")}}},
-    {.hosts = {"IRIS", "HIME"}, .lines = {{kMailCommand}, {kAddress}, {kTitle}}},
-    {.hosts = {"mmKS", "mmKN"}, .lines = {kEmptyLine, {Lit("*M")}, {kAddress}, {kTitle}}},
-    {.hosts = {"mmUS", "mmUN"}, .lines = {{Lit("@@"), kAddress, Lit(" M")}, {kTitle}}},
-    {.hosts = {"BIGM"},
+    {.hosts = {IRIS, HIME}, .lines = {{kMailCommand}, {kAddress}, {kTitle}}},
+    {.hosts = {mmKS, mmKN}, .lines = {kEmptyLine, {Lit("*M")}, {kAddress}, {kTitle}}},
+    {.hosts = {mmUS, mmUN}, .lines = {{Lit("@@"), kAddress, Lit(" M")}, {kTitle}}},
+    {.hosts = {BIGM},
      .lines = {{Lit("M")}, {Lit("W")}, {kAddress}, {Lit("Y")}, {Lit("N")}, {kTitle}}},
-    {.hosts = {"ERIK"}, .lines = {{Lit(" MW "), kAddress}, {Lit(" "), kTitle}, kEmptyLine}},
-    {.hosts = {"NC"},
+    {.hosts = {ERIK}, .lines = {{Lit(" MW "), kAddress}, {Lit(" "), kTitle}, kEmptyLine}},
+    {.hosts = {NC},
      .lines = {{Lit("MW")}, {kAddress}, kEmptyLine, kEmptyLine, {kTitle}, kEmptyLine}},
-    {.hosts = {"MAIL"},
+    {.hosts = {MAIL},
      .lines = {{Lit("To: "), kAddress},
                {Lit("Subject: "), kTitle},
                {Lit("Cc: ")},
@@ -55,101 +53,87 @@ const std::vector<ComposeRow> kNewMailRows = {
 
 // New post on a board (board >= 1).
 const std::vector<ComposeRow> kNewBoardPostRows = {
-    {.hosts = {"ERIK"},
+    {.hosts = {ERIK},
      .lines = {{Lit(" BJ \\"), kIdBefore}, {Lit(" BW "), kNumMod100}, {Lit(" "), kTitle}, kEmptyLine}},
-    {.hosts = {"BIGM"}, .lines = {{kId}, {Lit("W")}, {kTitle}}},
-    {.hosts = {"mmKS", "mmKN"}, .lines = {kEmptyLine, {Lit("*W")}, {kId}, {kTitle}}},
-    {.hosts = {"mmUS", "mmUN"}, .lines = {{Lit("@@"), kId, Lit(" W")}, {kTitle}}},
-    {.hosts = {"IRIS", "HIME"}, .lines = {{kId}, {Lit("w")}, {kTitle}}},
-    {.hosts = {"NC"}, .lines = {{Lit("\\"), kNum}, {Lit("W"), kTitle}, kEmptyLine}},
-    {.hosts = {"KTC"}, .lines = {{Lit("e")}, {kNum}, {kTitle}, {Lit("y")}}},
-    {.hosts = {"BNS"},
+    {.hosts = {BIGM}, .lines = {{kId}, {Lit("W")}, {kTitle}}},
+    {.hosts = {mmKS, mmKN}, .lines = {kEmptyLine, {Lit("*W")}, {kId}, {kTitle}}},
+    {.hosts = {mmUS, mmUN}, .lines = {{Lit("@@"), kId, Lit(" W")}, {kTitle}}},
+    {.hosts = {IRIS, HIME}, .lines = {{kId}, {Lit("w")}, {kTitle}}},
+    {.hosts = {NC}, .lines = {{Lit("\\"), kNum}, {Lit("W"), kTitle}, kEmptyLine}},
+    {.hosts = {KTC}, .lines = {{Lit("e")}, {kNum}, {kTitle}, {Lit("y")}}},
+    {.hosts = {BNS},
      .lines = {{Lit("/ec")},
                {kNum},
                {kTitle32},
                {Lit("y")},
                {Lit("y")},
-               {Lit(kBodyOpen)},
+               {Lit(kBodyOpenMark)},
                {Lit(kBaseNotePlaceholder)},
-               {Lit(kBodyClose)},
+               {Lit(kBodyCloseMark)},
                {Lit(".")},
                {Lit("s")},
                {Lit("y")},
                {kTitle},
                {Lit("y")}},
      .console_note = kBaseNoteTitleNote},
-    {.hosts = {} /* any other: "KT" */, .lines = {{Lit("ew")}, {kNum}, {kTitle}, {Lit("y")}}},
+    {.hosts = {}, .is_default = true /* any other: KT */, .lines = {{Lit("ew")}, {kNum}, {kTitle}, {Lit("y")}}},
 };
 
 // Mail reply (a response to the sender, board 0). "KTC" has no row.
 const std::vector<ComposeRow> kMailReplyRows = {
-    {.hosts = {"KT", "BNS"},
+    {.hosts = {KT, BNS},
      .lines = {{Lit("em")}, {kAddress}, {Lit("0")}, {Lit("Re:"), kArticleTitle}, {Lit("y")}}},
-    {.hosts = {"IRIS", "HIME"}, .lines = {{kMailCommand}, {kAddress}, {Lit("Re:"), kArticleTitle}}},
-    {.hosts = {"mmKS", "mmKN"},
+    {.hosts = {IRIS, HIME}, .lines = {{kMailCommand}, {kAddress}, {Lit("Re:"), kArticleTitle}}},
+    {.hosts = {mmKS, mmKN},
      .lines = {kEmptyLine, {Lit("*M")}, {kAddress}, {Lit("Re:"), kArticleTitle}}},
-    {.hosts = {"mmUS", "mmUN"},
+    {.hosts = {mmUS, mmUN},
      .lines = {{Lit("@@"), kAddress, Lit(" M")}, {Lit("Re:"), kArticleTitle}}},
-    {.hosts = {"BIGM"},
+    {.hosts = {BIGM},
      .lines = {{Lit("M")}, {Lit("W")}, {kAddress}, {Lit("Y")}, {Lit("N")}, {Lit("Re:"), kArticleTitle}}},
-    {.hosts = {"NC"},
+    {.hosts = {NC},
      .lines = {{Lit("MW")}, {kAddress}, kEmptyLine, kEmptyLine, {Lit("Re:"), kArticleTitle}, kEmptyLine}},
-    {.hosts = {"MAIL"},
+    {.hosts = {MAIL},
      .lines = {{Lit("To: "), kAddress},
                {Lit("Subject: "), Lit("Re:"), kArticleTitle},
                {Lit("Cc: ")},
                {Lit("Bcc: ")},
                kEmptyLine}},
-    {.hosts = {"ERIK"},
+    {.hosts = {ERIK},
      .lines = {{Lit(" MW "), kAddress}, {Lit(" Re:"), kArticleTitle}, kEmptyLine}},
 };
 
 // Response on a board (board >= 1).
 const std::vector<ComposeRow> kBoardResponseRows = {
-    {.hosts = {"IRIS", "HIME"},
+    {.hosts = {IRIS, HIME},
      .lines = {{kId}, {Lit("r "), kNumber}, {kTitle}},
      .title = ResponseTitle::kAskAfterFirstBlank},
-    {.hosts = {"NC"},
+    {.hosts = {NC},
      .lines = {{Lit("\\"), kNum}, {kNumber}, {Lit("P"), kTitle}, kEmptyLine},
      .title = ResponseTitle::kAskDefaultTitle},
-    {.hosts = {"KTC"},
+    {.hosts = {KTC},
      .lines = {{Lit("e")}, {kNum}, {Lit("Re:"), kNumber, Lit(")"), kTitle}, {Lit("y")}},
      .title = ResponseTitle::kAskDefaultTitle},
-    {.hosts = {"BNS"},
+    {.hosts = {BNS},
      .lines = {{Lit("/er")}, {kNum}, {kNumberDiv10000}, {kTitle}, {Lit("y")}},
      .title = ResponseTitle::kAskDefaultTitle},
-    {.hosts = {"mmKS"},
+    {.hosts = {mmKS},
      .lines = {kEmptyLine, {Lit("*R")}, {kId}, {kNumberDiv10000}, {kTitle}},
      .title = ResponseTitle::kAskDefaultTitle},
-    {.hosts = {"mmKN"}, .lines = {kEmptyLine, {Lit("*R")}, {kId}, {kNumberDiv10000}}},
-    {.hosts = {"mmUS"},
+    {.hosts = {mmKN}, .lines = {kEmptyLine, {Lit("*R")}, {kId}, {kNumberDiv10000}}},
+    {.hosts = {mmUS},
      .lines = {{Lit("@@"), kId, Lit(" "), kNumberDiv10000}, {kTitle}},
      .title = ResponseTitle::kAskDefaultTitle},
-    {.hosts = {"mmUN"}, .lines = {{Lit("@@"), kId, Lit(" "), kNumberDiv10000}}},
-    {.hosts = {"BIGM"},
+    {.hosts = {mmUN}, .lines = {{Lit("@@"), kId, Lit(" "), kNumberDiv10000}}},
+    {.hosts = {BIGM},
      .lines = {{kId}, {Lit("W")}, {Lit("Re:"), kNumber, Lit(")"), kTitle}},
      .title = ResponseTitle::kAskDefaultTitle},
-    {.hosts = {"ERIK"},
+    {.hosts = {ERIK},
      .lines = {{Lit(" BJ \\"), kIdBefore},
                {Lit(" BW "), kNumMod100, Lit(" "), kNumberDiv10000},
                {Lit("Y")},
                kEmptyLine}},
-    {.hosts = {} /* any other: "KT" */, .lines = {{Lit("er")}, {kNum}, {kNumber}, {Lit("y")}}},
+    {.hosts = {}, .is_default = true /* any other: KT */, .lines = {{Lit("er")}, {kNum}, {kNumber}, {Lit("y")}}},
 };
-
-const std::vector<std::string_view> kMovedTitleFromBoardTitle = {"BIGM", "ERIK"};
-
-const ComposeRow* FindComposeRow(const std::vector<ComposeRow>& table, std::string_view host_type) {
-  const ComposeRow* any_other = nullptr;
-  for (const ComposeRow& row : table) {
-    if (row.hosts.empty()) {
-      if (any_other == nullptr) any_other = &row;
-      continue;
-    }
-    if (std::find(row.hosts.begin(), row.hosts.end(), host_type) != row.hosts.end()) return &row;
-  }
-  return any_other;
-}
 
 namespace {
 

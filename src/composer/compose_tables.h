@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parsers/host_code.h"
+
 enum class Piece : std::uint8_t {
   kText,          // literal bytes
   kAddress,       // the recipient typed or passed in (an id, or an address)
@@ -39,7 +41,8 @@ enum class ResponseTitle : std::uint8_t {
 };
 
 struct ComposeRow {
-  std::vector<std::string_view> hosts;  // empty: every host kind no other row names
+  HostSet hosts;
+  bool is_default = false;  // the row of every host kind no other row names
   std::vector<LineTemplate> lines;
   ResponseTitle title = ResponseTitle::kNone;
   std::string_view console_note = {};  // shown before the title of a new post is asked
@@ -61,13 +64,14 @@ extern const std::vector<ComposeRow> kNewBoardPostRows;
 extern const std::vector<ComposeRow> kMailReplyRows;
 extern const std::vector<ComposeRow> kBoardResponseRows;
 
+// The marks the body of a post stands between (the head ends with the first,
+// the footer begins with the second); a BaseNote description block too.
+inline constexpr std::string_view kBodyOpenMark = "                                       ▽";
+inline constexpr std::string_view kBodyCloseMark = "                                       △";
+
 // Hosts whose moved posts name the board they came from by its BoardTitle
 // (the others by its BoardId).
-extern const std::vector<std::string_view> kMovedTitleFromBoardTitle;
-
-// The row for `host_type`: the first row naming it, else the "any other" row,
-// else none (nullptr).
-const ComposeRow* FindComposeRow(const std::vector<ComposeRow>& table, std::string_view host_type);
+inline constexpr HostSet kMovedTitleFromBoardTitle = {HostCode::BIGM, HostCode::ERIK};
 
 // One line of a template filled in.
 std::string RenderLine(const LineTemplate& line, const LineValues& values);

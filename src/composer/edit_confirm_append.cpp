@@ -1,20 +1,23 @@
 // The last step of every post: head, body and footer joined into the post
 // file, edited by the user, shown, confirmed and appended to the UpText. The
-// append is all or nothing: a post cut off half way would be sent to the host
-// as it stands next time.
+// append is all or nothing (platform/locked_append.h): a post cut off half
+// way would be sent to the host as it stands next time. When it fails, the
+// user is told which work file still holds the post; the run then ends with
+// the run-time error, which deletes no file.
 #include "composer/edit_confirm_append.h"
 
 #include <string>
 
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
+#include "platform/locked_append.h"
 #include "platform/runtime_error.h"
 #include "platform/text_writer.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr std::string_view kRule = "-----------";
 constexpr std::string_view kQuestion = "書き込みますか？ [y]es / no >";
 constexpr std::string_view kWritten = "書き込みました。";
 constexpr std::string_view kNotWritten = "書き込みをやめました。";
+constexpr std::string_view kNotAppended = "レスファイルに書き込めませんでした。";
 
 void CopyLines(LineReader& from, TextWriter& to) {
   while (!from.AtEnd()) to.WriteLine(from.Next());
@@ -39,30 +43,49 @@ void JoinPostFile(const FileNames& files) {
   post.Close();
 }
 
-// An empty answer, "y", "Y" or a blank writes the post.
-bool IsYes(std::string_view answer) {
-  return answer.empty() || answer[0] == 'y' || answer[0] == 'Y' || answer[0] == ' ';
+
+// The lines of the post file as the user left it, each ending in carriage
+// return and line feed, handed out some 64 KiB at a time.
+class PostFileLines : public AppendSource {
+ public:
+  explicit PostFileLines(const std::string& post_file) : post_(post_file) {}
+  std::string_view Next() override {
+    piece_.clear();
+    while (piece_.size() < kPieceSize && !post_.AtEnd()) {
+      piece_.append(post_.Next());
+      piece_.append("\r\n");
+    }
+    return piece_;
+  }
+
+ private:
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+  LineReader post_;
+  std::string piece_;
+};
+
+// The UpText could not take the post: it holds its old bytes again (or says
+// that it may not), and the post is still in the post file, which is kept.
+void ReportFailedAppend(Session& session, const AppendOutcome& outcome) {
+  Console& console = session.console;
+  const FileNames& files = session.files;
+  console.WriteLine(kNotAppended);
+  if (!outcome.restored) {
+    console.WriteLine("レスファイル " + files.UpTextPath.str() +
+                      " を元に戻せませんでした。書きかけの書き込みが残っているかもしれません。");
+  }
+  console.WriteLine("書き込みは " + FullPath(files.Temp001.view()) +
+                    " に残っています。次に起動する前に保存して下さい。");
 }
 
-// Adds the post file at the end of the UpText (created when missing). When
-// anything fails half way the UpText is given back exactly as it was (a new
-// one is removed again) before the run-time error goes on.
-void AppendToUpText(const std::string& post_file, const std::string& uptext) {
-  bool existed = FileExists(uptext);
-  TextWriter out = existed ? TextWriter::Append(uptext) : TextWriter::Create(uptext);
-  try {
-    LineReader post(post_file);
-    CopyLines(post, out);
-    out.Close();
-  } catch (const RuntimeError&) {
-    if (existed) {
-      out.Rollback();
-    } else {
-      out = TextWriter();  // closes without writing what is still buffered
-      DeleteFileQuietly(uptext);
-    }
-    throw;
-  }
+// Adds the post file at the end of the UpText (created when missing), whole
+// or not at all; a failure ends the run with its run-time error.
+void AppendToUpText(Session& session) {
+  PostFileLines post(session.files.Temp001.str());
+  AppendOutcome outcome = AppendBlock(session.files.UpTextPath.str(), post);
+  if (outcome.ok()) return;
+  ReportFailedAppend(session, outcome);
+  throw RuntimeError(outcome.error, outcome.place);
 }
 
 }  // namespace
@@ -77,7 +100,7 @@ void EditConfirmAppend(Session& session) {
   session.console.WriteLine(kRule);
   session.console.Write(kQuestion);
   if (IsYes(session.console.ReadLine())) {
-    AppendToUpText(files.Temp001.str(), files.UpTextPath.str());
+    AppendToUpText(session);
     session.console.WriteLine(kWritten);
     ++session.counters.PostCount;
   } else {

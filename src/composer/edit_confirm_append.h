@@ -1,3 +1,4 @@
+// The last step of every post: joined, edited, shown, confirmed, appended.
 #pragma once
 
 struct Session;

@@ -8,69 +8,46 @@
 #include <algorithm>
 #include <vector>
 
-#include "frame/session.h"
+#include "composer/compose_tables.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 
 constexpr std::size_t kLineWidth = 78;
-constexpr std::string_view kBodyClose = "                                       △";
 
-// Month-day ranges (month × 100 + day, bounds inclusive), tried in order.
+// Month-day ranges (month × 100 + day, bounds inclusive), tried in order,
+// and the word of the season the signature line starts with.
 struct SeasonRow {
   int from;
   int to;
-  std::string_view prefix;
+  std::string_view word;
 };
 
 constexpr SeasonRow kSeasons[] = {
-    {1125, 1225, "Christmas ORBEN ver 0.ぬらめ written in "},
-    {101, 115, "HappyNewYear ORBEN ver 0.ぬらめ written in "},
-    {1101, 1231, "Winter ORBEN ver 0.ぬらめ written in "},
-    {116, 229, "Winter ORBEN ver 0.ぬらめ written in "},
-    {430, 505, "Golden Week ORBEN ver 0.ぬらめ written in "},
-    {813, 815, "Bon ORBEN ver 0.ぬらめ written in "},
-    {401, 401, "AprilFool ORBEN ver 0.ぬらめ written in "},
-    {429, 429, "HappyBirthday ORBEN ver 0.ぬらめ written in "},
-    {707, 707, "Tanabata ORBEN ver 0.ぬらめ written in "},
-    {720, 720, "Sea Day ORBEN ver 0.ぬらめ written in "},
+    {1125, 1225, "Christmas "}, {101, 115, "HappyNewYear "},  {1101, 1231, "Winter "},
+    {116, 229, "Winter "},      {430, 505, "Golden Week "},   {813, 815, "Bon "},
+    {401, 401, "AprilFool "},   {429, 429, "HappyBirthday "}, {707, 707, "Tanabata "},
+    {720, 720, "Sea Day "},
 };
-constexpr std::string_view kPlainPrefix = "ORBEN ver 0.ぬらめ written in ";
+constexpr std::string_view kWrittenIn = " written in ";
 
-// Which posts a closing line belongs to.
-enum class ClosingFor : std::uint8_t { kEvery, kMailOnly, kBoardOnly };
-
-struct ClosingLine {
-  std::string_view text;
-  ClosingFor only = ClosingFor::kEvery;
-};
-
-struct ClosingRow {
-  std::vector<std::string_view> hosts;  // empty: every host kind no other row names
-  std::vector<ClosingLine> lines;
-};
-
+using enum HostCode;
 const std::vector<ClosingRow> kClosingRows = {
-    {.hosts = {"ERIK"}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
-    {.hosts = {"BIGM"}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
-    {.hosts = {"NC"}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},
-    {.hosts = {"MAIL"}, .lines = {{"[End of Mail]"}, {"Q", ClosingFor::kBoardOnly}}},
-    {.hosts = {"mmKS", "mmKN", "mmUS", "mmUN"}, .lines = {{"."}}},
-    {.hosts = {"IRIS", "HIME"},
+    {.hosts = {ERIK}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
+    {.hosts = {BIGM}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
+    {.hosts = {NC}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},
+    {.hosts = {MAIL}, .lines = {{"[End of Mail]"}, {"Q", ClosingFor::kBoardOnly}}},
+    {.hosts = {mmKS, mmKN, mmUS, mmUN}, .lines = {{"."}}},
+    {.hosts = {IRIS, HIME},
      .lines = {{"/ES"}, {"n", ClosingFor::kMailOnly}, {"n", ClosingFor::kMailOnly}}},
-    {.hosts = {} /* any other: "KT", "KTC", "BNS" */, .lines = {{"."}, {"S"}}},
+    {.hosts = {}, .is_default = true /* any other: KT, KTC, BNS */, .lines = {{"."}, {"S"}}},
 };
 
-const ClosingRow& FindClosingRow(std::string_view host_type) {
-  for (const ClosingRow& row : kClosingRows) {
-    if (row.hosts.empty() || std::ranges::find(row.hosts, host_type) != row.hosts.end()) return row;
-  }
-  return kClosingRows.back();
-}
 
 bool BelongsTo(const ClosingLine& line, std::int16_t board) {
   switch (line.only) {
@@ -97,11 +74,17 @@ std::string HandleLine(const Session& session) {
 
 }  // namespace
 
-std::string_view SignaturePrefix(int month_day) {
+std::span<const ClosingRow> ClosingRows() { return kClosingRows; }
+
+std::string SignaturePrefix(int month_day) {
+  std::string_view word;
   for (const SeasonRow& season : kSeasons) {
-    if (month_day >= season.from && month_day <= season.to) return season.prefix;
+    if (month_day >= season.from && month_day <= season.to) {
+      word = season.word;
+      break;
+    }
   }
-  return kPlainPrefix;
+  return std::string(word) + std::string(kVersionText) + std::string(kWrittenIn);
 }
 
 std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
@@ -111,12 +94,12 @@ std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned h
          n(second) + ".";
 }
 
-void WriteSignature(Session& session, std::int16_t /*index*/, std::int16_t board) {
+void WriteSignature(Session& session, std::int16_t board) {
   TextWriter fta = TextWriter::Create(session.files.TempFta.str());
   if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
   if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
-  if (!session.options.NoResHeader) fta.WriteLine(kBodyClose);
-  for (const ClosingLine& line : FindClosingRow(session.HostType.view()).lines) {
+  if (!session.options.NoResHeader) fta.WriteLine(kBodyCloseMark);
+  for (const ClosingLine& line : FindHostRow(kClosingRows, session.HostType)->lines) {
     if (BelongsTo(line, board)) fta.WriteLine(line.text);
   }
   fta.Close();

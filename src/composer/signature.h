@@ -3,14 +3,36 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "parsers/host_code.h"
 
 struct DateTime;
 struct Session;
 
-void WriteSignature(Session& session, std::int16_t index, std::int16_t board);
+// Which posts a closing line belongs to.
+enum class ClosingFor : std::uint8_t { kEvery, kMailOnly, kBoardOnly };
+
+struct ClosingLine {
+  std::string_view text;
+  ClosingFor only = ClosingFor::kEvery;
+};
+
+// The lines that end a message on a host, after the signature.
+struct ClosingRow {
+  HostSet hosts;
+  bool is_default = false;  // the row of every host kind no other row names
+  std::vector<ClosingLine> lines;
+};
+std::span<const ClosingRow> ClosingRows();
+
+// The footer of a post on `board` (0: a mail), into temp.fta.
+void WriteSignature(Session& session, std::int16_t board);
 std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
                          unsigned minute, unsigned second);
-// The signature prefix for a month-day number (month × 100 + day).
-std::string_view SignaturePrefix(int month_day);
+// The signature prefix for a month-day number (month × 100 + day): the word
+// of the season, the version text and " written in ".
+std::string SignaturePrefix(int month_day);

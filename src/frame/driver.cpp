@@ -7,12 +7,13 @@
 
 #include <array>
 
-#include "frame/file_names.h"
+#include "export/export_command.h"
+#include "frame/environment_check.h"
 #include "frame/help.h"
 #include "frame/host_menu.h"
-#include "frame/screen.h"
-#include "frame/session.h"
+#include "frame/log_argument.h"
 #include "frame/settings_file.h"
+#include "frame/uptext_check.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -20,6 +21,9 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
+#include "session/file_names.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -68,7 +72,8 @@ void ResetRun(Session& session) {
   session.options = OptionFlags{};
   session.files = FileNames{};
   session.counters = RunCounters{};
-  session.HostType.Clear();
+  session.HostType = HostCode::None;
+  session.indexed_log = FileIdentity{};
   session.PageLineCount = 0;
 }
 
@@ -86,8 +91,16 @@ void ShowSummary(Session& session) {
 }
 
 void RemoveWorkFiles(Session& session) {
-  for (const ShortText<64>* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
+  for (const PathText* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
   DeleteFileQuietly(session.settings.TmpDir.str() + "test.tmp");
+  session.work_dir.RemovePrivateFolder();
+}
+
+// An end before the host menu leaves the shared TMP folder as it is, and no
+// private folder behind.
+int EndBeforeTheMenu(Session& session, int exit_code) {
+  session.work_dir.RemovePrivateFolder();
+  return exit_code;
 }
 
 }  // namespace
@@ -95,8 +108,10 @@ void RemoveWorkFiles(Session& session) {
 int RunOrben(Session& session) {
   ResetRun(session);
   ShowTitleScreen(session);
-  ReadSettings(session);  // ends with the environment check
-  if (!SettleFileNames(session)) return 0;
+  ReadSettings(session);
+  CheckEnvironment(session);
+  if (!SettleFileNames(session)) return EndBeforeTheMenu(session, 0);
+  if (!UpTextStandsApart(session)) return EndBeforeTheMenu(session, 1);
   RunHostMenu(session);
   ShowSummary(session);
   RemoveWorkFiles(session);
@@ -105,11 +120,12 @@ int RunOrben(Session& session) {
 
 namespace {
 
-// Writes the line of a run-time error and returns its number; when the
-// console itself has failed the line cannot be shown, and the number still is
-// the exit code.
+// Writes the line of a run-time error on a line of its own and returns its
+// number; when the console itself has failed the line cannot be shown, and
+// the number still is the exit code.
 int ReportRuntimeError(Console& console, const RuntimeError& error) {
   try {
+    if (!console.AtLineStart()) console.Write("\n");  // a prompt left the cursor mid-line
     console.WriteLine(error.Line());
     console.Flush();
   } catch (const RuntimeError&) {
@@ -129,11 +145,20 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   }
 }
 
+// The host menu's kinds, as the export asks for them.
+std::optional<ExportHostKind> MenuHostKind(char letter) {
+  const HostKind* kind = FindHostKind(letter);
+  if (kind == nullptr) return std::nullopt;
+  return ExportHostKind{.code = kind->code, .read = kind->read};
+}
+
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
-  if (!NamesUtf8(env.Get("ORBEN_CONSOLE"))) {
+  // An export writes UTF-8 of its own to standard output: no console, no settings.
+  if (IsExportRun(args)) return RunExport(args, MenuHostKind);
+  if (ChooseConsoleCharset(env) == Charset::kBytes) {
     return RunOnConsole(args, console, programs, clock, env);
   }
   try {

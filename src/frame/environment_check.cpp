@@ -7,33 +7,23 @@
 
 #include <string>
 
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "frame/settings_file.h"
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/files.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
-
-// The longest TMP setting whose WorkFile names ("temp.000" and so on, eight
-// bytes) still fit a 64-byte name; a longer one would cut the five names into
-// one and the same file.
-constexpr std::size_t kTmpDirMax = 64 - 8;
 
 // Looks a program setting up as it stands and along PATH. A found program
 // becomes its full path; one that is found nowhere could never be started, so
 // the setting is emptied (returns false) and the caller reports it as unset.
-bool LookUpProgram(Session& session, ShortText<64>& program) {
+bool LookUpProgram(Session& session, PathText& program) {
   std::string found = FindOnPath(program.view(), session.env);
-  if (found.empty()) {
-    program.Clear();
-    return false;
-  }
-  // A full path too long for the setting would name another file: keep the
-  // value as written then.
-  if (found.size() <= program.capacity()) program = found;
-  return true;
+  program = found;
+  return !found.empty();
 }
 
 void CheckBgLoader(Session& session) {
@@ -47,11 +37,20 @@ void CheckBgLoader(Session& session) {
   s.BgOptions.Clear();
 }
 
+// Without an EDIT setting the editor is the one the environment names, as
+// for every Unix program: $VISUAL, else $EDITOR, each looked up like EDIT.
 void CheckEditor(Session& session) {
   Settings& s = session.settings;
-  if (s.Editor.empty() || !LookUpProgram(session, s.Editor)) {
-    session.console.WriteLine("変数 EDIT が設定されていません。");
+  if (!s.Editor.empty()) {
+    if (LookUpProgram(session, s.Editor)) return;
+  } else {
+    for (const char* variable : {"VISUAL", "EDITOR"}) {
+      s.Editor = session.env.Get(variable);
+      if (!s.Editor.empty() && LookUpProgram(session, s.Editor)) return;
+    }
+    s.Editor.Clear();
   }
+  session.console.WriteLine("変数 EDIT が設定されていません。");
 }
 
 void CheckLogDir(Session& session) {
@@ -76,17 +75,29 @@ void CheckUpExt(Session& session) {
   s.UpExt = "UPT";
 }
 
+// Takes the TMP folder for this run, or a private folder under it when
+// another run holds it (TmpDir then names that folder, so that neither the
+// work files nor test.tmp meet another run's). False when that fails.
+bool ClaimTmpDir(Session& session) {
+  Settings& s = session.settings;
+  bool claimed = session.work_dir.Claim(s.TmpDir);
+  s.TmpDir = session.work_dir.prefix();
+  return claimed;
+}
+
 void CheckTmpDir(Session& session) {
   Settings& s = session.settings;
   if (s.TmpDir.empty()) {
     session.console.WriteLine("変数 TMP が設定されていません。");
     session.console.WriteLine("カレントディレクトリにテンポラリファイルを作成します。");
+    ClaimTmpDir(session);
     return;
   }
-  if (s.TmpDir.size() <= kTmpDirMax && TryCreateEmptyFile(s.TmpDir.str() + "test.tmp")) return;
+  if (ClaimTmpDir(session) && CanWriteFile(s.TmpDir.str() + "test.tmp")) return;
   session.console.WriteLine("テンポラリディレクトリが正しく設定されていません。");
   session.console.WriteLine("カレントディレクトリにレンポラリファイルを作成します。");
   s.TmpDir.Clear();
+  ClaimTmpDir(session);
 }
 
 void CheckMailCommand(Session& session) {
@@ -157,6 +168,6 @@ void ShowEnvironment(Session& session) {
   for (const EnvironmentRow& row : kEnvironmentRows) {
     session.console.WriteLine(std::string(row.label) + row.value(session));
   }
-  WaitForEnter(session, "【リターンキーを押して下さい。】");
+  WaitForEnter(session, kPressEnter);
   ClearScreen(session);
 }

@@ -2,14 +2,16 @@
 
 #include <string_view>
 
-#include "frame/settings.h"
 #include "platform/console.h"
+#include "session/settings.h"
 
 namespace {
 
 constexpr std::string_view kHelpText = R"(使い方:ORBEN [ログファイル] ([オプション])
       orben --help      この説明を表示します
       orben --version   版を表示します
+      orben --export 形式 --host 文字 ログファイル
+                        ログの全アーティクルを UTF-8 で標準出力に書き出します
 
 BBS との通信を記録したログファイルを、それを書いたホストプログラムの規則で
 アーティクルに切り分け、未読のアーティクルをスレッドごとに表示します。
@@ -25,6 +27,15 @@ BBS との通信を記録したログファイルを、それを書いたホス�
   [E] 絵理香Ｋ版                 [N] Internet Mail (ESEMAIL)
   [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
 
+書き出し (--export):
+  形式は mbox (mboxrd 形式。スレッドは In-Reply-To と References でつながり、
+  差出人は ID@ホスト.invalid) か json (ボードとアーティクルの一覧)。
+  文字はホストメニューの文字 (K B I H M U G C E N、大文字でも小文字でも)。
+  既読・未読を問わず全アーティクルを、スレッド順に本文ごと書き出します。
+  orben.cfg・レスファイル・作業ファイルは使いません。
+  使い方の誤りは終了コード 2、ログが読めないときや書き出せないときは 1。
+  例: orben --export mbox --host k HOBBY.LOG > hobby.mbox
+
 設定ファイル orben.cfg ("SET キー=値" の行):
   カレントディレクトリ、PATH のディレクトリ、$XDG_CONFIG_HOME/orben/
   (XDG_CONFIG_HOME が無いときは ~/.config/orben/) の順に探し、
@@ -33,6 +44,10 @@ BBS との通信を記録したログファイルを、それを書いたホス�
         BGLOADER BGNAME BGOPT MAIL HEADER USER
   MAIL(名前)・HEADER(名前)・USER(名前) は名前で始まるログにだけ効きます。
   TMP LOG UPT CUT のディレクトリは "/" で終えて下さい。
+  Shift-JIS でも UTF-8 でも書けます。
+
+ログファイル名に "/" があればそのディレクトリを、無ければ LOG を見ます。
+書き込みの 255 バイトを超える行は、文字の切れ目で 255 バイトずつに分けます。
 
 オプション番号 (キー ORBEN、初期値 270。SET ORBEN= と空にしたときは
 コマンド行の [オプション]):
@@ -46,8 +61,13 @@ BBS との通信を記録したログファイルを、それを書いたホス�
   PATH             orben.cfg と外部プログラムを探すディレクトリ (":" 区切り)
   XDG_CONFIG_HOME  orben.cfg を探す設定ディレクトリ (その下の orben/)
   HOME             XDG_CONFIG_HOME が無いときは ~/.config/orben/ を探します
-  ORBEN_CONSOLE    UTF-8 にすると画面と入力を UTF-8 に変換します
-                   (ファイルは Shift-JIS のまま)
+  VISUAL, EDITOR   EDIT が無いときのエディタ (VISUAL を先に探します)
+  LC_ALL, LC_CTYPE, LANG
+                   ロケールの文字コードが UTF-8 なら画面と入力を UTF-8 に
+                   変換し、エディタとビューアーには UTF-8 の写しを渡します
+                   (ログ・レスファイル・作業ファイルは Shift-JIS のまま)
+  ORBEN_CONSOLE    UTF-8 か UTF8 で UTF-8、SJIS・Shift_JIS・CP932 で
+                   Shift-JIS のまま (ロケールより優先します)
 )";
 
 }  // namespace

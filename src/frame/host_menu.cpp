@@ -5,29 +5,28 @@
 #include "frame/host_menu.h"
 
 #include "frame/environment_check.h"
-#include "frame/external_programs.h"
-#include "frame/session.h"
-#include "frame/settings.h"
 #include "index/finishing.h"
-#include "parsers/count_log_posts.h"
+#include "parsers/parsers.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
-#include "platform/line_reader.h"
 #include "reader/main_screen.h"
+#include "session/external_programs.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 namespace {
 
 constexpr HostKind kHostKinds[] = {
-    {.letter = 'K', .code = "KT", .parse = ParseKtLog},
-    {.letter = 'B', .code = "BNS", .parse = ParseBaseNoteLog},
-    {.letter = 'I', .code = "IRIS", .parse = ParseIrisLog},
-    {.letter = 'H', .code = "HIME", .parse = ParseHimeLog},
-    {.letter = 'M', .code = "mmK", .parse = ParseMmLog},
-    {.letter = 'U', .code = "mmU", .parse = ParseMmLog},
-    {.letter = 'G', .code = "BIGM", .parse = ParseBigModelLog},
-    {.letter = 'E', .code = "ERIK", .parse = ParseErikaLog},
-    {.letter = 'C', .code = "NC", .parse = ParseNetCookLog},
-    {.letter = 'N', .code = "MAIL", .parse = ParseMailLog},
+    {.letter = 'K', .code = HostCode::KT, .read = ReadHostLog<KtFamily>},
+    {.letter = 'B', .code = HostCode::BNS, .read = ReadHostLog<BaseNoteFamily>},
+    {.letter = 'I', .code = HostCode::IRIS, .read = ReadHostLog<IrisFamily>},
+    {.letter = 'H', .code = HostCode::HIME, .read = ReadHostLog<HimeFamily>},
+    {.letter = 'M', .code = HostCode::mmK, .read = ReadHostLog<MmFamily>},
+    {.letter = 'U', .code = HostCode::mmU, .read = ReadHostLog<MmFamily>},
+    {.letter = 'G', .code = HostCode::BIGM, .read = ReadHostLog<BigModelFamily>},
+    {.letter = 'E', .code = HostCode::ERIK, .read = ReadHostLog<ErikaFamily>},
+    {.letter = 'C', .code = HostCode::NC, .read = ReadHostLog<NetCookFamily>},
+    {.letter = 'N', .code = HostCode::MAIL, .read = ReadHostLog<MailFamily>},
 };
 
 void ShowMenu(Session& session) {
@@ -43,6 +42,23 @@ void ShowMenu(Session& session) {
   console.WriteLine("  [!]ORBEN環境 [#]編集 [z]ボスが来た [q]終了");
   console.WriteLine("☆－－－－－－－－－－－－－－－－－－－－－－－－－★");
   console.Write("Menu (K,B,I,H,M,U,G,C,E,#,Q) >");
+}
+
+// The post total, with a warning when the article table cannot hold it all.
+void ReportPostCount(Console& console, HostCode host_type, std::int16_t total) {
+  const std::string limit = std::to_string(ArticleIndex::kMaxArticles);
+  const std::string posts = std::to_string(total);
+  if (total > ArticleIndex::kMaxArticles) {
+    console.WriteLine("書き込みが延べ" + limit + "個を超えています。(" + posts + "個)");
+    console.WriteLine("最初から" + limit + "個を対象に処理します。");
+  } else {
+    console.WriteLine(std::string(CodeText(host_type)) + "の書き込み数はのべ " + posts + " 個あります。");
+  }
+}
+
+void ReportDuplicates(Console& console, const FinishCounts& counts) {
+  console.WriteLine(" " + std::to_string(counts.posts) + " 書き込み中、重複 " +
+                    std::to_string(counts.duplicates) + " 個。");
 }
 
 bool IsQuit(char choice) { return choice == 'q' || choice == 'Q'; }
@@ -73,7 +89,7 @@ const HostKind* FindHostKind(char letter) {
 
 void RunHostMenu(Session& session) {
   for (;;) {
-    session.HostType.Clear();
+    session.HostType = HostCode::None;
     ShowMenu(session);
     char choice = session.console.ReadCommand();
     ActOnChoice(session, choice);
@@ -81,20 +97,22 @@ void RunHostMenu(Session& session) {
   }
 }
 
+HostRunResult ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
+                          ArticleIndex& index) {
+  return ReadHostRun(log_path, kind.code, kind.read, host_type, index);
+}
+
+// The post-count lines come first, as the count is the first thing the user
+// is told; nothing is written while the log is read.
 void BuildIndex(Session& session, const HostKind& kind) {
-  session.index.Reset();
-  session.HostType = kind.code;
-  const std::string log_path = session.files.LogPath.str();
-  {
-    // The pre-pass may turn HostType into its final variant ("KTC", "mmKS"...).
-    LineReader log(log_path, LineReader::LineEnds::kLog);
-    CountLogPosts(log, session.HostType, session.console);
-  }
-  {
-    LineReader log(log_path, LineReader::LineEnds::kLog);
-    kind.parse(log, session.HostType, session.index);
-  }
-  FinishIndex(session.index, session.console);
+  Console& console = session.console;
+  console.WriteLine("書き込み数のチェックをします。");
+  const HostRunResult run =
+      ReadHostRun(session.files.LogPath.str(), kind, session.HostType, session.index);
+  // The reader later makes sure that the log is still this one.
+  session.indexed_log = run.log;
+  ReportPostCount(console, session.HostType, run.posts);
+  ReportDuplicates(console, run.finish);
 }
 
 void RunHost(Session& session, const HostKind& kind) {

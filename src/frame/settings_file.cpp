@@ -7,28 +7,35 @@
 // have no "=" or name no known key are passed over. MAIL, HEADER and USER may
 // carry a log name in parentheses, MAIL(HOBBY)=...: such a line only applies
 // when the log's base name begins with that name.
+// A file that is valid UTF-8 and holds non-ASCII text was written by an
+// editor of this system: the texts that go into posts and screens are
+// converted to CP932, while directory and program settings keep their bytes
+// (file names and arguments are bytes here, usually UTF-8).
 #include "frame/settings_file.h"
 
-#include <type_traits>
+#include <optional>
 
-#include "frame/environment_check.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
 #include "platform/number.h"
 #include "platform/user_config.h"
+#include "platform/user_file.h"
+#include "platform/utf8_console.h"
+#include "session/session.h"
 
 namespace {
 
 constexpr std::string_view kSettingsFileName = "orben.cfg";
 
-// One settings key and the Settings field it sets (cut to the field's size).
+// One settings key and the Settings field it sets (cut to the field's size
+// on assignment). A text is shown or posted; any other value names a file, a
+// directory or a program's arguments.
 struct SettingsKey {
   std::string_view key;
-  std::size_t size;
   void (*assign)(Settings& settings, std::string_view value);
+  bool text;
 };
 
 template <auto kField>
@@ -37,29 +44,40 @@ void AssignField(Settings& settings, std::string_view value) {
 }
 
 template <auto kField>
-constexpr SettingsKey Key(std::string_view key) {
-  using Field = std::remove_reference_t<decltype(std::declval<Settings&>().*kField)>;
-  return {.key = key, .size = Field::capacity(), .assign = AssignField<kField>};
+constexpr SettingsKey Key(std::string_view key, bool text = false) {
+  return {.key = key, .assign = AssignField<kField>, .text = text};
 }
+
+constexpr bool kText = true;
 
 // The plain keys, compared with the whole key in this order.
 constexpr SettingsKey kPlainKeys[] = {
-    Key<&Settings::Options>("ORBEN"),      Key<&Settings::TmpDir>("TMP"),
-    Key<&Settings::LogDir>("LOG"),         Key<&Settings::UptDir>("UPT"),
-    Key<&Settings::CutDir>("CUT"),         Key<&Settings::Editor>("EDIT"),
-    Key<&Settings::Viewer>("VIEW"),        Key<&Settings::Boss>("BOSS"),
-    Key<&Settings::BossOptions>("BOSSOPT"), Key<&Settings::UpExt>("UPEXT"),
-    Key<&Settings::BgLoader>("BGLOADER"),  Key<&Settings::BgName>("BGNAME"),
+    Key<&Settings::Options>("ORBEN", kText), Key<&Settings::TmpDir>("TMP"),
+    Key<&Settings::LogDir>("LOG"),           Key<&Settings::UptDir>("UPT"),
+    Key<&Settings::CutDir>("CUT"),           Key<&Settings::Editor>("EDIT"),
+    Key<&Settings::Viewer>("VIEW"),          Key<&Settings::Boss>("BOSS"),
+    Key<&Settings::BossOptions>("BOSSOPT"),  Key<&Settings::UpExt>("UPEXT", kText),
+    Key<&Settings::BgLoader>("BGLOADER"),    Key<&Settings::BgName>("BGNAME"),
     Key<&Settings::BgOptions>("BGOPT"),
 };
 
 // The keys that may carry a log name in parentheses; they are matched by the
 // key's first bytes, and the name is read from just after "KEY(".
 constexpr SettingsKey kLogNamedKeys[] = {
-    Key<&Settings::MailCommand>("MAIL"),
-    Key<&Settings::Header>("HEADER"),
-    Key<&Settings::User>("USER"),
+    Key<&Settings::MailCommand>("MAIL", kText),
+    Key<&Settings::Header>("HEADER", kText),
+    Key<&Settings::User>("USER", kText),
 };
+
+// The value as the field takes it: a text of a UTF-8 file in CP932.
+void Assign(const SettingsKey& key, Settings& settings, std::string_view value,
+            IconvConverter* from_utf8) {
+  if (key.text && from_utf8) {
+    key.assign(settings, Utf8ToCp932(*from_utf8, value));
+  } else {
+    key.assign(settings, value);
+  }
+}
 
 // The length of the name in parentheses: ")" position - "(" position - 1,
 // each 0 when absent (so 0 or less means "every log").
@@ -90,13 +108,18 @@ std::string FindSettingsFile(const Environment& env) {
 
 void ReadSettingsFile(Session& session, const std::string& path) {
   std::string log_base = LogBaseName(session.Arg(1));
+  std::optional<IconvConverter> from_utf8;
+  if (WrittenInUtf8(path)) from_utf8.emplace("CP932", "UTF-8");
   LineReader file(path, LineReader::LineEnds::kCarriageReturnOrLineFeed);
-  while (!file.AtEnd()) ApplySettingsLine(session, file.Next(), log_base);
+  while (!file.AtEnd()) {
+    ApplySettingsLine(session, file.Next(), log_base, from_utf8 ? &*from_utf8 : nullptr);
+  }
 }
 
 }  // namespace
 
-void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base) {
+void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base,
+                       IconvConverter* from_utf8) {
   if (!IsSetLine(line)) return;
   std::size_t equals = bytes::Pos(line, '=');
   if (equals == 0) return;
@@ -105,11 +128,11 @@ void ApplySettingsLine(Session& session, std::string_view line, std::string_view
   std::string key = equals >= 6 ? bytes::UpperAscii(bytes::At(line, 5, equals - 5)) : "";
   std::string_view value = bytes::From(line, equals + 1);
   for (const SettingsKey& plain : kPlainKeys) {
-    if (key == plain.key) plain.assign(session.settings, value);
+    if (key == plain.key) Assign(plain, session.settings, value, from_utf8);
   }
   for (const SettingsKey& named : kLogNamedKeys) {
     if (bytes::Begins(key, named.key) && LogNameMatches(key, named.key, log_base)) {
-      named.assign(session.settings, value);
+      Assign(named, session.settings, value, from_utf8);
     }
   }
 }
@@ -129,7 +152,6 @@ void ReadSettings(Session& session) {
     console.WriteLine(path + " の内容を有効にします。");
     ReadSettingsFile(session, path);
   }
-  CheckEnvironment(session);
 }
 
 void DecodeOptions(Session& session) {

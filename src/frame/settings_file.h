@@ -5,14 +5,19 @@
 #include <string>
 #include <string_view>
 
+class IconvConverter;
 struct Session;
 
-// Finds orben.cfg, reads it into session.settings, then runs the environment
-// check (which decodes the options number).
+// Finds orben.cfg and reads it into session.settings. The environment check
+// (which decodes the options number) comes right after it.
 void ReadSettings(Session& session);
 
-// Applies one line of the settings file to the settings.
-void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base);
+// Applies one line of the settings file to the settings. With `from_utf8`
+// (the file was written in UTF-8) the values of the text keys (USER, HEADER,
+// MAIL, UPEXT, ORBEN) are converted to CP932 before they are cut to their
+// fields.
+void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base,
+                       IconvConverter* from_utf8 = nullptr);
 
 // The log base name that selects MAIL(), HEADER() and USER() lines: the file
 // name of the first argument before its first ".", cut to 8 bytes, upper-cased.

@@ -13,12 +13,16 @@
 inline constexpr std::string_view kResetDate = "00/00/00 00:00:00";
 inline constexpr std::string_view kResetReadPointer = "??/??/?? ??:??:??";
 
+// The Board of an empty entry, and of a message that belongs to no board of
+// the table (the boards are 0 to 99).
+inline constexpr std::int16_t kNoBoard = 100;
+
 struct ArticleEntry {
   ShortText<48> Sender;
   ShortText<24> Handle;
   ShortText<17> Date{kResetDate};
   ShortText<40> Title;
-  std::int16_t Board = 100;  // 0 is the mail board, 100 an empty entry
+  std::int16_t Board = kNoBoard;  // 0 is the mail board
   std::int32_t Number = 0;
   std::int32_t BoardFirst = 0;
   std::int32_t ResTo = 0;
@@ -42,7 +46,7 @@ class ArticleIndex {
   static constexpr std::int16_t kMaxArticles = 370;
   static constexpr std::int16_t kBoards = 100;  // boards 0 to 99
   static constexpr std::int16_t kReadPointers = 16;
-  static constexpr std::int16_t kNoBoard = 100;
+  static constexpr std::int16_t kNoBoard = ::kNoBoard;
 
   ArticleIndex() { Reset(); }
 

@@ -7,12 +7,10 @@
 #include "index/finishing.h"
 
 #include <array>
-#include <string>
 #include <string_view>
 #include <utility>
 
 #include "index/article_index.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -117,14 +115,13 @@ void OrderEntries(ArticleIndex& index, RemovedSlots& removed) {
   }
 }
 
-void RemoveDuplicatesAndOrder(ArticleIndex& index, Console& console) {
+FinishCounts RemoveDuplicatesAndOrder(ArticleIndex& index) {
   RemovedSlots removed{};
-  const int before = index.ArticleCount;
-  const int duplicates = RemoveDuplicates(index, removed);
-  console.WriteLine(" " + std::to_string(before) + " 書き込み中、重複 " +
-                    std::to_string(duplicates) + " 個。");
+  const FinishCounts counts{.posts = index.ArticleCount,
+                            .duplicates = static_cast<std::int16_t>(RemoveDuplicates(index, removed))};
   OrderEntries(index, removed);
-  index.ArticleCount = static_cast<std::int16_t>(before - duplicates);
+  index.ArticleCount = static_cast<std::int16_t>(counts.posts - counts.duplicates);
+  return counts;
 }
 
 // Step 5: the read-pointer slot after the log's own dates becomes the earliest
@@ -162,11 +159,12 @@ void MarkUnread(ArticleIndex& index) {
   }
 }
 
-void FinishIndex(ArticleIndex& index, Console& console) {
+FinishCounts FinishIndex(ArticleIndex& index) {
   SetBoardFirst(index);
   DropImpossibleTargets(index);
   FindThreadRoots(index);
-  RemoveDuplicatesAndOrder(index, console);
+  const FinishCounts counts = RemoveDuplicatesAndOrder(index);
   SetDefaultReadPointer(index);
   MarkUnread(index);
+  return counts;
 }

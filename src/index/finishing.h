@@ -3,9 +3,17 @@
 // and order, default read pointer, response counts and Unread marks).
 #pragma once
 
-class ArticleIndex;
-class Console;
+#include <cstdint>
 
-void FinishIndex(ArticleIndex& index, Console& console);
+class ArticleIndex;
+
+// What finishing tells the user: the entries the parser left and the
+// duplicates removed from them.
+struct FinishCounts {
+  std::int16_t posts = 0;
+  std::int16_t duplicates = 0;
+};
+
+FinishCounts FinishIndex(ArticleIndex& index);
 // Step 6 alone: response counts and Unread marks for the CurrentReadPointer.
 void MarkUnread(ArticleIndex& index);

@@ -25,20 +25,26 @@
 // read from before ":" + that board's id + " ". A base note is complete at
 // its date line and takes its title from position 36 of it; a response is
 // complete at its subject line. The article begins at its header (LogLine).
+#include "parsers/basenote_parser.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
 #include "platform/short_text.h"
 
-namespace {
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it.
+constexpr LineFilter kCountRules = {{25, "Category "}};
+constinit const LineFilter BaseNoteFamily::kCountFilter = kCountRules;
+constinit const LineFilter BaseNoteFamily::kFilter = {
+    kCountRules,
+    {{1, "Message  #"}, {1, "Basenote I"}, {1, "Time:"}, {1, "Subj:"}, {1, "00"}, {1, "日付が"}},
+};
 
-enum class HeaderState { Idle, ResponseHeader, ResponseDated, BaseNoteHeader };
+namespace {
 
 constexpr std::int64_t kNoteFactor = 10000;
 
@@ -48,20 +54,8 @@ bool IsResponseHeader(std::string_view line) {
 bool IsBaseNoteHeader(std::string_view line) {
   return bytes::Is(line, 1, "Basenote I") && bytes::Is(line, 22, "is from:");
 }
-bool IsDateLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "Time:") &&
-         (state == HeaderState::ResponseHeader || state == HeaderState::BaseNoteHeader) &&
-         bytes::Is(line, 25, "Cat");
-}
-bool IsSubjectLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "Subj:") && state == HeaderState::ResponseDated;
-}
 bool IsBoardHeading(std::string_view line) {
   return bytes::Is(line, 1, "00") && bytes::Is(line, 5, ": ") && line.size() < 50;
-}
-bool IsReadPointerLine(std::string_view line, const ArticleIndex& index) {
-  return index.ReadPointerCount < ArticleIndex::kReadPointers && bytes::Is(line, 1, "日付が") &&
-         bytes::Is(line, 38, "読みま");
 }
 
 // A message number made of a note and a place, kept in 32 bits as the host's
@@ -113,100 +107,94 @@ struct Category {
   }
 };
 
-class BaseNoteParser {
- public:
-  explicit BaseNoteParser(ArticleIndex& index) : index_(index) {
-    index_.ReadPointerCount = 1;
-    index_.MaxBoard = 0;
-  }
-
-  void Read(std::string_view line, std::int64_t line_number) {
-    ArticleEntry& entry = index_.Entry(slot_);
-    if (IsResponseHeader(line)) ReadResponseHeader(line, line_number, entry);
-    if (IsBaseNoteHeader(line)) ReadBaseNoteHeader(line, line_number, entry);
-    if (IsDateLine(line, state_)) ReadDateLine(line, entry);
-    if (IsSubjectLine(line, state_)) ReadSubject(line, entry);
-    if (IsBoardHeading(line)) ReadBoardHeading(line, entry);
-    if (IsReadPointerLine(line, index_)) ReadReadPointer(line);
-  }
-
-  bool Full() const { return slot_ > ArticleIndex::kMaxArticles; }
-  std::int16_t Count() const { return static_cast<std::int16_t>(slot_ - 1); }
-
- private:
-  void ReadResponseHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
-    entry.Number = NumberValue(bytes::At(line, 11, 4));
-    ReadSenderField(line, entry);
-    entry.LogLine = static_cast<std::int32_t>(line_number);
-    state_ = HeaderState::ResponseHeader;
-  }
-
-  void ReadBaseNoteHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
-    ReadSenderField(line, entry);
-    entry.Number = 1;
-    entry.LogLine = static_cast<std::int32_t>(line_number);
-    state_ = HeaderState::BaseNoteHeader;
-  }
-
-  void ReadDateLine(std::string_view line, ArticleEntry& entry) {
-    entry.Date = bytes::At(line, 7, 17);
-    const Category category{.field = bytes::At(line, 34, 40),
-                            .board_id = index_.Board(current_board_).BoardId.view()};
-    entry.Board = category.Board(current_board_);
-    const std::int32_t note = category.Note();
-    entry.Number = NoteNumber(note, entry.Number);
-    if (state_ == HeaderState::ResponseHeader) {
-      entry.ResTo = NoteNumber(note, 1);  // the base note of the same note
-      state_ = HeaderState::ResponseDated;
-      return;
-    }
-    entry.ResTo = entry.Number;
-    entry.Title = bytes::At(line, 36, 40);
-    Complete();
-  }
-
-  void ReadSubject(std::string_view line, ArticleEntry& entry) {
-    entry.Title = bytes::At(line, 7, 40);
-    Complete();
-  }
-
-  // Headings are numbered 0001 to 0099; a heading numbered 0000 (or whose
-  // number does not read) would take the mail board's place and is passed
-  // over.
-  void ReadBoardHeading(std::string_view line, ArticleEntry& entry) {
-    const std::int16_t b = Number16(bytes::At(line, 1, 4));
-    if (b < 1 || !ArticleIndex::IsBoardNumber(b)) return;
-    current_board_ = b;
-    BoardEntry& board = index_.Board(b);
-    board.BoardNumber = b;
-    board.BoardId = bytes::Before(bytes::At(line, 7, 9), ' ');
-    board.BoardTitle = bytes::At(line, 16, 33);
-    entry.Board = b;  // a heading between a response's date and subject moves it
-    if (b > index_.MaxBoard) index_.MaxBoard = b;
-  }
-
-  void ReadReadPointer(std::string_view line) {
-    index_.ReadPointer(index_.ReadPointerCount) = bytes::At(line, 8, 17);
-    ++index_.ReadPointerCount;
-  }
-
-  void Complete() {
-    state_ = HeaderState::Idle;
-    ++slot_;
-  }
-
-  ArticleIndex& index_;
-  std::int16_t slot_ = 1;
-  HeaderState state_ = HeaderState::Idle;
-  std::int16_t current_board_ = 1;
-};
-
 }  // namespace
 
-void ParseBaseNoteLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
-  BaseNoteParser parser(index);
-  ForEachLogLine(
-      log, [&] { return parser.Full(); },
-      [&](std::string_view line, std::int64_t line_number) { parser.Read(line, line_number); });
-  index.ArticleCount = parser.Count();
+void BaseNotePostCount::Feed(std::string_view line) {
+  if (bytes::Is(line, 25, "Category ")) Add(1);
+}
+
+bool BaseNoteParser::IsDateLine(std::string_view line) const {
+  return bytes::Is(line, 1, "Time:") &&
+         (state_ == HeaderState::ResponseHeader || state_ == HeaderState::BaseNoteHeader) &&
+         bytes::Is(line, 25, "Cat");
+}
+
+bool BaseNoteParser::IsSubjectLine(std::string_view line) const {
+  return bytes::Is(line, 1, "Subj:") && state_ == HeaderState::ResponseDated;
+}
+
+bool BaseNoteParser::IsReadPointerLine(std::string_view line) const {
+  return index_.ReadPointerCount < ArticleIndex::kReadPointers && bytes::Is(line, 1, "日付が") &&
+         bytes::Is(line, 38, "読みま");
+}
+
+void BaseNoteParser::Feed(std::string_view line, std::int64_t line_number) {
+  ArticleEntry& entry = Slot();
+  if (IsResponseHeader(line)) ReadResponseHeader(line, line_number, entry);
+  if (IsBaseNoteHeader(line)) ReadBaseNoteHeader(line, line_number, entry);
+  if (IsDateLine(line)) ReadDateLine(line, entry);
+  if (IsSubjectLine(line)) ReadSubject(line, entry);
+  if (IsBoardHeading(line)) ReadBoardHeading(line, entry);
+  if (IsReadPointerLine(line)) ReadReadPointer(line);
+}
+
+void BaseNoteParser::ReadResponseHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
+  entry.Number = NumberValue(bytes::At(line, 11, 4));
+  ReadSenderField(line, entry);
+  entry.LogLine = static_cast<std::int32_t>(line_number);
+  state_ = HeaderState::ResponseHeader;
+}
+
+void BaseNoteParser::ReadBaseNoteHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
+  ReadSenderField(line, entry);
+  entry.Number = 1;
+  entry.LogLine = static_cast<std::int32_t>(line_number);
+  state_ = HeaderState::BaseNoteHeader;
+}
+
+void BaseNoteParser::ReadDateLine(std::string_view line, ArticleEntry& entry) {
+  entry.Date = bytes::At(line, 7, 17);
+  const Category category{.field = bytes::At(line, 34, 40),
+                          .board_id = index_.Board(current_board_).BoardId.view()};
+  entry.Board = category.Board(current_board_);
+  const std::int32_t note = category.Note();
+  entry.Number = NoteNumber(note, entry.Number);
+  if (state_ == HeaderState::ResponseHeader) {
+    entry.ResTo = NoteNumber(note, 1);  // the base note of the same note
+    state_ = HeaderState::ResponseDated;
+    return;
+  }
+  entry.ResTo = entry.Number;
+  entry.Title = bytes::At(line, 36, 40);
+  Complete();
+}
+
+void BaseNoteParser::ReadSubject(std::string_view line, ArticleEntry& entry) {
+  entry.Title = bytes::At(line, 7, 40);
+  Complete();
+}
+
+// Headings are numbered 0001 to 0099; a heading numbered 0000 (or whose
+// number does not read) would take the mail board's place and is passed
+// over.
+void BaseNoteParser::ReadBoardHeading(std::string_view line, ArticleEntry& entry) {
+  const std::int16_t b = Number16(bytes::At(line, 1, 4));
+  if (b < 1 || !ArticleIndex::IsBoardNumber(b)) return;
+  current_board_ = b;
+  BoardEntry& board = index_.Board(b);
+  board.BoardNumber = b;
+  board.BoardId = bytes::Before(bytes::At(line, 7, 9), ' ');
+  board.BoardTitle = bytes::At(line, 16, 33);
+  entry.Board = b;  // a heading between a response's date and subject moves it
+  if (b > index_.MaxBoard) index_.MaxBoard = b;
+}
+
+void BaseNoteParser::ReadReadPointer(std::string_view line) {
+  index_.ReadPointer(index_.ReadPointerCount) = bytes::At(line, 8, 17);
+  ++index_.ReadPointerCount;
+}
+
+void BaseNoteParser::Complete() {
+  state_ = HeaderState::Idle;
+  ++slot_;
 }

@@ -22,26 +22,30 @@
 // line (normally the heading). Message numbers are signed 16-bit, widened
 // with their sign. Mail dates are rewritten with "/" as separators; board
 // message dates are kept as the host writes them.
+#include "parsers/bigmodel_parser.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
 #include "parsers/numbered_boards.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
+
+// Every rule of the post count needs one of these literals at its position,
+// and every rule of the parser one of those after them (a message line needs
+// ":" at 19).
+constexpr LineFilter kCountRules = {{1, "-NUM-"}, {1, " -No-"}};
+constinit const LineFilter BigModelFamily::kCountFilter = kCountRules;
+constinit const LineFilter BigModelFamily::kFilter = {
+    kCountRules,
+    {{1, " -No-"}, {1, "-NUM-"}, {19, ":"}, {1, "\";"}},
+};
 
 namespace {
 
 constexpr std::string_view kBoardSeparator = "\"/\"";
-
-enum class BigModelState {
-  kIdle,
-  kHeadingRead,  // a column heading was read; its message line is expected
-};
 
 bool IsNoHeading(std::string_view line) { return bytes::Is(line, 1, " -No-"); }
 bool IsColumnHeading(std::string_view line) {
@@ -75,79 +79,51 @@ std::string DateWithSlashes(std::string_view date) {
   return text;
 }
 
-class BigModelParser {
- public:
-  explicit BigModelParser(ArticleIndex& index) : index_(index) {
-    index_.ReadPointerCount = 1;
-    index_.MaxBoard = 0;
-  }
-
-  void Read(LineReader& log) {
-    ForEachLogLine(
-        log, [this] { return slot_ > ArticleIndex::kMaxArticles; },
-        [this](std::string_view line, std::int64_t line_number) {
-          line_number_ = static_cast<std::int32_t>(line_number);
-          Apply(line);
-        });
-    index_.ArticleCount = static_cast<std::int16_t>(slot_ - 1);
-  }
-
- private:
-  ArticleEntry& Slot() { return index_.Entry(slot_); }
-
-  // Every rule is tried on the line, in this order.
-  void Apply(std::string_view line) {
-    if (IsNoHeading(line)) no_layout_ = true;
-    if (IsColumnHeading(line)) ColumnHeading(line);
-    if (state_ == BigModelState::kHeadingRead && IsMessageLine(line)) MessageLine(line);
-    if (const std::size_t separator = BoardSeparatorPos(line)) BoardLine(line, separator);
-  }
-
-  void ColumnHeading(std::string_view line) {
-    state_ = BigModelState::kHeadingRead;
-    Slot().Board = IsMailHeading(line) ? 0 : current_board_;
-  }
-
-  void MessageLine(std::string_view line) {
-    ArticleEntry& entry = Slot();
-    state_ = BigModelState::kIdle;
-    // A message of a board the BoardTable had no room for is not kept.
-    if (entry.Board == ArticleIndex::kNoBoard) return;
-    const bool mail = entry.Board == 0;
-    entry.LogLine = line_number_ - 1;
-    entry.Number = Number16(bytes::At(line, 1, 5));
-    entry.ResTo = entry.Number;
-    entry.Date = bytes::At(line, 8, 17);
-    if (mail) entry.Date = DateWithSlashes(entry.Date);
-    entry.Sender = bytes::At(line, 26, 8);
-    entry.Handle = bytes::At(line, 26, 8);
-    entry.Title = bytes::From(line, mail || no_layout_ ? 36 : 44);
-    const Number answered = ReadNumber(bytes::At(line, 38, 5));
-    if (answered.valid) entry.ResTo = answered.Low16();
-    ++slot_;
-  }
-
-  void BoardLine(std::string_view line, std::size_t separator) {
-    const std::string_view title = line.substr(2, separator - 3);
-    // The id runs up to the byte before the next double quote; a line that
-    // has none gives an empty id.
-    const std::string_view after = bytes::From(line, separator + kBoardSeparator.size());
-    const std::string_view id = bytes::BeforeOrEmpty(after, '"');
-    current_board_ = OpenNumberedBoard(index_, id, title);
-    Slot().Board = current_board_;
-  }
-
-  ArticleIndex& index_;
-  std::int16_t slot_ = 1;
-  BigModelState state_ = BigModelState::kIdle;
-  bool no_layout_ = false;  // the -No- flag: a line has begun " -No-"
-  std::int16_t current_board_ = 0;
-  std::int32_t line_number_ = 0;
-};
-
 }  // namespace
 
-void ParseBigModelLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
-  BigModelParser parser(index);
-  parser.Read(log);
+void BigModelPostCount::Feed(std::string_view line) {
+  if (IsColumnHeading(line)) Add(1);
+}
+
+// Every rule is tried on the line, in this order.
+void BigModelParser::Feed(std::string_view line, std::int64_t line_number) {
+  line_number_ = static_cast<std::int32_t>(line_number);
+  if (IsNoHeading(line)) no_layout_ = true;
+  if (IsColumnHeading(line)) ColumnHeading(line);
+  if (state_ == BigModelState::kHeadingRead && IsMessageLine(line)) MessageLine(line);
+  if (const std::size_t separator = BoardSeparatorPos(line)) BoardLine(line, separator);
+}
+
+void BigModelParser::ColumnHeading(std::string_view line) {
+  state_ = BigModelState::kHeadingRead;
+  Slot().Board = IsMailHeading(line) ? 0 : current_board_;
+}
+
+void BigModelParser::MessageLine(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  state_ = BigModelState::kIdle;
+  // A message of a board the BoardTable had no room for is not kept.
+  if (entry.Board == ArticleIndex::kNoBoard) return;
+  const bool mail = entry.Board == 0;
+  entry.LogLine = line_number_ - 1;
+  entry.Number = Number16(bytes::At(line, 1, 5));
+  entry.ResTo = entry.Number;
+  entry.Date = bytes::At(line, 8, 17);
+  if (mail) entry.Date = DateWithSlashes(entry.Date);
+  entry.Sender = bytes::At(line, 26, 8);
+  entry.Handle = bytes::At(line, 26, 8);
+  entry.Title = bytes::From(line, mail || no_layout_ ? 36 : 44);
+  const Number answered = ReadNumber(bytes::At(line, 38, 5));
+  if (answered.valid) entry.ResTo = answered.Low16();
+  ++slot_;
+}
+
+void BigModelParser::BoardLine(std::string_view line, std::size_t separator) {
+  const std::string_view title = line.substr(2, separator - 3);
+  // The id runs up to the byte before the next double quote; a line that
+  // has none gives an empty id.
+  const std::string_view after = bytes::From(line, separator + kBoardSeparator.size());
+  const std::string_view id = bytes::BeforeOrEmpty(after, '"');
+  current_board_ = OpenNumberedBoard(index_, id, title);
+  Slot().Board = current_board_;
 }

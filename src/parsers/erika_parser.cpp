@@ -30,46 +30,37 @@
 // message, and every further message line is the next message of the thread
 // (or, after a mail line, of that mail). A message is numbered thread × 10000
 // + its place after the first message, and answers the first one.
+#include "parsers/erika_parser.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
+#include "parsers/numbered_boards.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
 #include "platform/short_text.h"
 
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it: a level line, a command prompt, or
+// the "/" of a mail line, a thread line (either form) or a message line.
+constexpr LineFilter kCountRules = {{1, "-"}};
+constinit const LineFilter ErikaFamily::kCountFilter = kCountRules;
+constinit const LineFilter ErikaFamily::kFilter = {
+    kCountRules,
+    {{1, "(BD>"}, {1, "(BJ\\"}, {1, "BJ>"}, {1, "BM>"}, {1, "WHO>"}, {1, "BRN>"}, {1, "BXN>"},
+     {1, "CALL>"}, {1, "MODE>"}, {1, "FM>"}, {1, "FJ>"}, {1, "MAIN>"}, {1, "BOARD ["},
+     {1, "FXN>"}, {8, "/"}, {13, "/"}, {11, "/"}, {3, "/"}},
+};
+
 namespace {
-
-// What a message line continues.
-enum class Thread {
-  kNone,       // nothing yet: no thread or mail line has been read
-  kOpen,       // a thread line waits for its first message line
-  kFollowing,  // further messages of the previous slot's thread or mail
-  kNoRoom,     // a thread of a board the BoardTable has no slot left for
-};
-
-struct ErikaParse {
-  ArticleIndex& index;
-  int slot = 1;
-  ShortText<3> level{};
-  Thread thread = Thread::kNone;
-  std::int32_t line_number = 0;
-};
 
 constexpr std::string_view kCommandPrompts[] = {
     "BJ>", "BM>", "WHO>", "BRN>", "BXN>", "CALL>", "MODE>", "FM>", "FJ>", "MAIN>", "BOARD [", "FXN>",
 };
 
-// The layout of a thread line: where its thread number and title stand.
-struct ThreadForm {
-  std::size_t number_at;
-  std::size_t title_at;
-};
-constexpr ThreadForm kFormA{.number_at = 6, .title_at = 39};
-constexpr ThreadForm kFormB{.number_at = 4, .title_at = 37};
+constexpr ErikaParser::ThreadForm kFormA{.number_at = 6, .title_at = 39};
+constexpr ErikaParser::ThreadForm kFormB{.number_at = 4, .title_at = 37};
 
 bool IsLevelLine(std::string_view line) { return bytes::Is(line, 1, "(BD>"); }
 bool IsJumpLine(std::string_view line) { return bytes::Is(line, 1, "(BJ\\"); }
@@ -105,58 +96,23 @@ bool IsMessageLine(std::string_view line) {
          bytes::ByteIs(line, 15, ':');
 }
 
-// The slot after `meant` is the next free one. Setting it (rather than adding
-// one) keeps a line that happens to match two completing rules from leaving
-// an empty slot behind.
-void Complete(ErikaParse& parse, int meant, Thread next) {
-  parse.slot = meant + 1;
-  parse.thread = next;
-}
-
-// The board of a thread line. A board met before in the log (its thread list
-// shown again after another board) is the same board, and the entry
-// MaxBoard + 1 that the line would have opened is left cleared (BoardNumber
-// 0, no id, no title); a new one opens board MaxBoard + 1, numbered
-// 100 × level + nn for the composer. When all 99 boards are taken the result
-// is kNoBoard and nothing is written: filing the thread under another board
-// would send its answers to the wrong board.
+// The board of a thread line, named by the level text, "\" and the two-digit
+// board number. The same board listed again (its thread list shown again
+// after another board) folds back into its first entry; a new one is
+// numbered 100 × level + nn for the composer. When all 99 boards are taken
+// the result is kNoBoard: filing the thread under another board would send
+// its answers to the wrong board.
 std::int16_t BoardOfThread(ArticleIndex& index, std::string_view level, std::string_view nn) {
   ShortText<17> id = level;
   id += "\\";
   id += nn;
-  const int k = index.MaxBoard + 1;
-  for (int j = 1; j <= index.MaxBoard && ArticleIndex::IsBoardNumber(j); ++j) {
-    if (index.Board(j).BoardId != id) continue;
-    if (ArticleIndex::IsBoardNumber(k)) index.Board(k) = BoardEntry{};
-    return static_cast<std::int16_t>(j);
-  }
-  if (k < 1 || !ArticleIndex::IsBoardNumber(k)) return ArticleIndex::kNoBoard;
-  BoardEntry& board = index.Board(k);
+  ShortText<34> title = "階層 \\";
+  title += level;
+  title += " ボード#";
+  title += nn;
   // At most 999 × 100 + 99: no overflow; kept to 16 bits as the host's field.
-  board.BoardNumber = static_cast<std::int16_t>(NumberValue(nn) + 100 * NumberValue(level));
-  board.BoardId = id;
-  board.BoardTitle = "階層 \\";
-  board.BoardTitle += level;
-  board.BoardTitle += " ボード#";
-  board.BoardTitle += nn;
-  return static_cast<std::int16_t>(k);
-}
-
-void ReadThreadLine(ErikaParse& parse, std::string_view line, int meant, ThreadForm form) {
-  const std::int16_t board = BoardOfThread(parse.index, parse.level.view(), bytes::At(line, 1, 2));
-  if (board == ArticleIndex::kNoBoard) {
-    parse.thread = Thread::kNoRoom;
-    return;
-  }
-  ArticleEntry& entry = parse.index.Entry(meant);
-  entry.Board = board;
-  if (parse.index.MaxBoard < board) parse.index.MaxBoard = board;
-  // A four-byte thread number is at most 9999: × 10000 fits in 32 bits.
-  const std::int64_t root = std::int64_t{NumberValue(bytes::At(line, form.number_at, 4))} * 10000;
-  entry.Number = static_cast<std::int32_t>(root);
-  entry.ResTo = entry.Number;
-  entry.Title = bytes::From(line, form.title_at);
-  parse.thread = Thread::kOpen;
+  const auto number = static_cast<std::int16_t>(NumberValue(nn) + 100 * NumberValue(level));
+  return OpenNumberedBoard(index, id.view(), title.view(), number);
 }
 
 // The mail list shows the time to the minute and the sender's id follows at
@@ -165,26 +121,57 @@ void ReadThreadLine(ErikaParse& parse, std::string_view line, int meant, ThreadF
 // a mail before the messages of the same minute.
 ShortText<17> MailDate(std::string_view line) { return bytes::At(line, 6, 17); }
 
-void ReadMailLine(ErikaParse& parse, std::string_view line, int meant) {
-  ArticleEntry& entry = parse.index.Entry(meant);
+}  // namespace
+
+void ErikaPostCount::Feed(std::string_view line) {
+  if (line == std::string_view("--------------------------")) Add(1);
+}
+
+// The slot after `meant` is the next free one. Setting it (rather than adding
+// one) keeps a line that happens to match two completing rules from leaving
+// an empty slot behind.
+void ErikaParser::Complete(int meant, Thread next) {
+  slot_ = meant + 1;
+  thread_ = next;
+}
+
+void ErikaParser::ReadThreadLine(std::string_view line, int meant, ThreadForm form) {
+  const std::int16_t board = BoardOfThread(index_, level_.view(), bytes::At(line, 1, 2));
+  if (board == ArticleIndex::kNoBoard) {
+    thread_ = Thread::kNoRoom;
+    return;
+  }
+  ArticleEntry& entry = index_.Entry(meant);
+  entry.Board = board;
+  if (index_.MaxBoard < board) index_.MaxBoard = board;
+  // A four-byte thread number is at most 9999: × 10000 fits in 32 bits.
+  const std::int64_t root = std::int64_t{NumberValue(bytes::At(line, form.number_at, 4))} * 10000;
+  entry.Number = static_cast<std::int32_t>(root);
+  entry.ResTo = entry.Number;
+  entry.Title = bytes::From(line, form.title_at);
+  thread_ = Thread::kOpen;
+}
+
+void ErikaParser::ReadMailLine(std::string_view line, int meant) {
+  ArticleEntry& entry = index_.Entry(meant);
   entry.Board = 0;
   entry.Number = NumberValue(bytes::At(line, 1, 4));
   entry.Date = MailDate(line);
   entry.Handle = bytes::BeforeOrEmpty(bytes::At(line, 21, 9), ' ');
   entry.Sender = entry.Handle.view();
   entry.Title = bytes::From(line, bytes::Pos(line, ')') + 2);
-  entry.LogLine = parse.line_number;
-  Complete(parse, meant, Thread::kFollowing);
+  entry.LogLine = line_number_;
+  Complete(meant, Thread::kFollowing);
 }
 
-void ReadMessageLine(ErikaParse& parse, std::string_view line, int meant) {
-  ArticleEntry& entry = parse.index.Entry(meant);
-  switch (parse.thread) {
+void ErikaParser::ReadMessageLine(std::string_view line, int meant) {
+  ArticleEntry& entry = index_.Entry(meant);
+  switch (thread_) {
     case Thread::kOpen:
       break;
     case Thread::kFollowing: {
       if (meant <= 1) return;
-      const ArticleEntry& previous = parse.index.Entry(meant - 1);
+      const ArticleEntry& previous = index_.Entry(meant - 1);
       entry.Board = previous.Board;
       entry.Number = previous.Number + 1;  // at most 370 places past a thread
       entry.ResTo = previous.ResTo;
@@ -198,32 +185,18 @@ void ReadMessageLine(ErikaParse& parse, std::string_view line, int meant) {
   entry.Date = bytes::At(line, 1, 17);
   entry.Handle = bytes::Before(bytes::At(line, 19, 9), ' ');
   entry.Sender = entry.Handle.view();
-  entry.LogLine = parse.line_number;
-  Complete(parse, meant, Thread::kFollowing);
+  entry.LogLine = line_number_;
+  Complete(meant, Thread::kFollowing);
 }
 
-void ReadLine(ErikaParse& parse, std::string_view line) {
-  const int meant = parse.slot;
-  if (IsLevelLine(line)) parse.level = bytes::BeforeOrEmpty(bytes::At(line, 5, 3), '\\');
-  if (IsJumpLine(line)) parse.level = bytes::BeforeOrEmpty(bytes::At(line, 5, 3), ')');
-  if (IsCommandPrompt(line)) parse.level.Clear();
-  if (IsMailLine(line)) ReadMailLine(parse, line, meant);
-  if (IsThreadLineA(line)) ReadThreadLine(parse, line, meant, kFormA);
-  if (IsThreadLineB(line)) ReadThreadLine(parse, line, meant, kFormB);
-  if (IsMessageLine(line)) ReadMessageLine(parse, line, meant);
-}
-
-}  // namespace
-
-void ParseErikaLog(LineReader& log, std::string_view, ArticleIndex& index) {
-  ErikaParse parse{.index = index};
-  index.ReadPointerCount = 1;
-  index.MaxBoard = 0;
-  ForEachLogLine(
-      log, [&] { return parse.slot > ArticleIndex::kMaxArticles; },
-      [&](std::string_view line, std::int64_t line_number) {
-        parse.line_number = static_cast<std::int32_t>(line_number);
-        ReadLine(parse, line);
-      });
-  index.ArticleCount = static_cast<std::int16_t>(parse.slot - 1);
+void ErikaParser::Feed(std::string_view line, std::int64_t line_number) {
+  line_number_ = static_cast<std::int32_t>(line_number);
+  const int meant = slot_;
+  if (IsLevelLine(line)) level_ = bytes::BeforeOrEmpty(bytes::At(line, 5, 3), '\\');
+  if (IsJumpLine(line)) level_ = bytes::BeforeOrEmpty(bytes::At(line, 5, 3), ')');
+  if (IsCommandPrompt(line)) level_.Clear();
+  if (IsMailLine(line)) ReadMailLine(line, meant);
+  if (IsThreadLineA(line)) ReadThreadLine(line, meant, kFormA);
+  if (IsThreadLineB(line)) ReadThreadLine(line, meant, kFormB);
+  if (IsMessageLine(line)) ReadMessageLine(line, meant);
 }

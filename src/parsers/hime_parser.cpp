@@ -19,32 +19,33 @@
 // that order are message text. Its article begins one line before the
 // header (LogLine) and runs to the "---< メッセージ終了 >---" banner. The log
 // carries no read-pointer dates.
+#include "parsers/hime_parser.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/iris_family.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
 
-namespace {
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it.
+constexpr LineFilter kCountRules = {{1, "MsgNo"}};
+constinit const LineFilter HimeFamily::kCountFilter = kCountRules;
+constinit const LineFilter HimeFamily::kFilter = {
+    kCountRules,
+    {{1, "MsgNo."}, {1, "Title:"}, {1, "Date "}, {1, ">>>"}, {1, "検索中 >"}},
+};
 
-enum class HeaderState { Idle, HeaderRead, Titled };
+namespace {
 
 constexpr std::size_t kSenderFieldAt = 22;
 constexpr std::size_t kSenderFieldSize = 30;
 constexpr std::size_t kHandleFieldSize = 24;
 
 bool IsHeaderLine(std::string_view line) { return bytes::Is(line, 1, "MsgNo."); }
-bool IsTitleLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "Title:") && state == HeaderState::HeaderRead;
-}
-bool IsDateLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "Date ") && state == HeaderState::Titled;
-}
+bool IsTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title:"); }
+bool IsDateLine(std::string_view line) { return bytes::Is(line, 1, "Date "); }
 bool IsMailSectionLine(std::string_view line) {
   return bytes::Is(line, 1, ">>>") && bytes::Is(line, 16, "] 電子メール");
 }
@@ -61,75 +62,48 @@ std::string_view TrimmedHandle(std::string_view field) {
   return field;
 }
 
-class HimeParser {
- public:
-  explicit HimeParser(ArticleIndex& index) : index_(index) {
-    index_.ReadPointerCount = 1;
-    index_.MaxBoard = 0;
-  }
-
-  void Read(std::string_view line, std::int64_t line_number) {
-    ArticleEntry& entry = index_.Entry(slot_);
-    if (IsHeaderLine(line)) ReadHeader(line, line_number, entry);
-    if (IsTitleLine(line, state_)) ReadTitle(line, entry);
-    if (IsDateLine(line, state_)) ReadDate(line, entry);
-    if (IsMailSectionLine(line)) EnterBoard(0, entry);
-    if (IsIrisBoardLine(line)) EnterBoard(EnterIrisBoard(line, index_), entry);
-  }
-
-  bool Full() const { return slot_ > ArticleIndex::kMaxArticles; }
-  std::int16_t Count() const { return static_cast<std::int16_t>(slot_ - 1); }
-
- private:
-  void ReadHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
-    entry.Number = Number16(bytes::At(line, 7, 5));
-    const std::string_view field = bytes::At(line, kSenderFieldAt, kSenderFieldSize);
-    const std::size_t slash = bytes::Pos(field, '/');
-    entry.Sender = field.substr(0, slash);  // the "/" belongs to the sender id
-    entry.Handle = TrimmedHandle(bytes::At(field, slash + 1, kHandleFieldSize));
-    // The article begins one line above its header.
-    entry.LogLine = static_cast<std::int32_t>(line_number - 1);
-    state_ = HeaderState::HeaderRead;
-  }
-
-  void ReadTitle(std::string_view line, ArticleEntry& entry) {
-    entry.Title = bytes::From(line, 7);
-    entry.ResTo = IrisResTo(entry.Title, entry.Number);
-    entry.Board = current_board_;
-    state_ = HeaderState::Titled;
-  }
-
-  void ReadDate(std::string_view line, ArticleEntry& entry) {
-    entry.Date = bytes::At(line, 8, 17);
-    state_ = HeaderState::Idle;
-    // A message on a board past 99 has no board slot to go to: its slot is
-    // given to the next message instead.
-    if (entry.Board == ArticleIndex::kNoBoard) {
-      index_.ResetEntry(slot_);
-      return;
-    }
-    ++slot_;
-  }
-
-  // A board line or the mail section line between a message's title and its
-  // date moves that message too.
-  void EnterBoard(std::int16_t board, ArticleEntry& entry) {
-    current_board_ = board;
-    entry.Board = board;
-  }
-
-  ArticleIndex& index_;
-  std::int16_t slot_ = 1;
-  HeaderState state_ = HeaderState::Idle;
-  std::int16_t current_board_ = 0;
-};
-
 }  // namespace
 
-void ParseHimeLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
-  HimeParser parser(index);
-  ForEachLogLine(
-      log, [&] { return parser.Full(); },
-      [&](std::string_view line, std::int64_t line_number) { parser.Read(line, line_number); });
-  index.ArticleCount = parser.Count();
+void HimePostCount::Feed(std::string_view line) {
+  if (bytes::Is(line, 1, "MsgNo")) Add(1);
+}
+
+// A board line or the mail section line between a message's title and its
+// date moves that message too.
+void HimeParser::Feed(std::string_view line, std::int64_t line_number) {
+  ArticleEntry& entry = Slot();
+  if (IsHeaderLine(line)) ReadHeader(line, line_number, entry);
+  if (IsTitleLine(line) && state_ == HeaderState::HeaderRead) ReadTitle(line, entry);
+  if (IsDateLine(line) && state_ == HeaderState::Titled) ReadDate(line, entry);
+  if (IsMailSectionLine(line)) {
+    current_board_ = 0;
+    entry.Board = 0;
+  }
+  if (IsIrisBoardLine(line)) {
+    EnterBoardLine(line);
+    entry.Board = current_board_;
+  }
+}
+
+void HimeParser::ReadHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
+  entry.Number = Number16(bytes::At(line, 7, 5));
+  const std::string_view field = bytes::At(line, kSenderFieldAt, kSenderFieldSize);
+  const std::size_t slash = bytes::Pos(field, '/');
+  entry.Sender = field.substr(0, slash);  // the "/" belongs to the sender id
+  entry.Handle = TrimmedHandle(bytes::At(field, slash + 1, kHandleFieldSize));
+  entry.LogLine = LineAbove(line_number);
+  state_ = HeaderState::HeaderRead;
+}
+
+void HimeParser::ReadTitle(std::string_view line, ArticleEntry& entry) {
+  entry.Title = bytes::From(line, 7);
+  entry.ResTo = IrisResTo(entry.Title, entry.Number);
+  entry.Board = current_board_;
+  state_ = HeaderState::Titled;
+}
+
+void HimeParser::ReadDate(std::string_view line, ArticleEntry& entry) {
+  entry.Date = bytes::At(line, 8, 17);
+  state_ = HeaderState::Idle;
+  CompleteMessage();
 }

@@ -30,10 +30,6 @@ std::string_view BoardIdOf(std::string_view line) {
 
 bool IsIrisBoardLine(std::string_view line) { return bytes::Is(line, 1, "検索中 >"); }
 
-std::int16_t EnterIrisBoard(std::string_view line, ArticleIndex& index) {
-  return OpenNumberedBoard(index, BoardIdOf(line), BoardTitleOf(line));
-}
-
 std::int32_t IrisResTo(std::string_view title, std::int32_t number) {
   if (!bytes::Begins(title, "Res>")) return number;
   // The number answered runs from position 6 to the byte before the first
@@ -41,4 +37,16 @@ std::int32_t IrisResTo(std::string_view title, std::int32_t number) {
   const std::size_t blank = bytes::Pos(title, ' ');
   if (blank <= 6) return 0;
   return Number16(bytes::At(title, 6, blank - 6));
+}
+
+void IrisFamilyParser::EnterBoardLine(std::string_view line) {
+  current_board_ = OpenNumberedBoard(index_, BoardIdOf(line), BoardTitleOf(line));
+}
+
+void IrisFamilyParser::CompleteMessage() {
+  if (Slot().Board == ArticleIndex::kNoBoard) {
+    index_.ResetEntry(slot_);
+    return;
+  }
+  ++slot_;
 }

@@ -23,30 +23,32 @@
 // A message is complete at its title line. Its article begins one line
 // before the header (LogLine) and runs to the "---< メッセージ終了 >---"
 // banner. The log carries no read-pointer dates.
+#include "parsers/iris_parser.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/iris_family.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
+#include "platform/short_text.h"
+
+// The post count's rule needs this literal at its position, and every rule
+// of the parser one of those after it.
+constexpr LineFilter kCountRules = {{1, "from "}};
+constinit const LineFilter IrisFamily::kCountFilter = kCountRules;
+constinit const LineFilter IrisFamily::kFilter = {
+    kCountRules,
+    {{1, "["}, {1, "from "}, {1, "Title:"}, {1, ">>> 電子メール"}, {1, "検索中 >"}},
+};
 
 namespace {
-
-enum class HeaderState { Idle, HeaderRead, SenderRead };
 
 bool IsHeaderLine(std::string_view line) {
   return bytes::ByteIs(line, 1, '[') && bytes::Ends(line, "秒");
 }
-bool IsSenderLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "from ") && state == HeaderState::HeaderRead;
-}
-bool IsTitleLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "Title:") && state == HeaderState::SenderRead;
-}
+bool IsSenderLine(std::string_view line) { return bytes::Is(line, 1, "from "); }
+bool IsTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title:"); }
 bool IsMailSectionLine(std::string_view line) { return line == ">>> 電子メール"; }
 
 // One piece of the header's date: the `width` bytes that begin two positions
@@ -94,66 +96,40 @@ std::string_view HandleOf(std::string_view line) {
   return bytes::At(line, open, close - open + 1);
 }
 
-class IrisParser {
- public:
-  explicit IrisParser(ArticleIndex& index) : index_(index) {
-    index_.ReadPointerCount = 1;
-    index_.MaxBoard = 0;
-  }
-
-  void Read(std::string_view line, std::int64_t line_number) {
-    ArticleEntry& entry = index_.Entry(slot_);
-    if (IsHeaderLine(line)) ReadHeader(line, line_number, entry);
-    if (IsSenderLine(line, state_)) ReadSender(line, entry);
-    if (IsTitleLine(line, state_)) ReadTitle(line, entry);
-    if (IsMailSectionLine(line)) current_board_ = 0;
-    if (IsIrisBoardLine(line)) current_board_ = EnterIrisBoard(line, index_);
-  }
-
-  bool Full() const { return slot_ > ArticleIndex::kMaxArticles; }
-  std::int16_t Count() const { return static_cast<std::int16_t>(slot_ - 1); }
-
- private:
-  void ReadHeader(std::string_view line, std::int64_t line_number, ArticleEntry& entry) {
-    entry.Number = Number16(bytes::Before(bytes::From(line, 2), '/'));
-    entry.Date = HeaderDate(line);
-    // The article begins one line above its header.
-    entry.LogLine = static_cast<std::int32_t>(line_number - 1);
-    state_ = HeaderState::HeaderRead;
-  }
-
-  void ReadSender(std::string_view line, ArticleEntry& entry) {
-    entry.Sender = bytes::BeforeOrEmpty(bytes::From(line, 6), '[');
-    entry.Handle = HandleOf(line);
-    state_ = HeaderState::SenderRead;
-  }
-
-  void ReadTitle(std::string_view line, ArticleEntry& entry) {
-    entry.Title = bytes::From(line, 7);
-    entry.ResTo = IrisResTo(entry.Title, entry.Number);
-    entry.Board = current_board_;
-    state_ = HeaderState::Idle;
-    // A message on a board past 99 has no board slot to go to: its slot is
-    // given to the next message instead.
-    if (entry.Board == ArticleIndex::kNoBoard) {
-      index_.ResetEntry(slot_);
-      return;
-    }
-    ++slot_;
-  }
-
-  ArticleIndex& index_;
-  std::int16_t slot_ = 1;
-  HeaderState state_ = HeaderState::Idle;
-  std::int16_t current_board_ = 0;
-};
-
 }  // namespace
 
-void ParseIrisLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
-  IrisParser parser(index);
-  ForEachLogLine(
-      log, [&] { return parser.Full(); },
-      [&](std::string_view line, std::int64_t line_number) { parser.Read(line, line_number); });
-  index.ArticleCount = parser.Count();
+void IrisPostCount::Feed(std::string_view line) {
+  if (IsSenderLine(line)) Add(1);
+}
+
+void IrisParser::Feed(std::string_view line, std::int64_t line_number) {
+  if (IsHeaderLine(line)) ReadHeader(line, line_number);
+  if (IsSenderLine(line) && state_ == HeaderState::HeaderRead) ReadSender(line);
+  if (IsTitleLine(line) && state_ == HeaderState::SenderRead) ReadTitle(line);
+  if (IsMailSectionLine(line)) current_board_ = 0;
+  if (IsIrisBoardLine(line)) EnterBoardLine(line);
+}
+
+void IrisParser::ReadHeader(std::string_view line, std::int64_t line_number) {
+  ArticleEntry& entry = Slot();
+  entry.Number = Number16(bytes::Before(bytes::From(line, 2), '/'));
+  entry.Date = HeaderDate(line);
+  entry.LogLine = LineAbove(line_number);
+  state_ = HeaderState::HeaderRead;
+}
+
+void IrisParser::ReadSender(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Sender = bytes::BeforeOrEmpty(bytes::From(line, 6), '[');
+  entry.Handle = HandleOf(line);
+  state_ = HeaderState::SenderRead;
+}
+
+void IrisParser::ReadTitle(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Title = bytes::From(line, 7);
+  entry.ResTo = IrisResTo(entry.Title, entry.Number);
+  entry.Board = current_board_;
+  state_ = HeaderState::Idle;
+  CompleteMessage();
 }

@@ -24,32 +24,40 @@
 // message takes its slot once its subject line is read; an unfinished one
 // is overwritten by the next header. After 370 messages the rest of the log
 // is read but not examined. KTBBS and KTCBBS differ here only in the blank
-// a KTCBBS board title from a date line gets in front.
+// a KTCBBS board title from a date line gets in front; the post count tells
+// which the log is, so the parser keeps the board table both ways until
+// Finish.
+#include "parsers/kt_parser.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
+
+// Every rule of the post count needs one of these literals at its position,
+// and every rule of the parser one of those after them.
+constexpr LineFilter kCountRules = {
+    {1, "Private M"}, {1, "Message  #"}, {1, "MAIN Command>"}, {1, "Basenote Info"},
+    {25, "Category "},
+};
+constinit const LineFilter KtFamily::kCountFilter = kCountRules;
+constinit const LineFilter KtFamily::kFilter = {
+    kCountRules,
+    {{1, "Private Me"}, {1, "Message  #"}, {1, "Time:"}, {1, "Subj:"}, {1, "日付が"},
+     {50, "未読な"}, {50, "No mes"}, {50, "検索中"}},
+};
 
 namespace {
 
-enum class HeaderState { kIdle, kPublicHeader, kPublicDated, kPrivateHeader, kPrivateDated };
+// --- the post count ---
 
-struct KtParse {
-  ArticleIndex& index;
-  bool ktc;                       // a KTCBBS log
-  std::int16_t slot = 1;          // the slot being filled
-  HeaderState state = HeaderState::kIdle;
-  std::int16_t private_count = 1;  // numbers the private messages
-  std::int64_t line_number = 0;  // wider than LogLine: never wraps on a huge log
-
-  ArticleEntry& Entry() { return index.Entry(slot); }
-};
+bool IsCountedPrivateHeader(std::string_view line) { return bytes::Is(line, 1, "Private M"); }
+bool IsKtcPrompt(std::string_view line) { return bytes::Is(line, 1, "MAIN Command>"); }
+bool IsBaseNoteHeader(std::string_view line) { return bytes::Is(line, 1, "Basenote Info"); }
+bool IsBaseNoteDateLine(std::string_view line) { return bytes::Is(line, 25, "Category "); }
 
 // Splits "sender-id handle" at its first blank; without a blank the whole
 // text is the handle.
@@ -77,58 +85,9 @@ bool IsPublicHeader(std::string_view line) {
   return bytes::Is(line, 1, "Message  #") && bytes::Is(line, 16, "is from:");
 }
 
-bool IsDateLine(std::string_view line, HeaderState state) {
-  if (!bytes::Is(line, 1, "Time:")) return false;
-  return (state == HeaderState::kPublicHeader && bytes::Is(line, 25, "Sec")) ||
-         state == HeaderState::kPrivateHeader;
-}
-
-bool IsSubjectLine(std::string_view line, HeaderState state) {
-  return bytes::Is(line, 1, "Subj:") &&
-         (state == HeaderState::kPublicDated || state == HeaderState::kPrivateDated);
-}
-
-bool IsReadPointerLine(std::string_view line, const ArticleIndex& index) {
-  return index.ReadPointerCount < ArticleIndex::kReadPointers && bytes::Is(line, 1, "日付が") &&
-         bytes::Is(line, 38, "読みま");
-}
-
 bool IsBoardListLine(std::string_view line) {
   std::string_view status = bytes::At(line, 50, 6);
   return status == "未読な" || status == "No mes" || status == "検索中";
-}
-
-// --- rule actions ---
-
-void RaiseMaxBoard(ArticleIndex& index, std::int16_t board) {
-  if (board > index.MaxBoard) index.MaxBoard = board;
-}
-
-// Rule 1: W is the text between "from:" plus one byte and " to:".
-void ReadPrivateHeader(std::string_view line, KtParse& parse) {
-  ArticleEntry& entry = parse.Entry();
-  entry.Number = parse.private_count;
-  entry.LogLine = static_cast<std::int32_t>(parse.line_number);
-  const long long from = static_cast<long long>(bytes::Pos(line, "from:"));
-  const long long to = static_cast<long long>(bytes::Pos(line, " to:"));
-  SenderAndHandle who = SplitAtBlank(Span(line, from + 6, to - from - 6));
-  entry.Handle = who.handle;
-  entry.Sender = who.sender;
-  parse.state = HeaderState::kPrivateHeader;
-  parse.private_count = static_cast<std::int16_t>(parse.private_count + 1);
-}
-
-// Rule 2: W is the 24 bytes two positions after the first ":" (that of
-// "is from:"); the handle is kept to 14 bytes.
-void ReadPublicHeader(std::string_view line, KtParse& parse) {
-  ArticleEntry& entry = parse.Entry();
-  entry.Number = Number16(bytes::At(line, 11, 4));
-  const std::size_t colon = bytes::Pos(line, ':');
-  SenderAndHandle who = SplitAtBlank(bytes::At(line, colon + 2, 24));
-  entry.Handle = bytes::First(who.handle, 14);
-  entry.Sender = who.sender;
-  entry.LogLine = static_cast<std::int32_t>(parse.line_number);
-  parse.state = HeaderState::kPublicHeader;
 }
 
 struct BoardOnDateLine {
@@ -145,55 +104,12 @@ BoardOnDateLine ReadBoardOnDateLine(std::string_view line) {
           .title = bytes::From(field, bytes::Pos(field, ':') + 2)};
 }
 
-// Rule 3. A public message on a board outside 0 to 99 has no place in the
-// board table, and an article filed under a wrong board would send its
-// responses there, so its date line is passed over like one without "Sec":
-// the message stays undated, and its slot goes to the next header.
-void ReadDateLine(std::string_view line, KtParse& parse) {
-  ArticleEntry& entry = parse.Entry();
-  if (parse.state == HeaderState::kPrivateHeader) {
-    entry.Date = bytes::At(line, 7, 17);
-    entry.Board = 0;
-    parse.state = HeaderState::kPrivateDated;
-    return;
-  }
-  BoardOnDateLine on = ReadBoardOnDateLine(line);
-  if (!ArticleIndex::IsBoardNumber(on.board)) return;
-  entry.Date = bytes::At(line, 7, 17);
-  entry.Board = on.board;
-  // Board 0 is the mail board and stays "メール": a date line whose board
-  // number is unreadable files its message there but does not retitle it.
-  if (on.board != 0) {
-    ShortText<34>& title = parse.index.Board(on.board).BoardTitle;
-    title = parse.ktc ? " " : "";
-    title += on.title;
-  }
-  RaiseMaxBoard(parse.index, on.board);
-  parse.state = HeaderState::kPublicDated;
-}
-
 // The number a response title "Re(n)..." answers: the bytes from position 4
 // up to the first ")"; 0 without a ")".
 std::int32_t AnsweredNumber(std::string_view title) {
   const long long close = static_cast<long long>(bytes::Pos(title, ')'));
   if (close == 0) return 0;
   return Number16(Span(title, 4, close - 4));
-}
-
-// Rule 4: the message is complete.
-void ReadSubjectLine(std::string_view line, KtParse& parse) {
-  ArticleEntry& entry = parse.Entry();
-  entry.Title = bytes::From(line, 7);
-  const bool response = parse.state == HeaderState::kPublicDated && bytes::Begins(entry.Title, "Re");
-  entry.ResTo = response ? AnsweredNumber(entry.Title) : entry.Number;
-  parse.state = HeaderState::kIdle;
-  parse.slot = static_cast<std::int16_t>(parse.slot + 1);
-}
-
-// Rule 5: at most 15 dates come from the log; finishing fills the next slot.
-void ReadReadPointer(std::string_view line, ArticleIndex& index) {
-  index.ReadPointer(index.ReadPointerCount) = bytes::At(line, 8, 17);
-  index.ReadPointerCount = static_cast<std::int16_t>(index.ReadPointerCount + 1);
 }
 
 // The board-list title: the 33 bytes from 16, followed by a "･", up to and
@@ -205,40 +121,161 @@ std::string_view BoardListTitle(std::string_view line) {
   return end == std::string::npos ? std::string_view() : bytes::At(line, 16, end + 1);
 }
 
-// Rule 6. A board a header has titled keeps the header's title; a line for a
-// board outside 0 to 99 is passed over.
-void ReadBoardListEntry(std::string_view line, ArticleIndex& index) {
-  const std::int16_t n = Number16(bytes::At(line, 1, 4));
-  if (bytes::ByteIs(line, 7, '#') || !ArticleIndex::IsBoardNumber(n) || index.Board(n).Known()) {
-    return;
-  }
-  BoardEntry& board = index.Board(n);
-  board.BoardNumber = n;
-  board.BoardId = bytes::Before(bytes::At(line, 7, 9), ' ');
-  board.BoardTitle = BoardListTitle(line);
-  RaiseMaxBoard(index, n);
-}
-
-void ReadLine(std::string_view line, KtParse& parse) {
-  if (IsPrivateHeader(line)) ReadPrivateHeader(line, parse);
-  if (IsPublicHeader(line)) ReadPublicHeader(line, parse);
-  if (IsDateLine(line, parse.state)) ReadDateLine(line, parse);
-  if (IsSubjectLine(line, parse.state)) ReadSubjectLine(line, parse);
-  if (IsReadPointerLine(line, parse.index)) ReadReadPointer(line, parse.index);
-  if (IsBoardListLine(line)) ReadBoardListEntry(line, parse.index);
-}
-
 }  // namespace
 
-void ParseKtLog(LineReader& log, std::string_view host_type, ArticleIndex& index) {
-  KtParse parse{.index = index, .ktc = host_type == "KTC"};
-  index.ReadPointerCount = 1;
-  index.MaxBoard = 0;
-  ForEachLogLine(
-      log, [&] { return parse.slot > ArticleIndex::kMaxArticles; },
-      [&](std::string_view line, std::int64_t line_number) {
-        parse.line_number = line_number;
-        ReadLine(line, parse);
-      });
-  index.ArticleCount = static_cast<std::int16_t>(parse.slot - 1);
+void KtPostCount::Feed(std::string_view line) {
+  if (IsCountedPrivateHeader(line)) {
+    Add(1);
+  } else if (IsPublicHeader(line)) {
+    Add(1);
+  }
+  if (IsKtcPrompt(line)) host_type_ = HostCode::KTC;
+  if (IsBaseNoteHeader(line)) Add(1);
+  if (IsBaseNoteDateLine(line)) Add(-1);
+}
+
+// --- the board table, read both ways ---
+
+void KtBoardReading::RaiseMaxBoard(std::int16_t board) {
+  if (board > max_board) max_board = board;
+}
+
+// Board 0 is the mail board and stays "メール": a date line whose board
+// number is unreadable files its message there but does not retitle it.
+void KtBoardReading::TitleFromDateLine(std::int16_t board, std::string_view title) {
+  if (board != 0) {
+    ShortText<34>& text = boards[static_cast<std::size_t>(board)].BoardTitle;
+    text = ktc ? " " : "";
+    text += title;
+  }
+  RaiseMaxBoard(board);
+}
+
+// A board a header has titled keeps the header's title.
+void KtBoardReading::BoardListEntry(std::int16_t n, std::string_view id, std::string_view title) {
+  BoardEntry& board = boards[static_cast<std::size_t>(n)];
+  if (board.Known()) return;
+  board.BoardNumber = n;
+  board.BoardId = id;
+  board.BoardTitle = title;
+  RaiseMaxBoard(n);
+}
+
+// --- the parser ---
+
+KtParser::KtParser(ArticleIndex& index) : ArticleSlots(index) {
+  for (std::int16_t n = 0; n < ArticleIndex::kBoards; ++n) {
+    kt_.boards[static_cast<std::size_t>(n)] = index.Board(n);
+  }
+  kt_.max_board = index.MaxBoard;
+  ktc_ = kt_;
+  ktc_.ktc = true;
+}
+
+bool KtParser::IsDateLine(std::string_view line) const {
+  if (!bytes::Is(line, 1, "Time:")) return false;
+  return (state_ == HeaderState::kPublicHeader && bytes::Is(line, 25, "Sec")) ||
+         state_ == HeaderState::kPrivateHeader;
+}
+
+bool KtParser::IsSubjectLine(std::string_view line) const {
+  return bytes::Is(line, 1, "Subj:") &&
+         (state_ == HeaderState::kPublicDated || state_ == HeaderState::kPrivateDated);
+}
+
+bool KtParser::IsReadPointerLine(std::string_view line) const {
+  return index_.ReadPointerCount < ArticleIndex::kReadPointers && bytes::Is(line, 1, "日付が") &&
+         bytes::Is(line, 38, "読みま");
+}
+
+// Rule 1: W is the text between "from:" plus one byte and " to:".
+void KtParser::ReadPrivateHeader(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Number = private_count_;
+  entry.LogLine = static_cast<std::int32_t>(line_number_);
+  const long long from = static_cast<long long>(bytes::Pos(line, "from:"));
+  const long long to = static_cast<long long>(bytes::Pos(line, " to:"));
+  SenderAndHandle who = SplitAtBlank(Span(line, from + 6, to - from - 6));
+  entry.Handle = who.handle;
+  entry.Sender = who.sender;
+  state_ = HeaderState::kPrivateHeader;
+  private_count_ = static_cast<std::int16_t>(private_count_ + 1);
+}
+
+// Rule 2: W is the 24 bytes two positions after the first ":" (that of
+// "is from:"); the handle is kept to 14 bytes.
+void KtParser::ReadPublicHeader(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Number = Number16(bytes::At(line, 11, 4));
+  const std::size_t colon = bytes::Pos(line, ':');
+  SenderAndHandle who = SplitAtBlank(bytes::At(line, colon + 2, 24));
+  entry.Handle = bytes::First(who.handle, 14);
+  entry.Sender = who.sender;
+  entry.LogLine = static_cast<std::int32_t>(line_number_);
+  state_ = HeaderState::kPublicHeader;
+}
+
+// Rule 3. A public message on a board outside 0 to 99 has no place in the
+// board table, and an article filed under a wrong board would send its
+// responses there, so its date line is passed over like one without "Sec":
+// the message stays undated, and its slot goes to the next header.
+void KtParser::ReadDateLine(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  if (state_ == HeaderState::kPrivateHeader) {
+    entry.Date = bytes::At(line, 7, 17);
+    entry.Board = 0;
+    state_ = HeaderState::kPrivateDated;
+    return;
+  }
+  BoardOnDateLine on = ReadBoardOnDateLine(line);
+  if (!ArticleIndex::IsBoardNumber(on.board)) return;
+  entry.Date = bytes::At(line, 7, 17);
+  entry.Board = on.board;
+  kt_.TitleFromDateLine(on.board, on.title);
+  ktc_.TitleFromDateLine(on.board, on.title);
+  state_ = HeaderState::kPublicDated;
+}
+
+// Rule 4: the message is complete.
+void KtParser::ReadSubjectLine(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Title = bytes::From(line, 7);
+  const bool response = state_ == HeaderState::kPublicDated && bytes::Begins(entry.Title, "Re");
+  entry.ResTo = response ? AnsweredNumber(entry.Title) : entry.Number;
+  state_ = HeaderState::kIdle;
+  ++slot_;
+}
+
+// Rule 5: at most 15 dates come from the log; finishing fills the next slot.
+void KtParser::ReadReadPointer(std::string_view line) {
+  index_.ReadPointer(index_.ReadPointerCount) = bytes::At(line, 8, 17);
+  index_.ReadPointerCount = static_cast<std::int16_t>(index_.ReadPointerCount + 1);
+}
+
+// Rule 6. A line for a board outside 0 to 99 is passed over.
+void KtParser::ReadBoardListEntry(std::string_view line) {
+  const std::int16_t n = Number16(bytes::At(line, 1, 4));
+  if (bytes::ByteIs(line, 7, '#') || !ArticleIndex::IsBoardNumber(n)) return;
+  const std::string_view id = bytes::Before(bytes::At(line, 7, 9), ' ');
+  const std::string_view title = BoardListTitle(line);
+  kt_.BoardListEntry(n, id, title);
+  ktc_.BoardListEntry(n, id, title);
+}
+
+void KtParser::Feed(std::string_view line, std::int64_t line_number) {
+  line_number_ = line_number;
+  if (IsPrivateHeader(line)) ReadPrivateHeader(line);
+  if (IsPublicHeader(line)) ReadPublicHeader(line);
+  if (IsDateLine(line)) ReadDateLine(line);
+  if (IsSubjectLine(line)) ReadSubjectLine(line);
+  if (IsReadPointerLine(line)) ReadReadPointer(line);
+  if (IsBoardListLine(line)) ReadBoardListEntry(line);
+}
+
+void KtParser::Finish(HostCode host_type) {
+  const KtBoardReading& kept = host_type == HostCode::KTC ? ktc_ : kt_;
+  for (std::int16_t n = 0; n < ArticleIndex::kBoards; ++n) {
+    index_.Board(n) = kept.boards[static_cast<std::size_t>(n)];
+  }
+  index_.MaxBoard = kept.max_board;
 }

@@ -25,22 +25,10 @@
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/short_text.h"
 
 namespace {
-
-enum class Header { kIdle, kOpen };
-
-struct MailParse {
-  ArticleIndex& index;
-  int slot = 1;
-  Header state = Header::kIdle;
-  std::int32_t line_number = 0;
-};
 
 struct MonthRow {
   std::string_view name;
@@ -54,15 +42,9 @@ constexpr MonthRow kMonths[] = {
 constexpr std::string_view kOtherMonth = "12";
 
 bool IsDateLine(std::string_view line) { return bytes::Is(line, 1, "Date:"); }
-bool IsFromLine(const MailParse& parse, std::string_view line) {
-  return parse.state == Header::kOpen && bytes::Is(line, 1, "From:");
-}
-bool IsSubjectLine(const MailParse& parse, std::string_view line) {
-  return parse.state == Header::kOpen && bytes::Is(line, 1, "Subject:");
-}
-bool IsUidlLine(const MailParse& parse, std::string_view line) {
-  return parse.state == Header::kOpen && bytes::Is(line, 1, "X-UIDL:");
-}
+bool IsFromLine(std::string_view line) { return bytes::Is(line, 1, "From:"); }
+bool IsSubjectLine(std::string_view line) { return bytes::Is(line, 1, "Subject:"); }
+bool IsUidlLine(std::string_view line) { return bytes::Is(line, 1, "X-UIDL:"); }
 
 // "Date: Tue, 24 Dec 1996 21:30:05 +0900" gives "96/12/24 21:30:05". The
 // columns are fixed: a date in another layout gives whatever stands there.
@@ -78,19 +60,32 @@ ShortText<17> MailDate(std::string_view line) {
   return date;
 }
 
-void ReadDateLine(MailParse& parse, std::string_view line, int meant) {
-  ArticleEntry& entry = parse.index.Entry(meant);
+}  // namespace
+
+std::string_view MailMonthNumber(std::string_view name) {
+  for (const MonthRow& month : kMonths) {
+    if (month.name == name) return month.digits;
+  }
+  return kOtherMonth;
+}
+
+void MailPostCount::Feed(std::string_view line) {
+  if (IsDateLine(line) && bytes::Is(line, 10, ", ")) Add(1);
+}
+
+void MailParser::ReadDateLine(std::string_view line, int meant) {
+  ArticleEntry& entry = index_.Entry(meant);
   entry.Date = MailDate(line);
-  entry.LogLine = parse.line_number;
+  entry.LogLine = line_number_;
   entry.Board = 0;
   entry.Number = meant;
   entry.ResTo = meant;
-  parse.state = Header::kOpen;
+  state_ = Header::kOpen;
 }
 
 // "name <address>" or a bare address.
-void ReadFromLine(MailParse& parse, std::string_view line, int meant) {
-  ArticleEntry& entry = parse.index.Entry(meant);
+void MailParser::ReadFromLine(std::string_view line, int meant) {
+  ArticleEntry& entry = index_.Entry(meant);
   const std::string_view f = bytes::From(line, 7);
   const std::size_t p = bytes::Pos(f, '<');
   if (p == 0) {
@@ -105,36 +100,18 @@ void ReadFromLine(MailParse& parse, std::string_view line, int meant) {
   entry.Handle = p > 2 ? bytes::First(f, p - 2) : std::string_view();
 }
 
-void ReadLine(MailParse& parse, std::string_view line) {
-  const int meant = parse.slot;
-  if (IsDateLine(line)) ReadDateLine(parse, line, meant);
-  if (IsFromLine(parse, line)) ReadFromLine(parse, line, meant);
-  if (IsSubjectLine(parse, line)) parse.index.Entry(meant).Title = bytes::From(line, 10);
-  if (IsUidlLine(parse, line)) {
-    parse.slot = meant + 1;
-    parse.state = Header::kIdle;
+// Every line, whatever it holds, puts the slot on the mail board.
+void MailParser::Feed(std::string_view line, std::int64_t line_number) {
+  line_number_ = static_cast<std::int32_t>(line_number);
+  const int meant = slot_;
+  if (IsDateLine(line)) ReadDateLine(line, meant);
+  if (state_ == Header::kOpen && IsFromLine(line)) ReadFromLine(line, meant);
+  if (state_ == Header::kOpen && IsSubjectLine(line)) {
+    index_.Entry(meant).Title = bytes::From(line, 10);
   }
-  parse.index.Entry(meant).Board = 0;
-}
-
-}  // namespace
-
-std::string_view MailMonthNumber(std::string_view name) {
-  for (const MonthRow& month : kMonths) {
-    if (month.name == name) return month.digits;
+  if (state_ == Header::kOpen && IsUidlLine(line)) {
+    slot_ = meant + 1;
+    state_ = Header::kIdle;
   }
-  return kOtherMonth;
-}
-
-void ParseMailLog(LineReader& log, std::string_view, ArticleIndex& index) {
-  MailParse parse{.index = index};
-  index.ReadPointerCount = 1;
-  index.MaxBoard = 0;
-  ForEachLogLine(
-      log, [&] { return parse.slot > ArticleIndex::kMaxArticles; },
-      [&](std::string_view line, std::int64_t line_number) {
-        parse.line_number = static_cast<std::int32_t>(line_number);
-        ReadLine(parse, line);
-      });
-  index.ArticleCount = static_cast<std::int16_t>(parse.slot - 1);
+  index_.Entry(meant).Board = 0;
 }

@@ -32,31 +32,33 @@
 // numbers are 32-bit: a note number has at most three digits (or "$" and two
 // hex digits, or a sign and two digits) and a response number at most four
 // bytes, so note*10000 + response stays far inside 32 bits.
+#include "parsers/mm_parser.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
 #include "parsers/numbered_boards.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
+
+// Every rule of the post count needs one of these literals at its position,
+// and every rule of the parser one of those after them.
+constexpr LineFilter kCountRules = {
+    {1, "Number :"}, {1, "Subject:"}, {1, "Note "},
+};
+constinit const LineFilter MmFamily::kCountFilter = kCountRules;
+constinit const LineFilter MmFamily::kFilter = {
+    kCountRules,
+    {{1, "Note "}, {1, "[ BASENOTE"}, {3, "RESPONSE"}, {1, "Title:"}, {1, "Subject:"},
+     {1, "Bytes:"}, {1, "Number :"}, {1, "Sender :"}, {1, "Stamp  :"}, {1, "Title  :"},
+     {1, "<"}},
+};
 
 namespace {
 
 constexpr std::int32_t kNoteFactor = 10000;
-
-enum class MmState {
-  kIdle,
-  kNoteRead,        // a note line was read
-  kNoteKindRead,    // its base-note or response line was read
-  kNoteTitled,      // its title line was read
-  kMailHeader,      // "Number :" read
-  kMailSenderRead,  // "Sender :" read
-  kMailStamped,     // "Stamp  :" read
-};
 
 // The note number field: the 4 bytes from position 6 up to their first blank
 // (none when they hold no blank, so a four-digit note is not a note line).
@@ -151,129 +153,138 @@ std::string_view MailHandle(std::string_view line) {
   return rest.empty() ? rest : rest.substr(0, rest.size() - 1);
 }
 
-class MmParser {
- public:
-  explicit MmParser(ArticleIndex& index) : index_(index) {
-    index_.ReadPointerCount = 1;
-    index_.MaxBoard = 0;
-  }
 
-  void Read(LineReader& log) {
-    ForEachLogLine(
-        log, [this] { return slot_ > ArticleIndex::kMaxArticles; },
-        [this](std::string_view line, std::int64_t line_number) {
-          line_number_ = static_cast<std::int32_t>(line_number);
-          Apply(line);
-        });
-    index_.ArticleCount = static_cast<std::int16_t>(slot_ - 1);
-  }
-
- private:
-  ArticleEntry& Slot() { return index_.Entry(slot_); }
-
-  // Every rule is tried on the line, in this order, each seeing the state
-  // the earlier ones left.
-  void Apply(std::string_view line) {
-    if (IsNoteLine(line)) NoteLine(line);
-    if (IsBaseNoteLine(line) && state_ == MmState::kNoteRead) BaseNoteLine();
-    if (IsResponseLine(line) && state_ == MmState::kNoteRead) ResponseLine(line);
-    if (IsTitleLine(line) && state_ == MmState::kNoteKindRead) TitleLine(line);
-    if (IsSubjectLine(line) && state_ == MmState::kNoteTitled) Slot().Title = bytes::From(line, 10);
-    if (IsSizeDateAuthorLine(line) && state_ == MmState::kNoteTitled) SizeDateAuthorLine(line);
-    if (IsMailNumberLine(line)) MailNumberLine(line);
-    if (IsMailSenderLine(line) && state_ == MmState::kMailHeader) MailSenderLine(line);
-    if (IsMailStampLine(line) && state_ == MmState::kMailSenderRead) MailStampLine(line);
-    if (IsMailTitleLine(line) && state_ == MmState::kMailStamped) MailTitleLine(line);
-    if (IsBoardLine(line)) BoardLine(line);
-  }
-
-  void NoteLine(std::string_view line) {
-    const Number note = NoteNumberField(line);
-    if (!note.valid) return;
-    note_ = note.value;
-    Slot().LogLine = line_number_;
-    state_ = MmState::kNoteRead;
-  }
-
-  void BaseNoteLine() {
-    Slot().Number = note_ * kNoteFactor;
-    Slot().ResTo = Slot().Number;
-    state_ = MmState::kNoteKindRead;
-  }
-
-  void ResponseLine(std::string_view line) {
-    const std::int32_t response = NumberValue(bytes::At(line, 12, 4));
-    Slot().Number = note_ * kNoteFactor + response;
-    Slot().ResTo = note_ * kNoteFactor;
-    state_ = MmState::kNoteKindRead;
-  }
-
-  void TitleLine(std::string_view line) {
-    Slot().Title = bytes::From(line, 8);
-    state_ = MmState::kNoteTitled;
-  }
-
-  void SizeDateAuthorLine(std::string_view line) {
-    ArticleEntry& entry = Slot();
-    entry.Date = NoteDate(line);
-    const Author author = ReadAuthor(line);
-    entry.Sender = author.sender;
-    entry.Handle = author.handle;
-    entry.Board = current_board_;
-    state_ = MmState::kIdle;
-    // A message of a board the BoardTable had no room for is not kept.
-    if (current_board_ != ArticleIndex::kNoBoard) ++slot_;
-  }
-
-  void MailNumberLine(std::string_view line) {
-    ArticleEntry& entry = Slot();
-    entry.Number = NumberValue(bytes::At(line, 10, 3));
-    // ResTo keeps the slot's value (0 after the reset, or what a note message
-    // that never completed left there); finishing turns a target outside the
-    // board's numbers into the mail's own Number.
-    entry.Board = 0;
-    entry.LogLine = line_number_;
-    state_ = MmState::kMailHeader;
-  }
-
-  void MailSenderLine(std::string_view line) {
-    Slot().Sender = MailSenderId(line);
-    Slot().Handle = MailHandle(line);
-    state_ = MmState::kMailSenderRead;
-  }
-
-  void MailStampLine(std::string_view line) {
-    Slot().Date = bytes::At(line, 10, 17);
-    state_ = MmState::kMailStamped;
-  }
-
-  void MailTitleLine(std::string_view line) {
-    Slot().Title = bytes::From(line, 10);
-    state_ = MmState::kIdle;
-    ++slot_;
-  }
-
-  void BoardLine(std::string_view line) {
-    const std::string_view id = line.substr(1, line.size() - 2);
-    std::string title = "ボード";
-    title += id;
-    current_board_ = OpenNumberedBoard(index_, id, title);
-    // Shows only for a mail whose lines enclose the board line: a note
-    // message takes the current board when it completes.
-    if (current_board_ != ArticleIndex::kNoBoard) Slot().Board = current_board_;
-  }
-
-  ArticleIndex& index_;
-  std::int16_t slot_ = 1;
-  MmState state_ = MmState::kIdle;
-  std::int32_t note_ = 0;
-  std::int16_t current_board_ = 0;
-  std::int32_t line_number_ = 0;
+// The two formats of an mm host: notes with subject lines ("S") or not ("N").
+struct MmVariants {
+  HostCode family;
+  HostCode with_subjects;
+  HostCode without_subjects;
 };
+constexpr MmVariants kMmVariants[] = {
+    {.family = HostCode::mmK, .with_subjects = HostCode::mmKS, .without_subjects = HostCode::mmKN},
+    {.family = HostCode::mmU, .with_subjects = HostCode::mmUS, .without_subjects = HostCode::mmUN},
+};
+
+// The variant of an mm family code; any other code (one settled already) stays.
+HostCode MmVariant(HostCode code, bool with_subjects) {
+  for (const MmVariants& row : kMmVariants) {
+    if (row.family == code) return with_subjects ? row.with_subjects : row.without_subjects;
+  }
+  return code;
+}
 
 }  // namespace
 
-void ParseMmLog(LineReader& log, std::string_view /*host_type*/, ArticleIndex& index) {
-  MmParser parser(index);
-  parser.Read(log);
+void MmPostCount::Feed(std::string_view line) {
+  const bool subject = IsSubjectLine(line);
+  if (IsMailNumberLine(line)) {
+    Add(1);
+    marker_ = Marker::kAfterNumber;
+  }
+  if (subject && marker_ == Marker::kAfterNote) {
+    host_type_ = MmVariant(host_type_, /*with_subjects=*/true);
+  }
+  if (subject && marker_ == Marker::kAfterNumber) Add(-1);
+  if (IsNoteLine(line)) {
+    Add(1);
+    marker_ = Marker::kAfterNote;
+  }
+}
+
+std::int16_t MmPostCount::Finish() {
+  host_type_ = MmVariant(host_type_, /*with_subjects=*/false);
+  return total_;
+}
+
+// Every rule is tried on the line, in this order, each seeing the state
+// the earlier ones left.
+void MmParser::Feed(std::string_view line, std::int64_t line_number) {
+  line_number_ = static_cast<std::int32_t>(line_number);
+  if (IsNoteLine(line)) NoteLine(line);
+  if (IsBaseNoteLine(line) && state_ == MmState::kNoteRead) BaseNoteLine();
+  if (IsResponseLine(line) && state_ == MmState::kNoteRead) ResponseLine(line);
+  if (IsTitleLine(line) && state_ == MmState::kNoteKindRead) TitleLine(line);
+  if (IsSubjectLine(line) && state_ == MmState::kNoteTitled) Slot().Title = bytes::From(line, 10);
+  if (IsSizeDateAuthorLine(line) && state_ == MmState::kNoteTitled) SizeDateAuthorLine(line);
+  if (IsMailNumberLine(line)) MailNumberLine(line);
+  if (IsMailSenderLine(line) && state_ == MmState::kMailHeader) MailSenderLine(line);
+  if (IsMailStampLine(line) && state_ == MmState::kMailSenderRead) MailStampLine(line);
+  if (IsMailTitleLine(line) && state_ == MmState::kMailStamped) MailTitleLine(line);
+  if (IsBoardLine(line)) BoardLine(line);
+}
+
+void MmParser::NoteLine(std::string_view line) {
+  const Number note = NoteNumberField(line);
+  if (!note.valid) return;
+  note_ = note.value;
+  Slot().LogLine = line_number_;
+  state_ = MmState::kNoteRead;
+}
+
+void MmParser::BaseNoteLine() {
+  Slot().Number = note_ * kNoteFactor;
+  Slot().ResTo = Slot().Number;
+  state_ = MmState::kNoteKindRead;
+}
+
+void MmParser::ResponseLine(std::string_view line) {
+  const std::int32_t response = NumberValue(bytes::At(line, 12, 4));
+  Slot().Number = note_ * kNoteFactor + response;
+  Slot().ResTo = note_ * kNoteFactor;
+  state_ = MmState::kNoteKindRead;
+}
+
+void MmParser::TitleLine(std::string_view line) {
+  Slot().Title = bytes::From(line, 8);
+  state_ = MmState::kNoteTitled;
+}
+
+void MmParser::SizeDateAuthorLine(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Date = NoteDate(line);
+  const Author author = ReadAuthor(line);
+  entry.Sender = author.sender;
+  entry.Handle = author.handle;
+  entry.Board = current_board_;
+  state_ = MmState::kIdle;
+  // A message of a board the BoardTable had no room for is not kept.
+  if (current_board_ != ArticleIndex::kNoBoard) ++slot_;
+}
+
+void MmParser::MailNumberLine(std::string_view line) {
+  ArticleEntry& entry = Slot();
+  entry.Number = NumberValue(bytes::At(line, 10, 3));
+  // ResTo keeps the slot's value (0 after the reset, or what a note message
+  // that never completed left there); finishing turns a target outside the
+  // board's numbers into the mail's own Number.
+  entry.Board = 0;
+  entry.LogLine = line_number_;
+  state_ = MmState::kMailHeader;
+}
+
+void MmParser::MailSenderLine(std::string_view line) {
+  Slot().Sender = MailSenderId(line);
+  Slot().Handle = MailHandle(line);
+  state_ = MmState::kMailSenderRead;
+}
+
+void MmParser::MailStampLine(std::string_view line) {
+  Slot().Date = bytes::At(line, 10, 17);
+  state_ = MmState::kMailStamped;
+}
+
+void MmParser::MailTitleLine(std::string_view line) {
+  Slot().Title = bytes::From(line, 10);
+  state_ = MmState::kIdle;
+  ++slot_;
+}
+
+void MmParser::BoardLine(std::string_view line) {
+  const std::string_view id = line.substr(1, line.size() - 2);
+  std::string title = "ボード";
+  title += id;
+  current_board_ = OpenNumberedBoard(index_, id, title);
+  // Shows only for a mail whose lines enclose the board line: a note
+  // message takes the current board when it completes.
+  if (current_board_ != ArticleIndex::kNoBoard) Slot().Board = current_board_;
 }

@@ -20,32 +20,17 @@
 //
 // After "==== 全指定ボードを読み終わりました ====" the messages are mail
 // (board 0). A board whose title repeats an earlier board's is that board.
+#include "parsers/netcook_parser.h"
+
 #include <cstdint>
 #include <string_view>
 
 #include "index/article_index.h"
-#include "parsers/log_lines.h"
-#include "parsers/parsers.h"
 #include "platform/bytes.h"
-#include "platform/line_reader.h"
 #include "platform/number.h"
 #include "platform/short_text.h"
 
 namespace {
-
-enum class Header { kIdle, kSeparatorRead, kHeaderRead, kReplyRead };
-
-struct NetCookParse {
-  ArticleIndex& index;
-  int slot = 1;
-  Header state = Header::kIdle;
-  // The board messages go to; kNoBoard after a board line whose number names
-  // no BoardTable slot (its messages are not kept: no board could answer them).
-  std::int16_t board = 0;
-  std::int32_t line_number = 0;
-
-  bool OnBoard() const { return ArticleIndex::IsBoardNumber(board); }
-};
 
 constexpr std::string_view kSeparator = "-\t-\t-\t-\t-\t-\t-\t-\t-";
 constexpr std::string_view kEndOfBoards = "==== 全指定ボードを読み終わりました ====";
@@ -60,21 +45,27 @@ std::string_view Between(std::string_view line, std::size_t from, std::size_t to
 
 bool IsSeparator(std::string_view line) { return line == kSeparator; }
 
+}  // namespace
+
+bool NetCookParser::OnBoard() const { return ArticleIndex::IsBoardNumber(board_); }
+
 // ")" followed by a blank, a two-digit year and "/", a two-digit month and "/".
-bool IsHeaderLine(const NetCookParse& parse, std::string_view line) {
-  if (parse.state != Header::kSeparatorRead) return false;
+bool NetCookParser::IsHeaderLine(std::string_view line) const {
+  if (state_ != Header::kSeparatorRead) return false;
   const std::size_t p = bytes::Pos(line, ')');
   return p > 0 && bytes::ByteIs(line, p + 4, '/') && bytes::ByteIs(line, p + 7, '/');
 }
 
-bool IsReplyLine(const NetCookParse& parse, std::string_view line) {
-  return parse.state == Header::kHeaderRead && bytes::ByteIs(line, 2, '<') &&
+bool NetCookParser::IsReplyLine(std::string_view line) const {
+  return state_ == Header::kHeaderRead && bytes::ByteIs(line, 2, '<') &&
          bytes::Ends(line, ">");
 }
 
-bool ExpectsSizeLine(const NetCookParse& parse) {
-  return parse.state == Header::kHeaderRead || parse.state == Header::kReplyRead;
+bool NetCookParser::ExpectsSizeLine() const {
+  return state_ == Header::kHeaderRead || state_ == Header::kReplyRead;
 }
+
+namespace {
 
 // A size line: `unit` stands after position unit_after and the first ":"
 // after position colon_after. The result is the position of `unit`, 0 when
@@ -89,12 +80,14 @@ std::size_t SizeUnitAt(std::string_view line, std::string_view unit, std::size_t
 bool IsEndOfBoards(std::string_view line) { return line == kEndOfBoards; }
 bool IsBoardLine(std::string_view line) { return bytes::Is(line, 1, "No."); }
 
-void ReadHeaderLine(NetCookParse& parse, std::string_view line, int meant) {
-  if (!parse.OnBoard()) {  // a message of a board with no slot: pass it over
-    parse.state = Header::kIdle;
+}  // namespace
+
+void NetCookParser::ReadHeaderLine(std::string_view line, int meant) {
+  if (!OnBoard()) {  // a message of a board with no slot: pass it over
+    state_ = Header::kIdle;
     return;
   }
-  ArticleEntry& entry = parse.index.Entry(meant);
+  ArticleEntry& entry = index_.Entry(meant);
   // A mark the line lacks stands at position 0, and its field is taken from
   // where that puts it: the host's layout is fixed.
   const std::size_t open = bytes::Pos(line, '(');
@@ -105,27 +98,27 @@ void ReadHeaderLine(NetCookParse& parse, std::string_view line, int meant) {
   entry.Date += ":00";
   // The title follows the time hh:mm and a blank.
   entry.Title = bytes::From(line, bytes::Pos(line, ':') + 4);
-  entry.LogLine = parse.line_number - 1;  // the separator opens the article
-  entry.Board = parse.board;
-  parse.index.Board(parse.board).BoardId = bytes::BeforeOrEmpty(line, '(');
-  parse.state = Header::kHeaderRead;
+  entry.LogLine = line_number_ - 1;  // the separator opens the article
+  entry.Board = board_;
+  index_.Board(board_).BoardId = bytes::BeforeOrEmpty(line, '(');
+  state_ = Header::kHeaderRead;
 }
 
-void ReadReplyLine(NetCookParse& parse, std::string_view line, int meant) {
-  parse.index.Entry(meant).ResTo = Number16(Between(line, 3, bytes::Pos(line, ':')));
-  parse.state = Header::kReplyRead;
+void NetCookParser::ReadReplyLine(std::string_view line, int meant) {
+  index_.Entry(meant).ResTo = Number16(Between(line, 3, bytes::Pos(line, ':')));
+  state_ = Header::kReplyRead;
 }
 
 // The sender's id stands six bytes after the unit's position (after "bytes ",
 // or after "KB " and three more bytes), up to the first ":"; the handle
 // follows the ":".
-void ReadSizeLine(NetCookParse& parse, std::string_view line, int meant, std::size_t unit_at) {
-  ArticleEntry& entry = parse.index.Entry(meant);
+void NetCookParser::ReadSizeLine(std::string_view line, int meant, std::size_t unit_at) {
+  ArticleEntry& entry = index_.Entry(meant);
   const std::size_t colon = bytes::Pos(line, ':');
   entry.Sender = Between(line, unit_at + 6, colon);
   entry.Handle = bytes::At(line, colon + 1, 24);
-  parse.slot = meant + 1;
-  parse.state = Header::kIdle;
+  slot_ = meant + 1;
+  state_ = Header::kIdle;
 }
 
 // "No." n, a blank, and the title in half-width brackets. Without brackets
@@ -133,72 +126,62 @@ void ReadSizeLine(NetCookParse& parse, std::string_view line, int meant, std::si
 // that names no board 0 to 99 ("No.345 の件です") is message text and changes
 // nothing. A bracketed line whose number is outside 0 to 99 (or none) names no
 // board: the messages until the next board line are not kept.
-void ReadBoardLine(NetCookParse& parse, std::string_view line) {
+void NetCookParser::ReadBoardLine(std::string_view line) {
   const std::size_t s = bytes::SjisPos(line, kOpenBracket);
   const std::size_t e = bytes::SjisPos(line, kCloseBracket);
   const Number n = ReadNumber(s > 0 ? Between(line, 4, s - 1) : bytes::From(line, 4));
   const bool names_a_board = n.valid && ArticleIndex::IsBoardNumber(n.value);
   if (s == 0 && !names_a_board) return;
   if (!names_a_board) {
-    parse.board = ArticleIndex::kNoBoard;
+    board_ = ArticleIndex::kNoBoard;
     return;
   }
-  parse.board = static_cast<std::int16_t>(n.value);
-  BoardEntry& board = parse.index.Board(parse.board);
-  board.BoardNumber = parse.board;
+  board_ = static_cast<std::int16_t>(n.value);
+  BoardEntry& board = index_.Board(board_);
+  board.BoardNumber = board_;
   board.BoardTitle = s > 0 ? Between(line, s + 1, e) : std::string_view();
 }
 
 // A board with the title of an earlier board is that board: its entry is
 // cleared and its messages go to the first earlier board of that title.
-void FoldSameTitle(NetCookParse& parse) {
-  if (!parse.OnBoard()) return;
-  for (int j = 1; j < parse.board; ++j) {
-    if (parse.index.Board(j).BoardTitle == parse.index.Board(parse.board).BoardTitle) {
-      BoardEntry& folded = parse.index.Board(parse.board);
+void NetCookParser::FoldSameTitle() {
+  if (!OnBoard()) return;
+  for (int j = 1; j < board_; ++j) {
+    if (index_.Board(j).BoardTitle == index_.Board(board_).BoardTitle) {
+      BoardEntry& folded = index_.Board(board_);
       folded.BoardNumber = 0;
       folded.BoardTitle.Clear();
       folded.BoardId.Clear();
-      parse.board = static_cast<std::int16_t>(j);
+      board_ = static_cast<std::int16_t>(j);
       return;
     }
   }
 }
 
-void SetSlotBoard(NetCookParse& parse, int meant) {
-  if (!parse.OnBoard()) return;
-  parse.index.Entry(meant).Board = parse.board;
-  if (parse.index.MaxBoard < parse.board) parse.index.MaxBoard = parse.board;
+void NetCookParser::SetSlotBoard(int meant) {
+  if (!OnBoard()) return;
+  index_.Entry(meant).Board = board_;
+  if (index_.MaxBoard < board_) index_.MaxBoard = board_;
 }
 
-void ReadLine(NetCookParse& parse, std::string_view line) {
-  const int meant = parse.slot;
-  if (IsSeparator(line)) parse.state = Header::kSeparatorRead;
-  if (IsHeaderLine(parse, line)) ReadHeaderLine(parse, line, meant);
-  if (IsReplyLine(parse, line)) ReadReplyLine(parse, line, meant);
-  if (ExpectsSizeLine(parse)) {
-    if (std::size_t b = SizeUnitAt(line, "bytes ", 3, 10)) ReadSizeLine(parse, line, meant, b);
-  }
-  if (ExpectsSizeLine(parse)) {
-    if (std::size_t b = SizeUnitAt(line, "KB ", 11, 16)) ReadSizeLine(parse, line, meant, b);
-  }
-  if (IsEndOfBoards(line)) parse.board = 0;
-  if (IsBoardLine(line)) ReadBoardLine(parse, line);
-  FoldSameTitle(parse);
-  SetSlotBoard(parse, meant);
+void NetCookPostCount::Feed(std::string_view line) {
+  if (IsSeparator(line)) Add(1);
 }
 
-}  // namespace
-
-void ParseNetCookLog(LineReader& log, std::string_view, ArticleIndex& index) {
-  NetCookParse parse{.index = index};
-  index.ReadPointerCount = 1;
-  index.MaxBoard = 0;
-  ForEachLogLine(
-      log, [&] { return parse.slot > ArticleIndex::kMaxArticles; },
-      [&](std::string_view line, std::int64_t line_number) {
-        parse.line_number = static_cast<std::int32_t>(line_number);
-        ReadLine(parse, line);
-      });
-  index.ArticleCount = static_cast<std::int16_t>(parse.slot - 1);
+void NetCookParser::Feed(std::string_view line, std::int64_t line_number) {
+  line_number_ = static_cast<std::int32_t>(line_number);
+  const int meant = slot_;
+  if (IsSeparator(line)) state_ = Header::kSeparatorRead;
+  if (IsHeaderLine(line)) ReadHeaderLine(line, meant);
+  if (IsReplyLine(line)) ReadReplyLine(line, meant);
+  if (ExpectsSizeLine()) {
+    if (std::size_t b = SizeUnitAt(line, "bytes ", 3, 10)) ReadSizeLine(line, meant, b);
+  }
+  if (ExpectsSizeLine()) {
+    if (std::size_t b = SizeUnitAt(line, "KB ", 11, 16)) ReadSizeLine(line, meant, b);
+  }
+  if (IsEndOfBoards(line)) board_ = 0;
+  if (IsBoardLine(line)) ReadBoardLine(line);
+  FoldSameTitle();
+  SetSlotBoard(meant);
 }

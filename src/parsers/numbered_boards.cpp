@@ -16,7 +16,8 @@ void ClearUnopenedBoard(ArticleIndex& index) {
 }  // namespace
 
 std::int16_t OpenNumberedBoard(ArticleIndex& index, std::string_view board_id,
-                               std::string_view board_title) {
+                               std::string_view board_title,
+                               std::optional<std::int16_t> board_number) {
   // Compared as stored: the BoardId the composer sends is the cut one.
   const ShortText<17> id = board_id;
   for (int b = 1; b <= index.MaxBoard && ArticleIndex::IsBoardNumber(b); ++b) {
@@ -28,7 +29,7 @@ std::int16_t OpenNumberedBoard(ArticleIndex& index, std::string_view board_id,
   const int b = index.MaxBoard + 1;
   if (b < 1 || !ArticleIndex::IsBoardNumber(b)) return ArticleIndex::kNoBoard;
   BoardEntry& board = index.Board(b);
-  board.BoardNumber = static_cast<std::int16_t>(b);
+  board.BoardNumber = board_number.value_or(static_cast<std::int16_t>(b));
   board.BoardId = id;
   board.BoardTitle = board_title;
   index.MaxBoard = static_cast<std::int16_t>(b);

@@ -1,21 +1,16 @@
-// The log parsers, one per host kind. Each reads the log from its first line
-// and fills the index (reset beforehand); it prints nothing.
+// The host families, one per file: each holds its post count, its log parser
+// (fed the log one line at a time) and the quick filters ahead of their
+// rules. The host run reads a log with ReadHostLog<family>
+// (parsers/host_log.h).
 #pragma once
 
-#include <string_view>
-
-class ArticleIndex;
-class LineReader;
-
-// host_type is the final HostType of the run ("KT" or "KTC", "mmKS", ...).
-using LogParser = void (*)(LineReader& log, std::string_view host_type, ArticleIndex& index);
-
-void ParseKtLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseBaseNoteLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseIrisLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseHimeLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseMmLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseBigModelLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseErikaLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseNetCookLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
-void ParseMailLog(LineReader& log, std::string_view host_type, ArticleIndex& index);
+#include "parsers/basenote_parser.h"
+#include "parsers/bigmodel_parser.h"
+#include "parsers/erika_parser.h"
+#include "parsers/hime_parser.h"
+#include "parsers/host_log.h"
+#include "parsers/iris_parser.h"
+#include "parsers/kt_parser.h"
+#include "parsers/mail_parser.h"
+#include "parsers/mm_parser.h"
+#include "parsers/netcook_parser.h"

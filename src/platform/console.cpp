@@ -19,11 +19,24 @@ void WriteAllTo(int fd, std::string_view bytes) {
   }
 }
 
+// Control bytes (below 0x20 except tab, and 0x7F) are dropped from what is
+// typed: a byte 26 or a carriage return would end or split a line of a post
+// file or of the UpText. (They are never the second byte of a CP932
+// character.) The carriage return before a line feed goes with them.
+bool IsDroppedControl(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return (byte < 0x20 && c != '\t') || byte == 0x7F;
+}
+
 }  // namespace
 
 std::string CutAnswer(std::string_view line, std::size_t max) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return std::string(line.substr(0, max));
+  std::string answer;
+  for (char c : line) {
+    if (answer.size() == max) break;
+    if (!IsDroppedControl(c)) answer.push_back(c);
+  }
+  return answer;
 }
 
 StdConsole::~StdConsole() {
@@ -35,6 +48,7 @@ StdConsole::~StdConsole() {
 }
 
 void StdConsole::Write(std::string_view bytes) {
+  if (!bytes.empty()) at_line_start_ = bytes.back() == '\n';
   out_.append(bytes);
   if (out_.size() >= 16 * 1024) Flush();
 }
@@ -71,7 +85,7 @@ std::string StdConsole::ReadLine(std::size_t max) {
     any = true;
     char c = in_[in_pos_++];
     if (c == '\n') return CutAnswer(line, max);
-    if (line.size() <= max) line.push_back(c);  // one more byte for a CR to drop
+    if (line.size() < max && !IsDroppedControl(c)) line.push_back(c);
   }
   if (!any) throw RuntimeError(RuntimeError::kConsoleEnd, kConsolePlace);
   return CutAnswer(line, max);

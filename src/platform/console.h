@@ -2,6 +2,9 @@
 // Prompts are written without a line end and flushed before every read; an
 // answer is one whole line. End of input where an answer is expected is a
 // console error (run-time error 100): the program never loops on it.
+// A console knows the character set of the terminal behind it (the user's
+// editor and viewer run in that terminal too) and whether the cursor stands
+// at the start of a line.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +12,18 @@
 #include <string_view>
 
 namespace ansi {
-inline constexpr std::string_view kClearScreen = "\x1b[2J";
+// Clears the screen and puts the cursor home: the DOS console moved it home
+// on a clear, today's terminals leave it where it was.
+inline constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
 inline constexpr std::string_view kReverse = "\x1b[7m";
 inline constexpr std::string_view kNormal = "\x1b[m";
 inline constexpr std::string_view kCursorUp = "\x1b[A";
 inline constexpr std::string_view kEraseLine = "\x1b[K";
 }  // namespace ansi
+
+// What the terminal shows and what the user's programs are given: CP932
+// bytes as they are, or UTF-8.
+enum class Charset { kBytes, kUtf8 };
 
 class Console {
  public:
@@ -23,11 +32,17 @@ class Console {
   virtual ~Console() = default;
   virtual void Write(std::string_view bytes) = 0;
   // Reads one answer line, keeping at most `max` bytes of it (the rest of the
-  // line is ignored). A carriage return before the line feed is dropped; a
-  // last line without a line feed still counts.
+  // line is ignored). Control bytes (below 0x20 except tab, and 0x7F) are
+  // dropped, the carriage return before the line feed with them; a last line
+  // without a line feed still counts.
   virtual std::string ReadLine(std::size_t max = kAnswerMax) = 0;
   // Writes out what is buffered (before an external program starts).
   virtual void Flush() {}
+  virtual Charset charset() const { return Charset::kBytes; }
+  // True when nothing was written yet or the last byte written was a line
+  // feed: a line of its own starts here. (A console that keeps no record
+  // says true.)
+  virtual bool AtLineStart() const { return true; }
 
   void WriteLine(std::string_view line) {
     Write(line);
@@ -48,11 +63,13 @@ class StdConsole : public Console {
   void Write(std::string_view bytes) override;
   std::string ReadLine(std::size_t max = kAnswerMax) override;
   void Flush() override;
+  bool AtLineStart() const override { return at_line_start_; }
 
  private:
   bool FillInput();
 
   std::string out_;
+  bool at_line_start_ = true;
   char in_[4096];
   std::size_t in_pos_ = 0;
   std::size_t in_end_ = 0;
@@ -66,6 +83,7 @@ class MemoryConsole : public Console {
   explicit MemoryConsole(std::string input = {}) : input_(std::move(input)) {}
   void Write(std::string_view bytes) override { output_.append(bytes); }
   std::string ReadLine(std::size_t max = kAnswerMax) override;
+  bool AtLineStart() const override { return output_.empty() || output_.back() == '\n'; }
 
   const std::string& output() const { return output_; }
   void ClearOutput() { output_.clear(); }
@@ -78,6 +96,7 @@ class MemoryConsole : public Console {
   std::string output_;
 };
 
-// Splits one answer from `pending` bytes the way the console does; shared by
-// the consoles so that every one keeps the same rules.
+// One answer from the bytes of a typed line (without its line feed) the way
+// the console takes it: control bytes dropped, at most `max` bytes kept.
+// Shared by the consoles so that every one keeps the same rules.
 std::string CutAnswer(std::string_view line, std::size_t max);

@@ -23,12 +23,6 @@ std::string Environment::Get(std::string_view name) const {
   return {};
 }
 
-bool Environment::Has(std::string_view name) const {
-  for (const std::string& e : entries_) {
-    if (NameOf(e) == name && e.size() > name.size()) return true;
-  }
-  return false;
-}
 
 std::string Environment::GetAnyCase(std::string_view name) const {
   std::string wanted = bytes::UpperAscii(name);

@@ -17,7 +17,6 @@ class Environment {
   // The value of the first variable whose name equals `name` without regard
   // to ASCII case; empty when unset.
   std::string GetAnyCase(std::string_view name) const;
-  bool Has(std::string_view name) const;
 
  private:
   std::vector<std::string> entries_;  // "NAME=value"

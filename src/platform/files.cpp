@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <vector>
 
-#include "platform/bytes.h"
 #include "platform/environment.h"
 
 bool FileExists(const std::string& path) {
@@ -73,18 +73,48 @@ std::string FindOnPath(std::string_view name, const Environment& env) {
 }
 
 bool CanOpenForReading(const std::string& path) {
-  if (!FileExists(path)) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat named {};
+  if (path.empty() || ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat info {};
+  bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   ::close(fd);
-  return true;
+  return regular;
 }
 
-bool TryCreateEmptyFile(const std::string& path) {
+bool CanWriteFile(const std::string& path) {
   if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   return ::close(fd) == 0;
+}
+
+namespace {
+
+// The folder part resolved through its links, and the name as it stands.
+std::string ResolvedFolderAndName(const std::string& path) {
+  std::string full = FullPath(path);
+  std::size_t folder = DirectoryLength(full);
+  std::string resolved_folder;
+  if (char* real = ::realpath(full.substr(0, folder).c_str(), nullptr)) {
+    resolved_folder = real;
+    std::free(real);
+  } else {
+    return full;
+  }
+  return JoinPath(resolved_folder, full.substr(folder));
+}
+
+}  // namespace
+
+bool NameTheSameFile(const std::string& a, const std::string& b) {
+  if (FullPath(a) == FullPath(b)) return true;
+  struct stat info_a {}, info_b {};
+  if (::stat(a.c_str(), &info_a) == 0 && ::stat(b.c_str(), &info_b) == 0) {
+    return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
+  }
+  return ResolvedFolderAndName(a) == ResolvedFolderAndName(b);
 }
 
 void DeleteFileQuietly(const std::string& path) {
@@ -92,13 +122,6 @@ void DeleteFileQuietly(const std::string& path) {
 }
 
 std::size_t DirectoryLength(std::string_view path) {
-  std::size_t after = 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (bytes::IsSjisLead(path[i])) {
-      ++i;
-      continue;
-    }
-    if (path[i] == '/' || path[i] == '\\' || path[i] == ':') after = i + 1;
-  }
-  return after;
+  std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
 }

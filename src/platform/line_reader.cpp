@@ -47,7 +47,9 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       place_("reading " + path),
       buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
       found_(std::make_unique_for_overwrite<std::uint32_t[]>(kFoundMax)) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO put in a file's place reads as empty
+  // instead of holding the program.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);

@@ -74,6 +74,9 @@ class LineReader {
   void Skip(std::int64_t n);
   // Goes back to the first line (the file stays open).
   void Rewind();
+  // The open file (-1 for bytes in memory), for questions about it such as
+  // whether it is still the file it was.
+  int descriptor() const { return fd_; }
 
   // The scanner this reader uses ("AVX2" or "SSE2").
   const char* ScannerName() const;

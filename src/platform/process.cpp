@@ -20,9 +20,11 @@ std::vector<std::string> SplitArguments(std::string_view command_line) {
   return args;
 }
 
-void PosixProgramRunner::Run(const std::string& program, std::string_view command_line) {
-  if (program.empty()) return;
+ProgramEnd PosixProgramRunner::Run(const std::string& program, std::string_view command_line,
+                                   std::string_view file) {
+  if (program.empty()) return ProgramEnd::kNotStarted;
   std::vector<std::string> args = SplitArguments(command_line);
+  if (!file.empty()) args.emplace_back(file);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (std::string& a : args) argv.push_back(a.data());
@@ -40,17 +42,23 @@ void PosixProgramRunner::Run(const std::string& program, std::string_view comman
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
-  sigaddset(&defaults, SIGPIPE);  // the program ignores it; the child must not
+  sigaddset(&defaults, SIGPIPE);  // the program ignores these two; the child must not
+  sigaddset(&defaults, SIGXFSZ);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
 
+  ProgramEnd end = ProgramEnd::kNotStarted;
   pid_t pid = 0;
   if (posix_spawn(&pid, program.c_str(), nullptr, &attr, argv.data(), environ) == 0) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    while ((waited = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    bool succeeded = waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    end = succeeded ? ProgramEnd::kSucceeded : ProgramEnd::kFailed;
   }
   posix_spawnattr_destroy(&attr);
   sigaction(SIGINT, &old_int, nullptr);
   sigaction(SIGQUIT, &old_quit, nullptr);
+  return end;
 }

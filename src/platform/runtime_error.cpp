@@ -8,6 +8,6 @@ RuntimeError RuntimeError::FromErrno(const std::string& place) {
   return RuntimeError(code, place);
 }
 
-std::string RuntimeError::Line() const {
-  return "Runtime error " + std::to_string(code_) + " at " + place_ + ".";
+std::string RuntimeError::MakeLine(int code, const std::string& place) {
+  return "Runtime error " + std::to_string(code) + " at " + place + ".";
 }

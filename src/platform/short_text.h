@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <ostream>
@@ -75,3 +76,10 @@ class ShortText {
   char data_[N] = {};
   std::size_t size_ = 0;
 };
+
+// The longest path the system takes. File and directory names (the log, the
+// UpText, the cut and work files, the directory and program settings) are
+// held in a PathText, so that they are never cut: a cut path names another
+// file, possibly the log itself.
+inline constexpr std::size_t kPathMax = PATH_MAX;
+using PathText = ShortText<kPathMax>;

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr char kEndOfFile = 26;
-constexpr long long kAppendWindow = 128;
-
 void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
   while (size > 0) {
     ssize_t put = ::write(fd, data, size);
@@ -39,8 +36,6 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
     used_ = std::exchange(other.used_, 0);
-    kept_size_ = std::exchange(other.kept_size_, -1);
-    dropped_ = std::move(other.dropped_);
   }
   return *this;
 }
@@ -50,7 +45,7 @@ TextWriter::~TextWriter() {
 }
 
 TextWriter TextWriter::Create(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   ThrowIf(fd < 0, "creating " + path);
   return TextWriter(fd, path);
 }
@@ -61,28 +56,6 @@ bool TextWriter::CreateNew(const std::string& path, TextWriter& out) {
   ThrowIf(fd < 0, "creating " + path);
   out = TextWriter(fd, path);
   return true;
-}
-
-TextWriter TextWriter::Append(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-  ThrowIf(fd < 0, "opening " + path);
-  TextWriter writer(fd, path);
-  struct stat info {};
-  ThrowIf(::fstat(fd, &info) < 0, "opening " + path);
-  long long size = info.st_size;
-  long long from = size > kAppendWindow ? size - kAppendWindow : 0;
-  char tail[kAppendWindow];
-  ssize_t got = ::pread(fd, tail, static_cast<std::size_t>(size - from), from);
-  ThrowIf(got < 0, "reading " + path);
-  writer.kept_size_ = size;
-  if (const void* eof = std::memchr(tail, kEndOfFile, static_cast<std::size_t>(got))) {
-    long long at = from + (static_cast<const char*>(eof) - tail);
-    writer.dropped_.assign(static_cast<const char*>(eof), static_cast<std::size_t>(from + got - at));
-    ThrowIf(::ftruncate(fd, at) < 0, "appending to " + path);
-    writer.kept_size_ = at;
-  }
-  ThrowIf(::lseek(fd, 0, SEEK_END) < 0, "appending to " + path);
-  return writer;
 }
 
 void TextWriter::Flush() {
@@ -116,13 +89,9 @@ void TextWriter::Close() {
   ThrowIf(::close(fd) < 0, "closing " + path_);
 }
 
-void TextWriter::Rollback() noexcept {
-  if (fd_ < 0 || kept_size_ < 0) return;
+void TextWriter::Abandon() noexcept {
   used_ = 0;
-  if (::ftruncate(fd_, kept_size_) == 0 && !dropped_.empty()) {
-    (void)!::pwrite(fd_, dropped_.data(), dropped_.size(), kept_size_);
-  }
-  ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }
 
 void CreateEmptyFile(const std::string& path) { TextWriter::Create(path).Close(); }

@@ -1,10 +1,14 @@
 #include "platform/utf8_console.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <limits>
 
 #include "platform/bytes.h"
+#include "platform/environment.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -115,6 +119,78 @@ std::string Utf8ToCp932(IconvConverter& converter, std::string_view utf8) {
 bool NamesUtf8(std::string_view encoding) {
   std::string upper = bytes::UpperAscii(encoding);
   return upper == "UTF-8" || upper == "UTF8";
+}
+
+void Utf8Check::Feed(std::string_view bytes) {
+  for (char c : bytes) {
+    if (bad_) return;
+    unsigned char b = U(c);
+    if (awaited_ > 0) {
+      if (b < lowest_ || b > highest_) {
+        bad_ = true;
+        return;
+      }
+      --awaited_;
+      lowest_ = 0x80;
+      highest_ = 0xBF;
+      continue;
+    }
+    if (b < 0x80) continue;
+    non_ascii_ = true;
+    // The lead byte says how many continuation bytes follow, and for a few
+    // lead bytes the first of them has a narrower range.
+    if (b >= 0xC2 && b <= 0xDF) {
+      awaited_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      awaited_ = 2;
+      if (b == 0xE0) lowest_ = 0xA0;   // no overlong form
+      if (b == 0xED) highest_ = 0x9F;  // no surrogate
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      awaited_ = 3;
+      if (b == 0xF0) lowest_ = 0x90;   // no overlong form
+      if (b == 0xF4) highest_ = 0x8F;  // nothing past U+10FFFF
+    } else {
+      bad_ = true;
+    }
+  }
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+  Utf8Check check;
+  check.Feed(bytes);
+  return check.Valid();
+}
+
+namespace {
+
+bool NamesShiftJis(std::string_view encoding) {
+  std::string upper = bytes::UpperAscii(encoding);
+  return upper == "SJIS" || upper == "SHIFT_JIS" || upper == "CP932";
+}
+
+// The character set of the locale the environment names for LC_CTYPE; the C
+// locale's when it names none or one the system does not have.
+std::string LocaleCodeset(const Environment& env) {
+  std::string name;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = env.Get(variable);
+    if (!name.empty()) break;
+  }
+  locale_t locale = ::newlocale(LC_CTYPE_MASK, name.empty() ? "C" : name.c_str(), nullptr);
+  if (locale == nullptr) locale = ::newlocale(LC_CTYPE_MASK, "C", nullptr);
+  if (locale == nullptr) return {};
+  std::string codeset = ::nl_langinfo_l(CODESET, locale);
+  ::freelocale(locale);
+  return codeset;
+}
+
+}  // namespace
+
+Charset ChooseConsoleCharset(const Environment& env) {
+  std::string asked = env.Get("ORBEN_CONSOLE");
+  if (NamesUtf8(asked)) return Charset::kUtf8;
+  if (NamesShiftJis(asked)) return Charset::kBytes;
+  return NamesUtf8(LocaleCodeset(env)) ? Charset::kUtf8 : Charset::kBytes;
 }
 
 Utf8Console::Utf8Console(Console& inner)

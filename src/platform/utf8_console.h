@@ -42,9 +42,37 @@ std::string Cp932ToUtf8(IconvConverter& converter, std::string_view cp932, std::
 // is not UTF-8, becomes "?".
 std::string Utf8ToCp932(IconvConverter& converter, std::string_view utf8);
 
-// True when `encoding` names UTF-8 ("UTF-8" or "UTF8", ASCII case ignored),
-// as the variable that asks for this console is set.
+// True when `encoding` names UTF-8 ("UTF-8" or "UTF8", ASCII case ignored).
 bool NamesUtf8(std::string_view encoding);
+
+// Checks bytes for well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing past U+10FFFF), fed in as many pieces as they come.
+class Utf8Check {
+ public:
+  void Feed(std::string_view bytes);
+  // True when every byte so far was well formed and no character is left open.
+  bool Valid() const { return !bad_ && awaited_ == 0; }
+  // True when any byte so far was not ASCII.
+  bool SawNonAscii() const { return non_ascii_; }
+
+ private:
+  int awaited_ = 0;  // continuation bytes still to come
+  unsigned char lowest_ = 0x80, highest_ = 0xBF;  // the range of the next one
+  bool bad_ = false;
+  bool non_ascii_ = false;
+};
+
+bool IsValidUtf8(std::string_view bytes);
+
+class Environment;
+
+// The console the terminal asks for: ORBEN_CONSOLE set to "UTF-8" or "UTF8"
+// gives UTF-8, set to "SJIS", "Shift_JIS" or "CP932" bytes as they are (ASCII
+// case ignored); otherwise the character set of the locale that LC_ALL,
+// LC_CTYPE or LANG name (the first one set and not empty, as setlocale(3)
+// takes them) decides: UTF-8 gives UTF-8, anything else (the C locale, a
+// locale the system lacks, Shift-JIS) bytes.
+Charset ChooseConsoleCharset(const Environment& env);
 
 class Utf8Console : public Console {
  public:
@@ -54,6 +82,8 @@ class Utf8Console : public Console {
   void Write(std::string_view bytes) override;
   std::string ReadLine(std::size_t max = kAnswerMax) override;
   void Flush() override;
+  Charset charset() const override { return Charset::kUtf8; }
+  bool AtLineStart() const override { return held_.empty() && inner_.AtLineStart(); }
 
  private:
   // Shows a lead byte still waiting for its trail byte as U+FFFD.

@@ -11,13 +11,14 @@
 #include "reader/article_display.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <span>
 
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
+#include "session/session.h"
 
 namespace {
 
@@ -115,31 +116,19 @@ bool EndsErika(std::string_view line) {
 // Internet mail: the header lines that open the next message.
 bool EndsMail(std::string_view line) { return BeginsWithAny(line, {"Received: ", "Return-Pat"}); }
 
-struct EndRule {
-  std::array<std::string_view, 4> hosts;  // HostType codes; all empty: every host
-  bool (*ends)(std::string_view line);
-};
-
+using enum HostCode;
 constexpr std::array kEndRules = {
-    EndRule{.hosts = {"KT", "KTC", "BNS"}, .ends = EndsKtFamily},
-    EndRule{.hosts = {"BNS"}, .ends = EndsBaseNote},
-    EndRule{.hosts = {"IRIS", "HIME"}, .ends = EndsIrisFamily},
-    EndRule{.hosts = {"NC"}, .ends = EndsNetCook},
-    EndRule{.hosts = {}, .ends = EndsTabRule},
-    EndRule{.hosts = {"mmKN", "mmKS", "mmUN", "mmUS"}, .ends = EndsMm},
-    EndRule{.hosts = {"KTC"}, .ends = EndsKtc},
-    EndRule{.hosts = {"BIGM"}, .ends = EndsBigModel},
-    EndRule{.hosts = {"ERIK"}, .ends = EndsErika},
-    EndRule{.hosts = {"MAIL"}, .ends = EndsMail},
+    EndRule{.hosts = {KT, KTC, BNS}, .ends = EndsKtFamily},
+    EndRule{.hosts = {BNS}, .ends = EndsBaseNote},
+    EndRule{.hosts = {IRIS, HIME}, .ends = EndsIrisFamily},
+    EndRule{.hosts = {NC}, .ends = EndsNetCook},
+    EndRule{.hosts = HostSet::Every(), .ends = EndsTabRule},
+    EndRule{.hosts = {mmKN, mmKS, mmUN, mmUS}, .ends = EndsMm},
+    EndRule{.hosts = {KTC}, .ends = EndsKtc},
+    EndRule{.hosts = {BIGM}, .ends = EndsBigModel},
+    EndRule{.hosts = {ERIK}, .ends = EndsErika},
+    EndRule{.hosts = {MAIL}, .ends = EndsMail},
 };
-
-bool RuleApplies(const EndRule& rule, std::string_view host_type) {
-  if (rule.hosts[0].empty()) return true;
-  for (std::string_view host : rule.hosts) {
-    if (!host.empty() && host == host_type) return true;
-  }
-  return false;
-}
 
 void CopyLine(TextWriter& quoted, TextWriter& plain, std::string_view line) {
   quoted.WriteLine(QuoteLine(line));
@@ -154,36 +143,43 @@ std::string QuoteLine(std::string_view line) {
   return quoted;
 }
 
-bool EndsArticle(std::string_view host_type, std::string_view line) {
+std::span<const EndRule> EndRules() { return kEndRules; }
+
+bool EndsArticle(HostCode host_type, std::string_view line) {
   for (const EndRule& rule : kEndRules) {
-    if (RuleApplies(rule, host_type) && rule.ends(line)) return true;
+    if (rule.hosts.Has(host_type) && rule.ends(line)) return true;
   }
   return false;
+}
+
+void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
+                      const std::function<void(std::string_view line)>& take) {
+  log.Rewind();
+  // The article's first line is handed over whatever it holds (it is often a
+  // header that would end an article). A LogLine of 0 (a header on the log's
+  // very first line) gives an empty first line and the copy from line 1 on.
+  std::string_view first;
+  if (log_line >= 1) {
+    log.Skip(log_line - 1);
+    first = log.Next(kLineMax);
+  }
+  take(first);
+
+  // Reading past the end gives empty lines with AtEnd() set, so this ends.
+  for (;;) {
+    std::string_view line = log.Next(kLineMax);
+    if (log.AtEnd() || EndsArticle(host_type, line)) break;
+    take(line);
+  }
 }
 
 void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
   const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
   TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
   TextWriter plain = TextWriter::Create(session.files.Temp002.str());
-  log.Rewind();
   state.SkipBackward = false;
-
-  // The article's first line is copied whatever it holds (it is often a
-  // header that would end an article). A LogLine of 0 (a header on the log's
-  // very first line) gives an empty first line and the copy from line 1 on.
-  std::string_view first;
-  if (entry.LogLine >= 1) {
-    log.Skip(entry.LogLine - 1);
-    first = log.Next(kLineMax);
-  }
-  CopyLine(quoted, plain, first);
-
-  // Reading past the end gives empty lines with AtEnd() set, so this ends.
-  for (;;) {
-    std::string_view line = log.Next(kLineMax);
-    if (log.AtEnd() || EndsArticle(session.HostType.view(), line)) break;
-    CopyLine(quoted, plain, line);
-  }
+  ReadArticleLines(log, session.HostType, entry.LogLine,
+                   [&](std::string_view line) { CopyLine(quoted, plain, line); });
   quoted.Close();
   plain.Close();
 }

@@ -2,9 +2,13 @@
 // stands and into temp.000 quoted with ">".
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "parsers/host_code.h"
 #include "reader/reader_state.h"
 
 class LineReader;
@@ -13,9 +17,25 @@ struct Session;
 // ">" followed by the line, cut to 255 bytes.
 std::string QuoteLine(std::string_view line);
 
+// One end-of-article rule and the host kinds it holds for; a line ends the
+// article when any rule of the run's host kind says so.
+struct EndRule {
+  HostSet hosts;
+  bool (*ends)(std::string_view line);
+};
+std::span<const EndRule> EndRules();
+
 // True when `line` ends an article for `host_type` (the last line of the log
 // is told apart by the caller).
-bool EndsArticle(std::string_view host_type, std::string_view line);
+bool EndsArticle(HostCode host_type, std::string_view line);
+
+// Reads `log` again from its first line and hands `take` the lines of the
+// article that begins at log line `log_line`, in order: that line whatever it
+// holds, then every line up to the one that ends the article for `host_type`
+// (not included). At least one line is handed over. The article display and
+// the export share it, so that both take the same lines.
+void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
+                      const std::function<void(std::string_view line)>& take);
 
 // Reads `log` again from its first line and copies the article of entry
 // state.CurrentArticle; clears state.SkipBackward.

@@ -9,8 +9,6 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
@@ -18,35 +16,28 @@
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
 #include "reader/mail_refusal.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
 constexpr std::int16_t kMailBoard = 0;
-constexpr std::int16_t kNone = ArticleIndex::kNoBoard;  // 100: nothing chosen
 constexpr std::int32_t kNextPage = -1;
 constexpr std::int16_t kMarkCurrentBoard = 1;
 
-constexpr std::string_view kNoMailHere = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
 constexpr std::string_view kRecipientRuler =
     "                         0--------10--------20--------30--------40-------8";
-// The recipient of a new mail: an address on the Internet mail host, an id
-// on every other host kind. Both prompts are 25 bytes wide, under the ruler.
-struct RecipientPrompt {
-  std::string_view host;
-  std::string_view prompt;
-};
-constexpr std::array kRecipientPrompts = {
-    RecipientPrompt{.host = "MAIL", .prompt = "メールアドレス [RET]:END>"},
-};
-constexpr std::string_view kIdPrompt = "メール宛のID   [RET]:END>";
 constexpr std::size_t kRecipientMax = 48;
 constexpr std::string_view kNotWriting = "書き込むのをやめます。";
 
-std::string_view RecipientPromptFor(std::string_view host_type) {
-  for (const RecipientPrompt& row : kRecipientPrompts) {
-    if (row.host == host_type) return row.prompt;
-  }
-  return kIdPrompt;
+using enum HostCode;
+constexpr std::array kRecipientPrompts = {
+    RecipientPrompt{.hosts = {MAIL}, .prompt = "メールアドレス [RET]:END>"},
+    RecipientPrompt{.hosts = {}, .prompt = "メール宛のID   [RET]:END>", .is_default = true},
+};
+
+std::string_view RecipientPromptFor(HostCode host_type) {
+  return FindHostRow(kRecipientPrompts, host_type)->prompt;
 }
 
 // The last board listed: MaxBoard, kept inside the BoardTable.
@@ -65,19 +56,21 @@ void WriteBoardRow(Console& console, const BoardEntry& board, std::int16_t n, bo
 std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::int16_t last_listed) {
   const std::int16_t last = LastBoard(session.index);
   std::int32_t v = NumberValue(answer);
-  if (answer.empty()) v = last_listed != last ? kNextPage : kNone;
+  if (answer.empty()) v = last_listed != last ? kNextPage : kNoBoardChosen;
   if (v == kMailBoard && MailRefused(session)) {
-    session.console.WriteLine(kNoMailHere);
-    v = kNone;
+    session.console.WriteLine(kNoMail);
+    v = kNoBoardChosen;
   }
-  if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNone;
-  if (v < kNextPage || v > last) v = kNone;
+  if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNoBoardChosen;
+  if (v < kNextPage || v > last) v = kNoBoardChosen;
   // "more" on the last page: nothing follows, so nothing is chosen
-  if (v == kNextPage && last_listed == last) v = kNone;
+  if (v == kNextPage && last_listed == last) v = kNoBoardChosen;
   return v;
 }
 
 }  // namespace
+
+std::span<const RecipientPrompt> RecipientPrompts() { return kRecipientPrompts; }
 
 std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article) {
   Console& console = session.console;
@@ -95,7 +88,7 @@ std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t curre
       ++listed;
       WriteBoardRow(console, session.index.Board(n), n, n == marked_board);
     } while (listed % page != 0 && n != last);
-    console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [100]:メイン>");
+    console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [" + std::to_string(kNoBoardChosen) + "]:メイン>");
     std::int32_t v = ChosenBoard(session, console.ReadLine(), n);
     if (v != kNextPage) return static_cast<std::int16_t>(v);
   }
@@ -106,10 +99,10 @@ void NewPost(Session& session, std::int16_t article) {
   ShortText<kRecipientMax> recipient;
   if (board == kMailBoard) {
     session.console.WriteLine(kRecipientRuler);
-    session.console.Write(RecipientPromptFor(session.HostType.view()));
+    session.console.Write(RecipientPromptFor(session.HostType));
     recipient = session.console.ReadLine(kRecipientMax);
   }
-  bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNone);
+  bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNoBoardChosen);
   if (!goes_somewhere) {
     session.console.WriteLine(kNotWriting);
     return;
@@ -119,7 +112,7 @@ void NewPost(Session& session, std::int16_t article) {
     session.console.WriteLine(kNotWriting);
     return;
   }
-  WriteSignature(session, article, board);
+  WriteSignature(session, board);
   CreateEmptyFile(session.files.Temp000.str());  // a new post quotes nothing
   EditConfirmAppend(session);
 }

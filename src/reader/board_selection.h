@@ -2,10 +2,28 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "parsers/host_code.h"
 
 struct Session;
 
+// The recipient of a new mail: an address on the Internet mail host, an id
+// on every other host kind. Both prompts are 25 bytes wide, under the ruler.
+struct RecipientPrompt {
+  HostSet hosts;
+  std::string_view prompt;
+  bool is_default = false;
+};
+std::span<const RecipientPrompt> RecipientPrompts();
+
+// What SelectBoard gives when no board was chosen: the answer "100", which
+// the prompt offers to go back to the main screen, or any answer naming no
+// known board.
+inline constexpr std::int16_t kNoBoardChosen = 100;
+
 // mode 1 marks the board of entry current_article; returns a known board
-// 0..MaxBoard, or 100 for none.
+// 0..MaxBoard, or kNoBoardChosen.
 std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article);
 void NewPost(Session& session, std::int16_t article);

@@ -3,17 +3,20 @@
 // has. The name is announced before the file is made, so that a CUT folder
 // that cannot take it shows which name failed. An existing cut file is never
 // changed: the file is created exclusively, and when one appears between the
-// test and the creation the next number is tried.
+// test and the creation the next number is tried. A cut file that could not
+// be written whole is removed again before the run-time error goes on: half
+// an article must not pass for a cut one, nor use up its number.
 #include "reader/cut_article.h"
 
 #include <string>
 
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
+#include "platform/runtime_error.h"
 #include "platform/text_writer.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -34,9 +37,8 @@ bool FindFreeName(Session& session, std::string& name) {
   return false;
 }
 
-// Announces and creates the next free cut file; false when none is left.
-bool CreateCutFile(Session& session, TextWriter& out) {
-  std::string name;
+// Announces and creates the next free cut file, `name`; false when none is left.
+bool CreateCutFile(Session& session, TextWriter& out, std::string& name) {
   while (FindFreeName(session, name)) {
     session.console.WriteLine("この書き込みを切り出します。");
     session.console.WriteLine("カットアーティクルファイル名 : " + name);
@@ -46,18 +48,25 @@ bool CreateCutFile(Session& session, TextWriter& out) {
   return false;
 }
 
-void CopyArticle(Session& session, TextWriter& out) {
-  LineReader article(session.files.Temp002.str());
-  while (!article.AtEnd()) out.WriteLine(article.Next());
-  out.Close();
+void CopyArticle(Session& session, TextWriter& out, const std::string& name) {
+  try {
+    LineReader article(session.files.Temp002.str());
+    while (!article.AtEnd()) out.WriteLine(article.Next());
+    out.Close();
+  } catch (const RuntimeError&) {
+    out.Abandon();
+    DeleteFileQuietly(name);
+    throw;
+  }
 }
 
 }  // namespace
 
 void CutArticle(Session& session) {
   TextWriter out;
-  if (CreateCutFile(session, out)) {
-    CopyArticle(session, out);
+  std::string name;
+  if (CreateCutFile(session, out, name)) {
+    CopyArticle(session, out, name);
     ++session.counters.CutCount;
     session.console.WriteLine("書き込みを切り出しました。");
   } else {

@@ -1,3 +1,4 @@
+// Cutting the shown article out into a file of its own ("c").
 #pragma once
 
 struct Session;

@@ -3,28 +3,21 @@
 #include <array>
 #include <string_view>
 
-#include "frame/session.h"
+#include "session/session.h"
 
 namespace {
 
-struct NoMailHost {
-  std::string_view host;
-  bool mail_command_helps;  // a MAIL() setting makes mail possible
-};
-
+using enum HostCode;
 constexpr std::array kNoMailHosts = {
-    NoMailHost{.host = "KTC", .mail_command_helps = false},
-    NoMailHost{.host = "IRIS", .mail_command_helps = true},
-    NoMailHost{.host = "HIME", .mail_command_helps = true},
+    NoMailHost{.hosts = {KTC}, .mail_command_helps = false},
+    NoMailHost{.hosts = {IRIS, HIME}, .mail_command_helps = true},
 };
 
 }  // namespace
 
+std::span<const NoMailHost> NoMailHosts() { return kNoMailHosts; }
+
 bool MailRefused(const Session& session) {
-  for (const NoMailHost& row : kNoMailHosts) {
-    if (session.HostType == row.host) {
-      return !row.mail_command_helps || session.settings.MailCommand.empty();
-    }
-  }
-  return false;
+  const NoMailHost* row = FindHostRow(kNoMailHosts, session.HostType);
+  return row != nullptr && (!row->mail_command_helps || session.settings.MailCommand.empty());
 }

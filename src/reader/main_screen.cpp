@@ -3,14 +3,14 @@
 // reader's position, which starts again at 0 each time the menu shows.
 #include "reader/main_screen.h"
 
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/console.h"
 #include "reader/board_selection.h"
 #include "reader/read_pointer.h"
 #include "reader/reader_loop.h"
 #include "reader/reader_state.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ void ShowMenu(Session& session) {
   console.WriteLine("[w]書き込む [r]レス書き [s]ﾘｰﾄﾞﾎﾟｲﾝﾀの設定 [#]ｱｯﾌﾟﾃｷｽﾄの編集");
   console.WriteLine("[z]ボスが来た [q]メニューに戻る");
   console.WriteLine("");
-  console.Write(session.HostType.str() + " Main (R,S,W,#,Q) >");
+  console.Write(std::string(CodeText(session.HostType)) + " Main (R,S,W,#,Q) >");
 }
 
 void ActOn(Session& session, ReaderState& state, char command) {

@@ -1,3 +1,4 @@
+// The main screen of a host run: read, thread list, new post, read pointer.
 #pragma once
 
 struct Session;

@@ -6,11 +6,11 @@
 #include <array>
 #include <string>
 
-#include "frame/session.h"
 #include "index/finishing.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/number.h"
+#include "session/session.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// Setting the read pointer: a date from the log's list, or one typed in.
 #pragma once
 
 #include <string_view>

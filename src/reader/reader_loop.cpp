@@ -3,7 +3,9 @@
 // that are not unread are passed over forward, or backward while the user is
 // going back (SkipBackward); after "s" responses are passed over until the
 // next root (SkipToTopic). Leaving the table at either end, or "q", returns
-// to the main screen. The log stays open while the loop runs.
+// to the main screen. The log stays open while the loop runs, and before each
+// article the loop makes sure that it is still the log the index was read
+// from.
 #include "reader/reader_loop.h"
 
 #include <string>
@@ -11,22 +13,21 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
-#include "frame/external_programs.h"
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
+#include "platform/file_identity.h"
 #include "platform/line_reader.h"
 #include "reader/article_display.h"
 #include "reader/board_selection.h"
 #include "reader/cut_article.h"
 #include "reader/mail_refusal.h"
 #include "reader/thread_list.h"
+#include "session/external_programs.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 
-constexpr std::string_view kNoMailForReply = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
-constexpr std::string_view kNoMail = "KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。";
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -73,7 +74,7 @@ void ShowCommandLines(Session& session, const ArticleEntry& entry) {
   }
   console.WriteLine("[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン");
   console.WriteLine("");
-  console.Write(session.HostType.str() + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  console.Write(std::string(CodeText(session.HostType)) + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
 void ShowArticle(Session& session, LineReader& log, ReaderState& state, const ArticleEntry& entry) {
@@ -85,17 +86,33 @@ void ShowArticle(Session& session, LineReader& log, ReaderState& state, const Ar
   ShowCommandLines(session, entry);
 }
 
+// The index knows the log only as its host run read it: a log replaced, cut
+// short or rewritten since would show (and quote) other text at the lines
+// the index names. A log that only grew is still the same. Without a record
+// of the host run there is nothing to compare.
+bool LogAsIndexed(const Session& session, const LineReader& log) {
+  return !session.indexed_log.known || StillTheSameFile(log.descriptor(), session.indexed_log);
+}
+
+// Nothing of the changed log is shown; the loop ends, back to the main screen.
+void ReportChangedLog(Session& session) {
+  session.console.WriteLine("ログファイル " + session.files.LogPath.str() +
+                            " がホストを選んだ後で書き換えられています。");
+  session.console.WriteLine("記事を表示できません。メニューからホストを選び直して下さい。");
+  WaitForEnter(session, kPressEnter);
+}
+
 void ComposeAndAppend(Session& session, const ReaderState& state, std::int16_t board,
                       const ArticleEntry& entry) {
   ComposePost(session, state.CurrentArticle, board, entry.Number, true, entry.Sender.view());
-  WriteSignature(session, state.CurrentArticle, board);
+  WriteSignature(session, board);
   EditConfirmAppend(session);
 }
 
 // "w": a response on the article's board (for a mail article, a mail reply).
 void WriteResponse(Session& session, const ReaderState& state, const ArticleEntry& entry) {
   if (entry.Board == 0 && MailRefused(session)) {
-    session.console.WriteLine(kNoMailForReply);
+    session.console.WriteLine(kNoMail);
     return;
   }
   ComposeAndAppend(session, state, entry.Board, entry);
@@ -104,7 +121,7 @@ void WriteResponse(Session& session, const ReaderState& state, const ArticleEntr
 // "m": a mail to the article's sender.
 void WriteMail(Session& session, const ReaderState& state, const ArticleEntry& entry) {
   if (MailRefused(session)) {
-    session.console.WriteLine(kNoMail);
+    session.console.WriteLine(kNoMailReplyToBoard);
     return;
   }
   ComposeAndAppend(session, state, 0, entry);
@@ -113,9 +130,9 @@ void WriteMail(Session& session, const ReaderState& state, const ArticleEntry& e
 // "o": a new post on a chosen board that refers to the shown article.
 void WriteMovedPost(Session& session, const ReaderState& state, const ArticleEntry& entry) {
   std::int16_t board = SelectBoard(session, 1, state.CurrentArticle);
-  if (board < 0 || board >= ArticleIndex::kNoBoard) return;
+  if (board < 0 || board == kNoBoardChosen) return;
   if (ComposePost(session, state.CurrentArticle, board, entry.Number, false, entry.Sender.view())) {
-    WriteSignature(session, state.CurrentArticle, board);
+    WriteSignature(session, board);
     EditConfirmAppend(session);
   } else {
     ClearWorkFiles(session);
@@ -182,7 +199,7 @@ void ReadArticles(Session& session, ReaderState& state) {
   while (InTable(session, state) && command != 'q' && command != 'Q') {
     const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
     if (!entry.Unread) {
-      state.CurrentArticle += state.SkipBackward ? -1 : 1;
+      state.CurrentArticle = static_cast<std::int16_t>(state.CurrentArticle + (state.SkipBackward ? -1 : 1));
       continue;
     }
     if (state.SkipToTopic && !entry.IsRoot()) {
@@ -190,6 +207,10 @@ void ReadArticles(Session& session, ReaderState& state) {
       continue;
     }
     state.SkipToTopic = false;
+    if (!LogAsIndexed(session, log)) {
+      ReportChangedLog(session);
+      return;
+    }
     ShowArticle(session, log, state, entry);
     command = session.console.ReadCommand();
     ActOn(session, state, command, entry);

@@ -1,3 +1,4 @@
+// The reader loop: the unread articles shown one by one, with their commands.
 #pragma once
 
 #include "reader/reader_state.h"

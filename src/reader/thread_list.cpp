@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/screen.h"
-#include "frame/session.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/number.h"
+#include "session/screen.h"
+#include "session/session.h"
 
 namespace {
 

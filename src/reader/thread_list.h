@@ -1,3 +1,4 @@
+// The thread list: the unread articles a page at a time, one to pick.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "composer/composer_test_util.h"
-#include "frame/session.h"
+#include "session/session.h"
+#include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -45,7 +48,7 @@ const std::string kDefaultHeaderLine = "【『 Hello world 』by ぬこ さん�
 enum class Kind { kNewMail, kNewBoardPost, kMailReply, kBoardResponse };
 
 struct RowCase {
-  std::string host;
+  HostCode host;
   Kind kind;
   Lines typed;  // the answers the host's row asks for
   Lines lines;  // the command lines of the row
@@ -77,68 +80,68 @@ const Lines kKeepTitle = {""};                   // an empty title keeps the def
 
 const std::vector<RowCase> kRowCases = {
     // New post, board 0 (mail).
-    {"KT", Kind::kNewMail, kNewPostAnswers, {"em", "SYSOP01", "0", "Test post", "y"}},
-    {"BNS", Kind::kNewMail, kNewPostAnswers, {"em", "SYSOP01", "0", "Test post", "y"}},
-    {"IRIS", Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "Test post"}},
-    {"HIME", Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "Test post"}},
-    {"mmKS", Kind::kNewMail, kNewPostAnswers, {"", "*M", "SYSOP01", "Test post"}},
-    {"mmKN", Kind::kNewMail, kNewPostAnswers, {"", "*M", "SYSOP01", "Test post"}},
-    {"mmUS", Kind::kNewMail, kNewPostAnswers, {"@@SYSOP01 M", "Test post"}},
-    {"mmUN", Kind::kNewMail, kNewPostAnswers, {"@@SYSOP01 M", "Test post"}},
-    {"BIGM", Kind::kNewMail, kNewPostAnswers, {"M", "W", "SYSOP01", "Y", "N", "Test post"}},
-    {"ERIK", Kind::kNewMail, kNewPostAnswers, {" MW SYSOP01", " Test post", ""}},
-    {"NC", Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "", "", "Test post", ""}},
-    {"MAIL", Kind::kNewMail, kNewPostAnswers,
+    {HostCode::KT, Kind::kNewMail, kNewPostAnswers, {"em", "SYSOP01", "0", "Test post", "y"}},
+    {HostCode::BNS, Kind::kNewMail, kNewPostAnswers, {"em", "SYSOP01", "0", "Test post", "y"}},
+    {HostCode::IRIS, Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "Test post"}},
+    {HostCode::HIME, Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "Test post"}},
+    {HostCode::mmKS, Kind::kNewMail, kNewPostAnswers, {"", "*M", "SYSOP01", "Test post"}},
+    {HostCode::mmKN, Kind::kNewMail, kNewPostAnswers, {"", "*M", "SYSOP01", "Test post"}},
+    {HostCode::mmUS, Kind::kNewMail, kNewPostAnswers, {"@@SYSOP01 M", "Test post"}},
+    {HostCode::mmUN, Kind::kNewMail, kNewPostAnswers, {"@@SYSOP01 M", "Test post"}},
+    {HostCode::BIGM, Kind::kNewMail, kNewPostAnswers, {"M", "W", "SYSOP01", "Y", "N", "Test post"}},
+    {HostCode::ERIK, Kind::kNewMail, kNewPostAnswers, {" MW SYSOP01", " Test post", ""}},
+    {HostCode::NC, Kind::kNewMail, kNewPostAnswers, {"MW", "SYSOP01", "", "", "Test post", ""}},
+    {HostCode::MAIL, Kind::kNewMail, kNewPostAnswers,
      {"To: SYSOP01", "Subject: Test post", "Cc: ", "Bcc: ", ""}},
     // New post on a board.
-    {"ERIK", Kind::kNewBoardPost, kNewPostAnswers, {" BJ \\12", " BW 5", " Test post", ""}},
-    {"BIGM", Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "W", "Test post"}},
-    {"mmKS", Kind::kNewBoardPost, kNewPostAnswers, {"", "*W", "12\\05", "Test post"}},
-    {"mmKN", Kind::kNewBoardPost, kNewPostAnswers, {"", "*W", "12\\05", "Test post"}},
-    {"mmUS", Kind::kNewBoardPost, kNewPostAnswers, {"@@12\\05 W", "Test post"}},
-    {"mmUN", Kind::kNewBoardPost, kNewPostAnswers, {"@@12\\05 W", "Test post"}},
-    {"IRIS", Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "w", "Test post"}},
-    {"HIME", Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "w", "Test post"}},
-    {"NC", Kind::kNewBoardPost, kNewPostAnswers, {"\\1205", "WTest post", ""}},
-    {"KTC", Kind::kNewBoardPost, kNewPostAnswers, {"e", "1205", "Test post", "y"}},
-    {"BNS", Kind::kNewBoardPost, kNewPostAnswers,
+    {HostCode::ERIK, Kind::kNewBoardPost, kNewPostAnswers, {" BJ \\12", " BW 5", " Test post", ""}},
+    {HostCode::BIGM, Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "W", "Test post"}},
+    {HostCode::mmKS, Kind::kNewBoardPost, kNewPostAnswers, {"", "*W", "12\\05", "Test post"}},
+    {HostCode::mmKN, Kind::kNewBoardPost, kNewPostAnswers, {"", "*W", "12\\05", "Test post"}},
+    {HostCode::mmUS, Kind::kNewBoardPost, kNewPostAnswers, {"@@12\\05 W", "Test post"}},
+    {HostCode::mmUN, Kind::kNewBoardPost, kNewPostAnswers, {"@@12\\05 W", "Test post"}},
+    {HostCode::IRIS, Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "w", "Test post"}},
+    {HostCode::HIME, Kind::kNewBoardPost, kNewPostAnswers, {"12\\05", "w", "Test post"}},
+    {HostCode::NC, Kind::kNewBoardPost, kNewPostAnswers, {"\\1205", "WTest post", ""}},
+    {HostCode::KTC, Kind::kNewBoardPost, kNewPostAnswers, {"e", "1205", "Test post", "y"}},
+    {HostCode::BNS, Kind::kNewBoardPost, kNewPostAnswers,
      {"/ec", "1205", "Test post", "y", "y", kBodyOpenLine,
       "（ベースノートの簡単な内容を書いて下さい。）", kBodyCloseLine, ".", "s", "y", "Test post",
       "y"}},
-    {"KT", Kind::kNewBoardPost, kNewPostAnswers, {"ew", "1205", "Test post", "y"}},
+    {HostCode::KT, Kind::kNewBoardPost, kNewPostAnswers, {"ew", "1205", "Test post", "y"}},
     // Mail reply.
-    {"KT", Kind::kMailReply, {}, {"em", "SYSOP01", "0", "Re:Hello world", "y"}},
-    {"BNS", Kind::kMailReply, {}, {"em", "SYSOP01", "0", "Re:Hello world", "y"}},
-    {"IRIS", Kind::kMailReply, {}, {"MW", "SYSOP01", "Re:Hello world"}},
-    {"HIME", Kind::kMailReply, {}, {"MW", "SYSOP01", "Re:Hello world"}},
-    {"mmKS", Kind::kMailReply, {}, {"", "*M", "SYSOP01", "Re:Hello world"}},
-    {"mmKN", Kind::kMailReply, {}, {"", "*M", "SYSOP01", "Re:Hello world"}},
-    {"mmUS", Kind::kMailReply, {}, {"@@SYSOP01 M", "Re:Hello world"}},
-    {"mmUN", Kind::kMailReply, {}, {"@@SYSOP01 M", "Re:Hello world"}},
-    {"BIGM", Kind::kMailReply, {}, {"M", "W", "SYSOP01", "Y", "N", "Re:Hello world"}},
-    {"NC", Kind::kMailReply, {}, {"MW", "SYSOP01", "", "", "Re:Hello world", ""}},
-    {"MAIL", Kind::kMailReply, {},
+    {HostCode::KT, Kind::kMailReply, {}, {"em", "SYSOP01", "0", "Re:Hello world", "y"}},
+    {HostCode::BNS, Kind::kMailReply, {}, {"em", "SYSOP01", "0", "Re:Hello world", "y"}},
+    {HostCode::IRIS, Kind::kMailReply, {}, {"MW", "SYSOP01", "Re:Hello world"}},
+    {HostCode::HIME, Kind::kMailReply, {}, {"MW", "SYSOP01", "Re:Hello world"}},
+    {HostCode::mmKS, Kind::kMailReply, {}, {"", "*M", "SYSOP01", "Re:Hello world"}},
+    {HostCode::mmKN, Kind::kMailReply, {}, {"", "*M", "SYSOP01", "Re:Hello world"}},
+    {HostCode::mmUS, Kind::kMailReply, {}, {"@@SYSOP01 M", "Re:Hello world"}},
+    {HostCode::mmUN, Kind::kMailReply, {}, {"@@SYSOP01 M", "Re:Hello world"}},
+    {HostCode::BIGM, Kind::kMailReply, {}, {"M", "W", "SYSOP01", "Y", "N", "Re:Hello world"}},
+    {HostCode::NC, Kind::kMailReply, {}, {"MW", "SYSOP01", "", "", "Re:Hello world", ""}},
+    {HostCode::MAIL, Kind::kMailReply, {},
      {"To: SYSOP01", "Subject: Re:Hello world", "Cc: ", "Bcc: ", ""}},
-    {"ERIK", Kind::kMailReply, {}, {" MW SYSOP01", " Re:Hello world", ""}},
+    {HostCode::ERIK, Kind::kMailReply, {}, {" MW SYSOP01", " Re:Hello world", ""}},
     // Response on a board; the hosts that ask get an empty answer (the default title).
-    {"IRIS", Kind::kBoardResponse, kKeepTitle, {"12\\05", "r 120003", "world"}},
-    {"HIME", Kind::kBoardResponse, kKeepTitle, {"12\\05", "r 120003", "world"}},
-    {"NC", Kind::kBoardResponse, kKeepTitle, {"\\1205", "120003", "PHello world", ""}},
-    {"KTC", Kind::kBoardResponse, kKeepTitle, {"e", "1205", "Re:120003)Hello world", "y"}},
-    {"BNS", Kind::kBoardResponse, kKeepTitle, {"/er", "1205", "12", "Hello world", "y"}},
-    {"mmKS", Kind::kBoardResponse, kKeepTitle, {"", "*R", "12\\05", "12", "Hello world"}},
-    {"mmKN", Kind::kBoardResponse, {}, {"", "*R", "12\\05", "12"}},
-    {"mmUS", Kind::kBoardResponse, kKeepTitle, {"@@12\\05 12", "Hello world"}},
-    {"mmUN", Kind::kBoardResponse, {}, {"@@12\\05 12"}},
-    {"BIGM", Kind::kBoardResponse, kKeepTitle, {"12\\05", "W", "Re:120003)Hello world"}},
-    {"ERIK", Kind::kBoardResponse, {}, {" BJ \\12", " BW 5 12", "Y", ""}},
-    {"KT", Kind::kBoardResponse, {}, {"er", "1205", "120003", "y"}},
+    {HostCode::IRIS, Kind::kBoardResponse, kKeepTitle, {"12\\05", "r 120003", "world"}},
+    {HostCode::HIME, Kind::kBoardResponse, kKeepTitle, {"12\\05", "r 120003", "world"}},
+    {HostCode::NC, Kind::kBoardResponse, kKeepTitle, {"\\1205", "120003", "PHello world", ""}},
+    {HostCode::KTC, Kind::kBoardResponse, kKeepTitle, {"e", "1205", "Re:120003)Hello world", "y"}},
+    {HostCode::BNS, Kind::kBoardResponse, kKeepTitle, {"/er", "1205", "12", "Hello world", "y"}},
+    {HostCode::mmKS, Kind::kBoardResponse, kKeepTitle, {"", "*R", "12\\05", "12", "Hello world"}},
+    {HostCode::mmKN, Kind::kBoardResponse, {}, {"", "*R", "12\\05", "12"}},
+    {HostCode::mmUS, Kind::kBoardResponse, kKeepTitle, {"@@12\\05 12", "Hello world"}},
+    {HostCode::mmUN, Kind::kBoardResponse, {}, {"@@12\\05 12"}},
+    {HostCode::BIGM, Kind::kBoardResponse, kKeepTitle, {"12\\05", "W", "Re:120003)Hello world"}},
+    {HostCode::ERIK, Kind::kBoardResponse, {}, {" BJ \\12", " BW 5 12", "Y", ""}},
+    {HostCode::KT, Kind::kBoardResponse, {}, {"er", "1205", "120003", "y"}},
 };
 
 TEST_F(ComposePostTest, EveryHostRowWithAndWithoutResponseHeader) {
   for (bool no_res_header : {false, true}) {
     for (const RowCase& c : kRowCases) {
-      SCOPED_TRACE(c.host + " kind " + std::to_string(static_cast<int>(c.kind)) +
+      SCOPED_TRACE(CodeName(c.host) + " kind " + std::to_string(static_cast<int>(c.kind)) +
                    (no_res_header ? " NoResHeader" : ""));
       t.session().HostType = c.host;
       t.session().options.NoResHeader = no_res_header;
@@ -147,66 +150,66 @@ TEST_F(ComposePostTest, EveryHostRowWithAndWithoutResponseHeader) {
       EXPECT_TRUE(Compose(t.session(), c.kind));
 
       EXPECT_FALSE(t.console().InputLeft()) << "the row asked for fewer answers";
-      EXPECT_EQ(Hda(), no_res_header ? c.lines : Concat(c.lines, MarksAfter(c.kind)));
+      EXPECT_TEXT_EQ(Hda(), no_res_header ? c.lines : Concat(c.lines, MarksAfter(c.kind)));
     }
   }
 }
 
 TEST_F(ComposePostTest, ResponseTitleTypedReplacesTheDefault) {
   struct Case {
-    std::string host;
+    HostCode host;
     std::string title_line;
   } cases[] = {
-      {"IRIS", "My title"},
-      {"KTC", "Re:120003)My title"},
-      {"NC", "PMy title"},
-      {"BIGM", "Re:120003)My title"},
+      {HostCode::IRIS, "My title"},
+      {HostCode::KTC, "Re:120003)My title"},
+      {HostCode::NC, "PMy title"},
+      {HostCode::BIGM, "Re:120003)My title"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host);
+    SCOPED_TRACE(CodeName(c.host));
     t.session().HostType = c.host;
     t.console().ClearOutput();
     t.Type({"My title"});
     ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-    EXPECT_EQ(Hda()[2], c.title_line);
-    EXPECT_EQ(Screen(),
-              "     何も入れないと、元のタイトルになります。\n"
-              "     0---------1---------2---------3-v-------4---------5\n"
-              "題名 :");
+    EXPECT_TEXT_EQ(Hda()[2], c.title_line);
+    EXPECT_TEXT_EQ(Screen(),
+                   "     何も入れないと、元のタイトルになります。\n"
+                   "     0---------1---------2---------3-v-------4---------5\n"
+                   "題名 :");
   }
 }
 
 TEST_F(ComposePostTest, IrisDefaultTitleIsAllOfTitleWithoutABlank) {
-  t.session().HostType = "IRIS";
+  t.session().HostType = HostCode::IRIS;
   t.session().index.Entry(3).Title = "NoBlanks";
   t.Type({""});
   ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-  EXPECT_EQ(Hda()[2], "NoBlanks");
+  EXPECT_TEXT_EQ(Hda()[2], "NoBlanks");
 }
 
 TEST_F(ComposePostTest, NewPostShowsRulerPromptAndConfirmation) {
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   t.Type({"Test post", "y"});
   EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_EQ(Screen(),
-            "     0---------1---------2---------3-v-------4---------5\n"
-            "題名 :"
-            "題名 :Test post でＯＫ？ [y]/n >");
+  EXPECT_TEXT_EQ(Screen(),
+                 "     0---------1---------2---------3-v-------4---------5\n"
+                 "題名 :"
+                 "題名 :Test post でＯＫ？ [y]/n >");
 }
 
 TEST_F(ComposePostTest, EmptyTitleGetsTheStandInTitle) {
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   t.Type({"", ""});
   EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_NE(Screen().find("題名 :ん～。 でＯＫ？ [y]/n >"), std::string::npos);
-  EXPECT_EQ(Hda()[2], "ん～。");
+  EXPECT_THAT(AsText(Screen()), ShowsText("題名 :ん～。 でＯＫ？ [y]/n >"));
+  EXPECT_TEXT_EQ(Hda()[2], "ん～。");
 }
 
 TEST_F(ComposePostTest, TitleIsCutTo50Bytes) {
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   t.Type({std::string(60, 'x'), ""});
   ComposePost(t.session(), 0, 2, 0, false, "");
-  EXPECT_EQ(Hda()[2], std::string(50, 'x'));
+  EXPECT_TEXT_EQ(Hda()[2], std::string(50, 'x'));
 }
 
 TEST_F(ComposePostTest, ConfirmationAnswers) {
@@ -215,55 +218,57 @@ TEST_F(ComposePostTest, ConfirmationAnswers) {
     bool accepted;
   } cases[] = {{"", true}, {"y", true}, {"Yes", true}, {" no", true},
                {"n", false}, {"x", false}, {"N", false}};
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   for (const Case& c : cases) {
     SCOPED_TRACE("answer '" + c.answer + "'");
     t.Type({"Test post", c.answer});
     EXPECT_EQ(ComposePost(t.session(), 0, 2, 0, false, ""), c.accepted);
     if (!c.accepted) {
-      EXPECT_EQ(t.ReadFile("temp.hda"), "");
+      EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
     }
   }
 }
 
 TEST_F(ComposePostTest, MovedPostNamesTheBoardItCameFrom) {
   struct Case {
-    std::string host;
+    HostCode host;
     std::string keyword;
     std::string title;
   } cases[] = {
-      {"KT", "続き", "12\\05より移動＞続き"},
-      {"KT", "", "12\\05より移動＞"},
-      {"KT", "0123456789ABCDEFGHIJ", "12\\05より移動＞0123456789ABCDEF"},  // keyword cut to 16
-      {"BIGM", "続き", "雑談より移動＞続き"},
-      {"ERIK", "続き", "雑談より移動＞続き"},
+      {HostCode::KT, "続き", "12\\05より移動＞続き"},
+      {HostCode::KT, "", "12\\05より移動＞"},
+      {HostCode::KT, "0123456789ABCDEFGHIJ", "12\\05より移動＞0123456789ABCDEF"},  // keyword cut to 16
+      {HostCode::BIGM, "続き", "雑談より移動＞続き"},
+      {HostCode::ERIK, "続き", "雑談より移動＞続き"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host + " keyword '" + c.keyword + "'");
+    SCOPED_TRACE(CodeName(c.host) + " keyword '" + c.keyword + "'");
     t.session().HostType = c.host;
     t.console().ClearOutput();
     t.Type({c.keyword, ""});
     // From article 3 (board 2) to board 4.
     EXPECT_TRUE(ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01"));
-    EXPECT_EQ(Screen(), "        0---------1-----6\nKeyWord :題名 :" + c.title + " でＯＫ？ [y]/n >");
+    EXPECT_TEXT_EQ(Screen(),
+                   "        0---------1-----6\nKeyWord :題名 :" + c.title + " でＯＫ？ [y]/n >");
     Lines hda = Hda();
     ASSERT_GE(hda.size(), 3u);
     EXPECT_EQ(Lines(hda.end() - 3, hda.end()),
               (Lines{kDefaultHeaderLine, kBodyOpenLine, kBodyStartLine}));
   }
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   t.Type({"続き", ""});
   ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01");
-  EXPECT_EQ(Hda(), (Lines{"ew", "7", "12\\05より移動＞続き", "y", kDefaultHeaderLine, kBodyOpenLine,
-                          kBodyStartLine}));
+  EXPECT_TEXT_EQ(
+      Hda(), (Lines{"ew", "7", "12\\05より移動＞続き", "y", kDefaultHeaderLine, kBodyOpenLine,
+                    kBodyStartLine}));
 }
 
 TEST_F(ComposePostTest, MovedPostTitleIsKeptTo50Bytes) {
-  t.session().HostType = "BIGM";
+  t.session().HostType = HostCode::BIGM;
   t.session().index.Board(2).BoardTitle = std::string(34, 'B');
   t.Type({std::string(16, 'k'), ""});
   ComposePost(t.session(), 3, 4, 120003, false, "");
-  EXPECT_EQ(Hda()[2], std::string(34, 'B') + "より移動＞" + std::string(6, 'k'));
+  EXPECT_TEXT_EQ(Hda()[2], std::string(34, 'B') + "より移動＞" + std::string(6, 'k'));
 }
 
 TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
@@ -271,13 +276,13 @@ TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
     std::int16_t index;
     std::int16_t board;
   } cases[] = {{3, 2} /* the article's own board */, {0, 4} /* no article */, {3, 0} /* mail */};
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   for (const Case& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.index) + " board " + std::to_string(c.board));
     t.console().ClearOutput();
     t.Type({"Test post", ""});
     ComposePost(t.session(), c.index, c.board, 120003, false, "SYSOP01");
-    EXPECT_NE(Screen().find("題名 :Test post でＯＫ"), std::string::npos);
+    EXPECT_THAT(AsText(Screen()), ShowsText("題名 :Test post でＯＫ"));
     Lines hda = Hda();
     EXPECT_EQ(hda.back(), kBodyStartLine);
     EXPECT_EQ(std::count(hda.begin(), hda.end(), kDefaultHeaderLine), 0);
@@ -285,7 +290,7 @@ TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
 }
 
 TEST_F(ComposePostTest, BaseNotePostCutsTheBaseNoteTitleTo32Bytes) {
-  t.session().HostType = "BNS";
+  t.session().HostType = HostCode::BNS;
   std::string title = "0123456789012345678901234567890123456789";  // 40 bytes
   t.Type({title, ""});
   ComposePost(t.session(), 0, 2, 0, false, "");
@@ -297,24 +302,24 @@ TEST_F(ComposePostTest, BaseNotePostCutsTheBaseNoteTitleTo32Bytes) {
 }
 
 TEST_F(ComposePostTest, ErikaBoardWithoutLevel) {
-  t.session().HostType = "ERIK";
+  t.session().HostType = HostCode::ERIK;
   t.session().index.Board(2).BoardId = "05";
   ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-  EXPECT_EQ(Hda()[0], " BJ \\");
+  EXPECT_TEXT_EQ(Hda()[0], " BJ \\");
 }
 
 TEST_F(ComposePostTest, EmptyAddressIsAnEmptyLine) {
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   ComposePost(t.session(), 3, 0, 120003, true, "");
-  EXPECT_EQ(Hda()[1], "");
+  EXPECT_TEXT_EQ(Hda()[1], "");
 }
 
 TEST_F(ComposePostTest, TempHdaIsEmptiedByEveryCall) {
   t.WriteFile("temp.hda", "left over\r\n");
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   t.Type({"Test post", "n"});
   EXPECT_FALSE(ComposePost(t.session(), 0, 2, 0, false, ""));
-  EXPECT_EQ(t.ReadFile("temp.hda"), "");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
 }
 
 // The response header template.
@@ -354,13 +359,13 @@ TEST_F(ExpandHeaderTest, Codes) {
       {"\xE0$t", "\xE0Hello"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Expand(c.header), c.expected) << c.header;
+    EXPECT_TEXT_EQ(Expand(c.header), c.expected) << QuotedText(c.header);
   }
 }
 
 TEST_F(ExpandHeaderTest, NumberIsThePlaceWithinTheNote) {
-  EXPECT_EQ(Expand("$n", 1234), "1234");
-  EXPECT_EQ(Expand("$n", 120000), "0");
+  EXPECT_TEXT_EQ(Expand("$n", 1234), "1234");
+  EXPECT_TEXT_EQ(Expand("$n", 120000), "0");
 }
 
 TEST_F(ExpandHeaderTest, ResultIsKeptTo255Bytes) {
@@ -370,11 +375,12 @@ TEST_F(ExpandHeaderTest, ResultIsKeptTo255Bytes) {
 }
 
 TEST_F(ComposePostTest, HeaderLineMayRunOverSeveralLines) {
-  t.session().HostType = "KT";
+  t.session().HostType = HostCode::KT;
   t.session().settings.Header = "$h さん$m『$t』へ";
   ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
-  EXPECT_EQ(Hda(), (Lines{"er", "1205", "120003", "y", "ぬこ さん", "『Hello world』へ", kBodyOpenLine,
-                          kBodyStartLine}));
+  EXPECT_TEXT_EQ(
+      Hda(), (Lines{"er", "1205", "120003", "y", "ぬこ さん", "『Hello world』へ", kBodyOpenLine,
+                    kBodyStartLine}));
 }
 
 }  // namespace

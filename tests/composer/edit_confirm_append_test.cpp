@@ -10,9 +10,11 @@
 #include <string>
 
 #include "composer/composer_test_util.h"
-#include "frame/session.h"
 #include "platform/runtime_error.h"
+#include "session/session.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -47,7 +49,7 @@ class EditConfirmAppendTest : public ::testing::Test {
   void ExpectWorkFilesEmpty() {
     for (const char* name : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
       EXPECT_TRUE(t.Exists(name)) << name;
-      EXPECT_EQ(t.ReadFile(name), "") << name;
+      EXPECT_TEXT_EQ(t.ReadFile(name), "") << name;
     }
   }
 
@@ -66,15 +68,15 @@ TEST_F(EditConfirmAppendTest, ConfirmedPostIsJoinedEditedShownAndAppended) {
   EXPECT_EQ(seen_by_editor, kPost);
   ASSERT_EQ(t.runner().starts.size(), 1u);
   EXPECT_EQ(t.runner().starts[0].program, "edit");
-  EXPECT_EQ(t.runner().starts[0].command_line, "temp.001");
-  EXPECT_EQ(t.console().output(),
-            "\x1b[2J\x1b[2J"
-            "-----------\n"
-            "er\n5\n1234\ny\n>quoted line\n.\nS\n"
-            "-----------\n"
-            "書き込みますか？ [y]es / no >"
-            "書き込みました。\n");
-  EXPECT_EQ(t.ReadFile(kUpText), kPost);
+  EXPECT_EQ(t.runner().starts[0].file, "temp.001");
+  EXPECT_TEXT_EQ(t.console().output(),
+                 "\x1b[2J\x1b[H\x1b[2J\x1b[H"
+                 "-----------\n"
+                 "er\n5\n1234\ny\n>quoted line\n.\nS\n"
+                 "-----------\n"
+                 "書き込みますか？ [y]es / no >"
+                 "書き込みました。\n");
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), kPost);
   EXPECT_EQ(t.session().counters.PostCount, 1);
   ExpectWorkFilesEmpty();
 }
@@ -83,9 +85,8 @@ TEST_F(EditConfirmAppendTest, WhatTheEditorLeftIsWhatIsAppended) {
   EditorWrites("em\r\nSYSOP01\r\nmy own text\r\n");
   t.Type({"y"});
   EditConfirmAppend(t.session());
-  EXPECT_NE(t.console().output().find("-----------\nem\nSYSOP01\nmy own text\n-----------\n"),
-            std::string::npos);
-  EXPECT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
+  EXPECT_THAT(t.console(), ShowsText("-----------\nem\nSYSOP01\nmy own text\n-----------\n"));
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
 }
 
 TEST_F(EditConfirmAppendTest, Answers) {
@@ -105,7 +106,7 @@ TEST_F(EditConfirmAppendTest, Answers) {
 
     EditConfirmAppend(t.session());
 
-    EXPECT_EQ(t.ReadFile(kUpText), c.written ? before + kPost : before);
+    EXPECT_TEXT_EQ(t.ReadFile(kUpText), c.written ? before + kPost : before);
     EXPECT_EQ(t.session().counters.PostCount, c.written ? 1 : 0);
     std::string message = c.written ? "書き込みました。\n" : "書き込みをやめました。\n";
     EXPECT_TRUE(t.console().output().ends_with(message));
@@ -118,7 +119,7 @@ TEST_F(EditConfirmAppendTest, PostEmptiedInTheEditorIsStillCounted) {
   t.WriteFile(kUpText, "an earlier post\r\n");
   t.Type({""});
   EditConfirmAppend(t.session());
-  EXPECT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
   EXPECT_EQ(t.session().counters.PostCount, 1);
   EXPECT_TRUE(t.console().output().ends_with("書き込みました。\n"));
 }
@@ -128,14 +129,14 @@ TEST_F(EditConfirmAppendTest, MissingUpTextIsCreated) {
   t.Type({""});
   EditConfirmAppend(t.session());
   EXPECT_TRUE(t.Exists(kUpText));
-  EXPECT_EQ(t.ReadFile(kUpText), "");
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "");
 }
 
 TEST_F(EditConfirmAppendTest, PostTakesThePlaceOfAnEndOfFileByte) {
   t.WriteFile(kUpText, "an earlier post\r\n\x1a");
   t.Type({""});
   EditConfirmAppend(t.session());
-  EXPECT_EQ(t.ReadFile(kUpText), "an earlier post\r\n" + kPost);
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n" + kPost);
 }
 
 TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
@@ -144,23 +145,25 @@ TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
   EditConfirmAppend(t.session());
   WritePieces("ew\r\n", "second\r\n", ".\r\n");
   EditConfirmAppend(t.session());
-  EXPECT_EQ(t.ReadFile(kUpText), "before the run\r\n" + kPost + "ew\r\nsecond\r\n.\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "before the run\r\n" + kPost + "ew\r\nsecond\r\n.\r\n");
   EXPECT_EQ(t.session().counters.PostCount, 2);
 }
 
-TEST_F(EditConfirmAppendTest, LinesAreCutTo255BytesAndEndedWithCrLf) {
+// The pieces are read as lines of at most 255 bytes; what the editor left is
+// split into such lines instead, so that nothing typed is lost.
+TEST_F(EditConfirmAppendTest, LinesAreCutOrSplitTo255BytesAndEndedWithCrLf) {
   const std::string long_line(300, 'q');
   const std::string cut(255, 'q');
   WritePieces("head without line end", ">" + long_line + "\r\n", "");
   t.Type({""});
   EditConfirmAppend(t.session());
-  EXPECT_EQ(t.ReadFile(kUpText), "head without line end\r\n>" + cut.substr(1) + "\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "head without line end\r\n>" + cut.substr(1) + "\r\n");
 
   EditorWrites(long_line + "\r\nafter\r\n");
   WritePieces(kHead, kBody, kFoot);
   t.Type({""});
   EditConfirmAppend(t.session());
-  EXPECT_TRUE(t.ReadFile(kUpText).ends_with(cut + "\r\nafter\r\n"));
+  EXPECT_TRUE(t.ReadFile(kUpText).ends_with(cut + "\r\n" + long_line.substr(255) + "\r\nafter\r\n"));
 }
 
 TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {
@@ -172,7 +175,7 @@ TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code(), ENOENT);
   }
-  EXPECT_EQ(t.ReadFile(kUpText), "kept\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "kept\r\n");
   EXPECT_TRUE(t.runner().starts.empty());
 }
 
@@ -218,7 +221,7 @@ TEST_F(EditConfirmAppendTest, FailedAppendLeavesTheUpTextAsItWas) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: nothing failed, 2: another error";
     EXPECT_EQ(t.Exists(kUpText), c.exists);
-    EXPECT_EQ(t.ReadFile(kUpText), c.before);
+    EXPECT_TEXT_EQ(t.ReadFile(kUpText), c.before);
     t.console().ReadLine();  // the answer the child used up
   }
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "composer/composer_test_util.h"
-#include "frame/session.h"
+#include "session/session.h"
+#include "support/host_code_printing.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -48,18 +50,19 @@ class WriteSignatureTest : public ::testing::Test {
   WriteSignatureTest() {
     t.UseFileNames();
     t.session().settings.User = "ぬこ";
-    t.session().HostType = "KT";
+    t.session().HostType = HostCode::KT;
   }
   Lines Fta() { return SplitCrLf(t.ReadFile("temp.fta")); }
   TestSession t;  // 1996-12-24 09:05:03, HandleRight set
 };
 
 TEST_F(WriteSignatureTest, WholeFooterWithTheDefaultOptions) {
-  WriteSignature(t.session(), 3, 2);
+  WriteSignature(t.session(), 2);
   const std::string signature =
       std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3.";
   EXPECT_EQ(signature.size(), 78u);
-  EXPECT_EQ(Fta(), (Lines{signature, std::string(74, ' ') + "ぬこ", kBodyCloseLine, ".", "S"}));
+  EXPECT_TEXT_EQ(Fta(),
+                 (Lines{signature, std::string(74, ' ') + "ぬこ", kBodyCloseLine, ".", "S"}));
 }
 
 TEST_F(WriteSignatureTest, HandleLine) {
@@ -76,8 +79,8 @@ TEST_F(WriteSignatureTest, HandleLine) {
   for (const Case& c : cases) {
     t.session().settings.User = c.user;
     t.session().options.HandleRight = c.right;
-    WriteSignature(t.session(), 3, 2);
-    EXPECT_EQ(Fta()[1], c.line) << "'" << c.user << "' right " << c.right;
+    WriteSignature(t.session(), 2);
+    EXPECT_TEXT_EQ(Fta()[1], c.line) << "'" << c.user << "' right " << c.right;
   }
 }
 
@@ -86,57 +89,57 @@ TEST_F(WriteSignatureTest, OptionsSwitchThePartsOff) {
   options.NoAutoDate = true;
   options.NoAutoHandle = true;
   options.NoResHeader = true;
-  WriteSignature(t.session(), 3, 2);
-  EXPECT_EQ(Fta(), (Lines{".", "S"}));
+  WriteSignature(t.session(), 2);
+  EXPECT_TEXT_EQ(Fta(), (Lines{".", "S"}));
 
   options.NoAutoHandle = false;
-  WriteSignature(t.session(), 3, 2);
-  EXPECT_EQ(Fta(), (Lines{std::string(74, ' ') + "ぬこ", ".", "S"}));
+  WriteSignature(t.session(), 2);
+  EXPECT_TEXT_EQ(Fta(), (Lines{std::string(74, ' ') + "ぬこ", ".", "S"}));
 
   options.NoAutoDate = false;
   options.NoAutoHandle = true;
   options.NoResHeader = false;
-  WriteSignature(t.session(), 3, 0);
+  WriteSignature(t.session(), 0);
   EXPECT_EQ(Fta().size(), 4u);
-  EXPECT_EQ(Fta()[1], kBodyCloseLine) << "a mail reply's footer still closes the body mark";
+  EXPECT_TEXT_EQ(Fta()[1], kBodyCloseLine) << "a mail reply's footer still closes the body mark";
 }
 
 TEST_F(WriteSignatureTest, ClosingLinesOfEveryHost) {
   struct Case {
-    std::string host;
+    HostCode host;
     Lines mail;   // board 0
     Lines board;  // board 5
   } cases[] = {
-      {"KT", {".", "S"}, {".", "S"}},
-      {"KTC", {".", "S"}, {".", "S"}},
-      {"BNS", {".", "S"}, {".", "S"}},
-      {"ERIK", {"..", "Y", ""}, {"..", ""}},
-      {"BIGM", {"^", "Y"}, {"^", "Y", ";"}},
-      {"NC", {".", ""}, {".", "", "Q"}},
-      {"MAIL", {"[End of Mail]"}, {"[End of Mail]", "Q"}},
-      {"mmKS", {"."}, {"."}},
-      {"mmKN", {"."}, {"."}},
-      {"mmUS", {"."}, {"."}},
-      {"mmUN", {"."}, {"."}},
-      {"IRIS", {"/ES", "n", "n"}, {"/ES"}},
-      {"HIME", {"/ES", "n", "n"}, {"/ES"}},
+      {HostCode::KT, {".", "S"}, {".", "S"}},
+      {HostCode::KTC, {".", "S"}, {".", "S"}},
+      {HostCode::BNS, {".", "S"}, {".", "S"}},
+      {HostCode::ERIK, {"..", "Y", ""}, {"..", ""}},
+      {HostCode::BIGM, {"^", "Y"}, {"^", "Y", ";"}},
+      {HostCode::NC, {".", ""}, {".", "", "Q"}},
+      {HostCode::MAIL, {"[End of Mail]"}, {"[End of Mail]", "Q"}},
+      {HostCode::mmKS, {"."}, {"."}},
+      {HostCode::mmKN, {"."}, {"."}},
+      {HostCode::mmUS, {"."}, {"."}},
+      {HostCode::mmUN, {"."}, {"."}},
+      {HostCode::IRIS, {"/ES", "n", "n"}, {"/ES"}},
+      {HostCode::HIME, {"/ES", "n", "n"}, {"/ES"}},
   };
   OptionFlags& options = t.session().options;
   options.NoAutoDate = options.NoAutoHandle = options.NoResHeader = true;
   for (const Case& c : cases) {
     t.session().HostType = c.host;
-    WriteSignature(t.session(), 3, 0);
-    EXPECT_EQ(Fta(), c.mail) << c.host << " mail";
-    WriteSignature(t.session(), 3, 5);
-    EXPECT_EQ(Fta(), c.board) << c.host << " board";
+    WriteSignature(t.session(), 0);
+    EXPECT_TEXT_EQ(Fta(), c.mail) << c.host << " mail";
+    WriteSignature(t.session(), 5);
+    EXPECT_TEXT_EQ(Fta(), c.board) << c.host << " board";
   }
 }
 
 TEST_F(WriteSignatureTest, SignatureLineFollowsTheClock) {
   t.clock().Set({1997, 3, 1, 23, 0, 9});
-  WriteSignature(t.session(), 3, 2);
+  WriteSignature(t.session(), 2);
   std::string line = "ORBEN ver 0.ぬらめ written in 1997/3/1 23:0:9.";
-  EXPECT_EQ(Fta()[0], std::string(78 - line.size(), ' ') + line);
+  EXPECT_TEXT_EQ(Fta()[0], std::string(78 - line.size(), ' ') + line);
 }
 
 }  // namespace

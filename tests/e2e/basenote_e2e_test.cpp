@@ -11,6 +11,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -46,32 +48,33 @@ TEST(BaseNoteE2eTest, ReadsANoteAndAnswersItsResponseOnTheBoardAndByMail) {
                               "w\n\n\n"  // answer it: the title as it was, write it
                               "m\n\n"    // a mail to its sender, write it
                               "q\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, "BNSの書き込み数はのべ 2 個あります。\n"));
-  EXPECT_TRUE(Shows(r, "[    1/    2]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n" +
-                           kBaseNote[0] + "\n" + kBaseNote[1] +
-                           "\n"));
-  EXPECT_TRUE(Shows(r, "レスが 1 個付いてます。\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    2]\x1b[7m★雑談ボードの #12 に対するレス(#1)です。★\x1b[m\n" +
-                           kResponse[0] + "\n"));
+  EXPECT_THAT(r, ShowsText("BNSの書き込み数はのべ 2 個あります。\n"));
+  EXPECT_THAT(r, ShowsText("[    1/    2]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n" +
+                               kBaseNote[0] + "\n" + kBaseNote[1] +
+                               "\n"));
+  EXPECT_THAT(r, ShowsText("レスが 1 個付いてます。\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    2]\x1b[7m★雑談ボードの #12 に対するレス(#1)です。★\x1b[m\n" +
+                               kResponse[0] + "\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            std::string("/er\r\n3\r\n12\r\n大掃除\r\ny\r\n") + "【『 大掃除 』by ゆうき さんに対して】\r\n" +
-                kBodyMark + Join(kResponse, ">") + kFooter + kEditorText +  //
-                "em\r\nUSR00034\r\n0\r\nRe:大掃除\r\ny\r\n" + Join(kResponse, ">") + kFooter +
-                kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      std::string("/er\r\n3\r\n12\r\n大掃除\r\ny\r\n") + "【『 大掃除 』by ゆうき さんに対して】\r\n" +
+          kBodyMark + Join(kResponse, ">") + kFooter + kEditorText +  //
+          "em\r\nUSR00034\r\n0\r\nRe:大掃除\r\ny\r\n" + Join(kResponse, ">") + kFooter +
+          kEditorText);
 }
 
 TEST(BaseNoteE2eTest, TheSampleLogRuns) {
   E2e e2e;
   e2e.CopyFile(E2e::SourcePath("examples/basenote.log"), "TEST.LOG");
   const E2eResult r = e2e.Run({"TEST.LOG"}, "\nb\nr\nq\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "BNSの書き込み数はのべ 8 個あります。\n"));
-  EXPECT_TRUE(Shows(r, " 8 書き込み中、重複 0 個。\n"));
-  EXPECT_TRUE(Shows(r, "[    1/    8]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"
-                       "Basenote Info #00012 is from: USR00012 みずき\n"));
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("BNSの書き込み数はのべ 8 個あります。\n"));
+  EXPECT_THAT(r, ShowsText(" 8 書き込み中、重複 0 個。\n"));
+  EXPECT_THAT(r, ShowsText("[    1/    8]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"
+                           "Basenote Info #00012 is from: USR00012 みずき\n"));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -64,21 +66,22 @@ TEST(BigModelE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                               "q\n"           // back to the main screen
                               "w\n0\nUSR00099\nはじめまして\n\n\n"  // a new mail
                               "q\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, "BIGMの書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("BIGMの書き込み数はのべ 3 個あります。"));
+  EXPECT_THAT(r, ShowsText("[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "M\r\nW\r\nUSR00088\r\nY\r\nN\r\nRe:明日の件\r\n" + Join(kMail, ">") + Footer(false) +
-                kEditorText +  //
-                "CHAT\r\nW\r\nRe:1234)Re:今日の天気\r\n" +
-                "【『 Re:今日の天気 』by USR00012 さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(true) + kEditorText +  //
-                "M\r\nW\r\nUSR00099\r\nY\r\nN\r\nはじめまして\r\n" + kBodyMark + Footer(false) +
-                kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "M\r\nW\r\nUSR00088\r\nY\r\nN\r\nRe:明日の件\r\n" + Join(kMail, ">") + Footer(false) +
+          kEditorText +  //
+          "CHAT\r\nW\r\nRe:1234)Re:今日の天気\r\n" +
+          "【『 Re:今日の天気 』by USR00012 さんに対して】\r\n" + kBodyMark +
+          Join(kResponse, ">") + Footer(true) + kEditorText +  //
+          "M\r\nW\r\nUSR00099\r\nY\r\nN\r\nはじめまして\r\n" + kBodyMark + Footer(false) +
+          kEditorText);
 }
 
 // The sample log of the examples folder.
@@ -86,10 +89,10 @@ TEST(BigModelSampleLogTest, SampleLogRunsFromTheHostMenu) {
   E2e e2e;
   e2e.CopyFile(E2e::SourcePath("examples/bigmodel.log"), "TEST.LOG");
   const E2eResult r = e2e.Run({"TEST.LOG"}, "\ng\nr\nq\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_NE(r.screen.find("BIGMの書き込み数はのべ 11 個あります。"), std::string::npos);
-  EXPECT_NE(r.screen.find(" 11 書き込み中、重複 0 個。"), std::string::npos);
-  EXPECT_NE(r.screen.find("[    1/   11]\x1b[7m★メールです。★\x1b[m\n"), std::string::npos);
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("BIGMの書き込み数はのべ 11 個あります。"));
+  EXPECT_THAT(r, ShowsText(" 11 書き込み中、重複 0 個。"));
+  EXPECT_THAT(r, ShowsText("[    1/   11]\x1b[7m★メールです。★\x1b[m\n"));
 }
 
 }  // namespace

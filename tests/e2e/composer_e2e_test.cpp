@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -80,16 +82,17 @@ TEST_F(ComposerE2eTest, EveryKindOfWritingEndsInTheUpText) {
   }));
 
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            kEarlierPost +
-            Lines({"em", "USR00056", "0", "Re:忘年会の件", "y"}) + kQuotedMail + kFooter +
-            Lines({"er", "1", "1001", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 + kFooter +
-            Lines({"ew", "3", "CHATより移動＞続き", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 +
-                kFooter +
-            Lines({"ew", "3", "新しい話題", "y"}) + kBodyMarks + kFooter +
-            Lines({"em", "USR00034", "0", "こんにちは", "y"}) + kBodyMarks + kFooter);
-  EXPECT_NE(r.screen.find("書き込みをやめました。\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("書き込み数‥‥‥‥‥‥‥‥‥  5個です。\n"), std::string::npos);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      kEarlierPost +
+      Lines({"em", "USR00056", "0", "Re:忘年会の件", "y"}) + kQuotedMail + kFooter +
+      Lines({"er", "1", "1001", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 + kFooter +
+      Lines({"ew", "3", "CHATより移動＞続き", "y"}) + kHeader1001 + kBodyMarks + kQuoted1001 +
+          kFooter +
+      Lines({"ew", "3", "新しい話題", "y"}) + kBodyMarks + kFooter +
+      Lines({"em", "USR00034", "0", "こんにちは", "y"}) + kBodyMarks + kFooter);
+  EXPECT_THAT(r, ShowsText("書き込みをやめました。\n"));
+  EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  5個です。\n"));
   for (const char* work_file : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
     EXPECT_FALSE(e2e.Exists(work_file)) << work_file;
   }
@@ -98,8 +101,7 @@ TEST_F(ComposerE2eTest, EveryKindOfWritingEndsInTheUpText) {
 TEST_F(ComposerE2eTest, MovedPostMarksTheBoardItComesFrom) {
   E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "", "o", "100", "q", "q", "q"}));
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.screen.find("\x1b[2J 0)<MAIL>メール\n\x1b[7m 1)<CHAT>雑談ボード\n\x1b[m 2)<>\n"),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText("\x1b[2J\x1b[H 0)<MAIL>メール\n\x1b[7m 1)<CHAT>雑談ボード\n\x1b[m 2)<>\n"));
   EXPECT_FALSE(e2e.Exists("TEST.UPT"));
 }
 
@@ -112,10 +114,10 @@ TEST_F(ComposerE2eTest, CancelledPostLeavesTheUpTextUntouched) {
       "q", "q",
   }));
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"), before);
-  EXPECT_NE(r.screen.find("書き込みをやめました。\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("書き込むのをやめます。\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("書き込み数‥‥‥‥‥‥‥‥‥  0個です。\n"), std::string::npos);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), before);
+  EXPECT_THAT(r, ShowsText("書き込みをやめました。\n"));
+  EXPECT_THAT(r, ShowsText("書き込むのをやめます。\n"));
+  EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  0個です。\n"));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -61,24 +63,25 @@ TEST(ErikaE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                               "q\n"       // back to the main screen
                               "w\n0\nUSR00099\nはじめまして\n\n\n"  // a new mail
                               "q\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, "ERIKの書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kMail[0] + "\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(階層 \\12 ボード#05)★\x1b[m\n" +
-                           kFirstMessage[0] + "\n"));
-  EXPECT_TRUE(
-      Shows(r, "[    3/    3]\x1b[7m★階層 \\12 ボード#05の #34 に対するレス(#1)です。★\x1b[m\n" +
-                   kNextMessage[0] + "\n"));
-  EXPECT_FALSE(Shows(r, "何も入れないと、元のタイトルになります。"));
+  EXPECT_THAT(r, ShowsText("ERIKの書き込み数はのべ 3 個あります。"));
+  EXPECT_THAT(r, ShowsText("[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kMail[0] + "\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(階層 \\12 ボード#05)★\x1b[m\n" +
+                               kFirstMessage[0] + "\n"));
+  EXPECT_THAT(r, ShowsText(
+      "[    3/    3]\x1b[7m★階層 \\12 ボード#05の #34 に対するレス(#1)です。★\x1b[m\n" +
+      kNextMessage[0] + "\n"));
+  EXPECT_THAT(r, Not(ShowsText("何も入れないと、元のタイトルになります。")));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            " MW USR00077\r\n Re:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(true) +
-                kEditorText +  //
-                " BJ \\12\r\n BW 5 34\r\nY\r\n\r\n" +
-                "【『 今日の天気 』by USR00077 さんに対して】\r\n" + kBodyMark +
-                Join(kNextMessage, ">") + Footer(false) + kEditorText +  //
-                " MW USR00099\r\n はじめまして\r\n\r\n" + kBodyMark + Footer(true) + kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      " MW USR00077\r\n Re:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(true) +
+          kEditorText +  //
+          " BJ \\12\r\n BW 5 34\r\nY\r\n\r\n" +
+          "【『 今日の天気 』by USR00077 さんに対して】\r\n" + kBodyMark +
+          Join(kNextMessage, ">") + Footer(false) + kEditorText +  //
+          " MW USR00099\r\n はじめまして\r\n\r\n" + kBodyMark + Footer(true) + kEditorText);
 }
 
 // The sample log of the examples folder.
@@ -86,10 +89,10 @@ TEST(ErikaSampleLogTest, SampleLogRunsFromTheHostMenu) {
   E2e e2e;
   e2e.CopyFile(E2e::SourcePath("examples/erika.log"), "TEST.LOG");
   const E2eResult r = e2e.Run({"TEST.LOG"}, "\ne\nr\nq\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_NE(r.screen.find("ERIKの書き込み数はのべ 10 個あります。"), std::string::npos);
-  EXPECT_NE(r.screen.find(" 10 書き込み中、重複 0 個。"), std::string::npos);
-  EXPECT_NE(r.screen.find("[    1/   10]\x1b[7m★メールです。★\x1b[m\n"), std::string::npos);
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("ERIKの書き込み数はのべ 10 個あります。"));
+  EXPECT_THAT(r, ShowsText(" 10 書き込み中、重複 0 個。"));
+  EXPECT_THAT(r, ShowsText("[    1/   10]\x1b[7m★メールです。★\x1b[m\n"));
 }
 
 }  // namespace

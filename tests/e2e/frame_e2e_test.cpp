@@ -5,6 +5,8 @@
 #include <string>
 
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -76,16 +78,17 @@ std::string Summary(const std::string& log) {
          "アーティクル総切り出し数‥‥  0個です。\n";
 }
 
-const std::string kConsoleEnded = "Runtime error 100 at console input.\n";
+// The input ends at a prompt: the error line starts on a line of its own.
+const std::string kConsoleEnded = "\nRuntime error 100 at console input.\n";
 
 const std::string kSmallLog = "a made-up log line\r\n";
 
 TEST(FrameE2eTest, NoArgumentShowsTheUsageAndEndsWithZero) {
   E2e e2e;
   E2eResult r = e2e.Run({}, "\n");
-  EXPECT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings + kLogCheck +
-                          "KTBBSのログファイルネームを指定してね！\n"
-                          "使い方:ORBEN [ログファイル] ([オプション])\n");
+  EXPECT_TEXT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings + kLogCheck +
+                               "KTBBSのログファイルネームを指定してね！\n"
+                               "使い方:ORBEN [ログファイル] ([オプション])\n");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(e2e.Files().empty());
 }
@@ -93,8 +96,8 @@ TEST(FrameE2eTest, NoArgumentShowsTheUsageAndEndsWithZero) {
 TEST(FrameE2eTest, MissingLogIsNamedAndEndsWithZero) {
   E2e e2e;
   E2eResult r = e2e.Run({"nolog.txt"}, "\n");
-  EXPECT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings + kLogCheck +
-                          "    nolog.txtがありません。\n");
+  EXPECT_TEXT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings + kLogCheck +
+                               "    nolog.txtがありません。\n");
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -102,9 +105,9 @@ TEST(FrameE2eTest, RunWithoutSettingsFileGoesFromTheChecksToTheSummary) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", kSmallLog);
   E2eResult r = e2e.Run({"TEST.LOG"}, "\nq\n");
-  EXPECT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings +
-                          LogFound("TEST.LOG", "TEST.UPT") + Menu("TEST.LOG") +
-                          Summary("TEST.LOG"));
+  EXPECT_TEXT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings +
+                               LogFound("TEST.LOG", "TEST.UPT") + Menu("TEST.LOG") +
+                               Summary("TEST.LOG"));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(e2e.Files(), std::vector<std::string>{"TEST.LOG"});
 }
@@ -114,9 +117,9 @@ TEST(FrameE2eTest, UnknownChoicesShowTheMenuAgainAndOnlyTheFirstLetterCounts) {
   e2e.WriteFile("TEST.LOG", kSmallLog);
   E2eResult r = e2e.Run({"TEST.LOG"}, "\n\nx\nz\nquit now\n");
   std::string menu = Menu("TEST.LOG");
-  EXPECT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings +
-                          LogFound("TEST.LOG", "TEST.UPT") + menu + menu + menu + menu +
-                          Summary("TEST.LOG"));
+  EXPECT_TEXT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings +
+                               LogFound("TEST.LOG", "TEST.UPT") + menu + menu + menu + menu +
+                               Summary("TEST.LOG"));
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -144,7 +147,7 @@ TEST(FrameE2eTest, SettingsFileIsReadAndTheEndRemovesWorkFilesAndTestFile) {
   E2eResult r = e2e.Run({"HOBBY.LOG"}, "\n!\n\nq\n");
   std::string log = "logs/HOBBY.LOG";
   std::string environment_screen =
-      "\x1b[2J"
+      "\x1b[2J\x1b[H"
       "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
       "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/bin/true\n"
       "外部ビューアー ･･･････････････････‥‥‥/usr/bin/true\n"
@@ -160,14 +163,14 @@ TEST(FrameE2eTest, SettingsFileIsReadAndTheEndRemovesWorkFilesAndTestFile) {
       "ハンドル自動付加しない(初期値:false)‥‥TRUE\n"
       "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
       "【リターンキーを押して下さい。】"
-      "\x1b[2J";
-  EXPECT_EQ(r.screen, kChristmasTitle + kLookForSettings + e2e.dir().string() +
-                          "/orben.cfg の内容を有効にします。\n"
-                          "－－－－－☆ＯＲＢＥＮ環境チェックです☆－－－－－\n"
-                          "変数 BOSS が設定されていません。\n"
-                          "ボスが来たモードを設定しません。\n" +
-                          LogFound(log, "up/HOBBY.TXT") + Menu(log) + environment_screen +
-                          Menu(log) + Summary(log));
+      "\x1b[2J\x1b[H";
+  EXPECT_TEXT_EQ(r.screen, kChristmasTitle + kLookForSettings + e2e.dir().string() +
+                               "/orben.cfg の内容を有効にします。\n"
+                               "－－－－－☆ＯＲＢＥＮ環境チェックです☆－－－－－\n"
+                               "変数 BOSS が設定されていません。\n"
+                               "ボスが来たモードを設定しません。\n" +
+                               LogFound(log, "up/HOBBY.TXT") + Menu(log) + environment_screen +
+                               Menu(log) + Summary(log));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_FALSE(e2e.Exists("tmp/temp.000"));
   EXPECT_FALSE(e2e.Exists("tmp/temp.fta"));
@@ -180,13 +183,11 @@ TEST(FrameE2eTest, OptionsNumberComesFromTheCommandLineWhenTheSettingIsEmpty) {
   e2e.WriteFile("log.txt", kSmallLog);
   e2e.WriteFile("orben.cfg", "SET ORBEN=\r\n");
   E2eResult r = e2e.Run({"log.txt", "128"}, "\n!\n\nq\n");
-  EXPECT_NE(r.screen.find("行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥11\n"
-                          "レスヘッダを付加しない(初期値:false)‥‥TRUE\n"
-                          "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
-                          "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
-                          "ハンドル名を右に寄せる(初期値:false)‥‥FALSE\n"),
-            std::string::npos)
-      << r.screen;
+  EXPECT_THAT(r, ShowsText("行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥11\n"
+                           "レスヘッダを付加しない(初期値:false)‥‥TRUE\n"
+                           "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
+                           "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
+                           "ハンドル名を右に寄せる(初期値:false)‥‥FALSE\n"));
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -212,7 +213,7 @@ TEST(FrameE2eTest, TitleGreetingFollowsTheDate) {
     e2e.SetTime(c.when);
     // No answer to the title prompt: the console error ends the run there.
     E2eResult r = e2e.Run({"TEST.LOG"}, "");
-    EXPECT_EQ(r.screen, TitleScreen(c.greeting) + kConsoleEnded) << c.when;
+    EXPECT_TEXT_EQ(r.screen, TitleScreen(c.greeting) + kConsoleEnded) << c.when;
     EXPECT_EQ(r.exit_code, 100) << c.when;
   }
 }
@@ -222,8 +223,8 @@ TEST(FrameE2eTest, ConsoleInputEndingEarlyIsARunTimeErrorWithoutSummary) {
   e2e.WriteFile("TEST.LOG", kSmallLog);
   e2e.WriteFile("temp.000", "");
   E2eResult r = e2e.Run({"TEST.LOG"}, "\n");
-  EXPECT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings +
-                          LogFound("TEST.LOG", "TEST.UPT") + Menu("TEST.LOG") + kConsoleEnded);
+  EXPECT_TEXT_EQ(r.screen, kChristmasTitle + kNoSettings + kCheckWithoutSettings +
+                               LogFound("TEST.LOG", "TEST.UPT") + Menu("TEST.LOG") + kConsoleEnded);
   EXPECT_EQ(r.exit_code, 100);
   EXPECT_TRUE(e2e.Exists("temp.000"));  // nothing is deleted on such an end
 }
@@ -236,13 +237,11 @@ TEST(FrameE2eTest, ExternalProgramsGetTheirCommandLines) {
                                  "\r\nSET BOSSOPT=-a  -b\r\nSET BGLOADER=" + recorder +
                                  "\r\nSET BGNAME=HOST\r\nSET BGOPT=/x\r\n");
   E2eResult r = e2e.Run({"TEST.LOG"}, "\n#\nZ\nq\n");
-  EXPECT_EQ(e2e.ReadFile("started"), recorder + " /x HOST\n" + recorder + " TEST.UPT\n" +
-                                         recorder + " -a -b\n");
+  EXPECT_TEXT_EQ(e2e.ReadFile("started"), recorder + " /x HOST\n" + recorder + " TEST.UPT\n" +
+                                              recorder + " -a -b\n");
   std::string menu = Menu("TEST.LOG");
-  std::string twice_cleared = "\x1b[2J\x1b[2J";
-  EXPECT_NE(r.screen.find(menu + twice_cleared + menu + twice_cleared + menu + "おつかれ"),
-            std::string::npos)
-      << r.screen;
+  std::string twice_cleared = "\x1b[2J\x1b[H\x1b[2J\x1b[H";
+  EXPECT_THAT(r, ShowsText(menu + twice_cleared + menu + twice_cleared + menu + "おつかれ"));
   EXPECT_EQ(r.exit_code, 0);
 }
 

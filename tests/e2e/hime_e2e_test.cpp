@@ -10,6 +10,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -62,21 +64,22 @@ TEST(HimeE2eTest, ReadsAThreadAndAnswersAMailAndAResponse) {
                               "\n\n"     // the root, its response
                               "w\n\n\n"  // answer it: the title as it was, write it
                               "q\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, "HIMEの書き込み数はのべ 3 個あります。\n"));
-  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n"
-                       ">>> [HM000021  ] 電子メール\n" + kMail[1] + "\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(雑談広場)★\x1b[m\n\n" +
-                           kRoot[1] + "\n"));
-  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★雑談広場の #0 に対するレス(#1)です。★\x1b[m\n\n" +
-                           kResponse[1] + "\n"));
+  EXPECT_THAT(r, ShowsText("HIMEの書き込み数はのべ 3 個あります。\n"));
+  EXPECT_THAT(r, ShowsText("[    1/    3]\x1b[7m★メールです。★\x1b[m\n"
+                           ">>> [HM000021  ] 電子メール\n" + kMail[1] + "\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(雑談広場)★\x1b[m\n\n" +
+                               kRoot[1] + "\n"));
+  EXPECT_THAT(r, ShowsText("[    3/    3]\x1b[7m★雑談広場の #0 に対するレス(#1)です。★\x1b[m\n\n" +
+                               kResponse[1] + "\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "MAIL\r\nHM000012/\r\nRe:忘年会\r\n" + Join(kMail, ">") + Footer(true) + kEditorText +
-                std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
-                "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(false) + kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "MAIL\r\nHM000012/\r\nRe:忘年会\r\n" + Join(kMail, ">") + Footer(true) + kEditorText +
+          std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
+          "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
+          Join(kResponse, ">") + Footer(false) + kEditorText);
 }
 
 // With no mail command a mail is refused ("w" on a mail, "m" anywhere), and
@@ -92,23 +95,23 @@ TEST(HimeE2eTest, WithoutAMailCommandOnlyBoardArticlesAreAnswered) {
                               "m\n"      // refused
                               "w\n\n\n"  // answered
                               "q\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n"));
-  EXPECT_TRUE(Shows(r, "KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。\n"));
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
-                "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + Footer(false) + kEditorText);
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n"));
+  EXPECT_THAT(r, ShowsText("KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 std::string("HIROBA\r\nr 502\r\n今日の天気\r\n") +
+                     "【『 Res>#501 今日の天気 』by みずき さんに対して】\r\n" + kBodyMark +
+                     Join(kResponse, ">") + Footer(false) + kEditorText);
 }
 
 TEST(HimeE2eTest, TheSampleLogRuns) {
   E2e e2e;
   e2e.CopyFile(E2e::SourcePath("examples/hime.log"), "TEST.LOG");
   const E2eResult r = e2e.Run({"TEST.LOG"}, "\nh\nr\nq\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "HIMEの書き込み数はのべ 9 個あります。\n"));
-  EXPECT_TRUE(Shows(r, " 9 書き込み中、重複 0 個。\n"));
-  EXPECT_TRUE(Shows(r, "[    1/    9]\x1b[7m★メールです。★\x1b[m\n\n"));
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("HIMEの書き込み数はのべ 9 個あります。\n"));
+  EXPECT_THAT(r, ShowsText(" 9 書き込み中、重複 0 個。\n"));
+  EXPECT_THAT(r, ShowsText("[    1/    9]\x1b[7m★メールです。★\x1b[m\n\n"));
 }
 
 }  // namespace

@@ -40,7 +40,3 @@ inline std::string EditorSettings(const E2e& e2e, const std::string& more = "") 
   return "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf + "SET ORBEN=287" +
          kCrLf + more;
 }
-
-inline bool Shows(const E2eResult& r, const std::string& text) {
-  return r.screen.find(text) != std::string::npos;
-}

@@ -10,6 +10,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -34,10 +36,10 @@ std::string Summary(const std::string& log) {
 
 void ExpectHostRun(const E2eResult& r, const std::string& counted, const std::string& prompt,
                    const std::string& log) {
-  EXPECT_EQ(r.exit_code, 0) << r.errors;
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.errors);
   const std::string run = HostRun(r.screen);
   EXPECT_EQ(run.substr(0, counted.size()), counted);
-  EXPECT_NE(run.find(prompt), std::string::npos) << run;
+  EXPECT_THAT(AsText(run), ShowsText(prompt));
   EXPECT_TRUE(r.screen.ends_with(kMenuPrompt + Summary(log)));
 }
 
@@ -171,21 +173,22 @@ TEST(KtE2eTest, ReadsAndAnswersAMailAndAResponse) {
                               "q\n"          // back to the main screen
                               "w\n0\nUSR00099\nはじめまして\n\n\n"  // a new mail
                               "q\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "KTの書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
-  EXPECT_FALSE(Shows(r, "何も入れないと、元のタイトルになります。"));  // KTBBS asks no title
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("KTの書き込み数はのべ 3 個あります。"));
+  EXPECT_THAT(r, ShowsText("[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
+  // KTBBS asks no title.
+  EXPECT_THAT(r, Not(ShowsText("何も入れないと、元のタイトルになります。")));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "em\r\nUSR00034\r\n0\r\nRe:忘年会の件\r\ny\r\n" + Join(kMail, ">") + kFooter +
-                kEditorText +  //
-                "er\r\n2\r\n1231\r\ny\r\n" +
-                "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + kFooter + kEditorText +  //
-                "em\r\nUSR00099\r\n0\r\nはじめまして\r\ny\r\n" + kBodyMark + kFooter +
-                kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 "em\r\nUSR00034\r\n0\r\nRe:忘年会の件\r\ny\r\n" + Join(kMail, ">") + kFooter +
+                     kEditorText +  //
+                     "er\r\n2\r\n1231\r\ny\r\n" +
+                     "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
+                     Join(kResponse, ">") + kFooter + kEditorText +  //
+                     "em\r\nUSR00099\r\n0\r\nはじめまして\r\ny\r\n" + kBodyMark + kFooter +
+                     kEditorText);
 }
 
 // A KTCBBS session refuses mail from the reader, puts a blank before board
@@ -206,18 +209,19 @@ TEST(KtE2eTest, KtcRefusesMailAndAnswersWithItsOwnLines) {
                               "\n\n"         // the message, its response
                               "w\n\n\n"      // answer it, keep the title, write it
                               "q\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "KTCの書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(Shows(r, "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n"));
-  EXPECT_TRUE(Shows(r, "KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。( 雑談ボード)★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★ 雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "     何も入れないと、元のタイトルになります。\n"));
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("KTCの書き込み数はのべ 3 個あります。"));
+  EXPECT_THAT(r, ShowsText("KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n"));
+  EXPECT_THAT(r, ShowsText("KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。( 雑談ボード)★\x1b[m\n"));
+  EXPECT_THAT(r,
+              ShowsText("[    3/    3]\x1b[7m★ 雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("     何も入れないと、元のタイトルになります。\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            std::string("e\r\n2\r\nRe:1231)Re(1230) 今日の天気\r\ny\r\n") +
-                "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
-                Join(kResponse, ">") + kFooter + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 std::string("e\r\n2\r\nRe:1231)Re(1230) 今日の天気\r\ny\r\n") +
+                     "【『 Re(1230) 今日の天気 』by ゆうき さんに対して】\r\n" + kBodyMark +
+                     Join(kResponse, ">") + kFooter + kEditorText);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "frame/help.h"
 #include "platform/utf8_console.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -49,21 +51,19 @@ TEST(LinuxE2eTest, HelpAndVersionAloneWriteTheirTextAndTouchNoFile) {
     e2e.WriteFile("TEST.LOG", kSmallLog);
     e2e.WriteFile("orben.cfg", "SET TMP=tmp/\r\n");
     E2eResult r = e2e.Run(c.args, "", c.env);
-    EXPECT_EQ(r.screen, c.screen) << c.args[0];
+    EXPECT_TEXT_EQ(r.screen, c.screen) << c.args[0];
     EXPECT_EQ(r.exit_code, 0) << c.args[0];
     EXPECT_EQ(e2e.Files(), (std::vector<std::string>{"TEST.LOG", "orben.cfg"})) << c.args[0];
   }
-  EXPECT_EQ(HelpText().substr(0, HelpText().find('\n')),
-            "使い方:ORBEN [ログファイル] ([オプション])");
+  EXPECT_TEXT_EQ(HelpText().substr(0, HelpText().find('\n')),
+                 "使い方:ORBEN [ログファイル] ([オプション])");
 }
 
 TEST(LinuxE2eTest, HelpWithAnotherArgumentIsTakenAsTheLogName) {
   E2e e2e;
   E2eResult r = e2e.Run({"--help", "270"}, "\n");
-  EXPECT_NE(r.screen.find("－－－－－☆ログファイルのチェックです☆－－－－－\n    --help"),
-            std::string::npos)
-      << r.screen;
-  EXPECT_EQ(r.screen.find(HelpText()), std::string::npos);
+  EXPECT_THAT(r, ShowsText("－－－－－☆ログファイルのチェックです☆－－－－－\n    --help"));
+  EXPECT_THAT(r, Not(ShowsText(HelpText())));
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -107,21 +107,19 @@ TEST(LinuxE2eTest, SettingsFileIsAlsoFoundInTheConfigFolder) {
     E2eResult r = e2e.Run({"TEST.LOG"}, "\nq\n", env);
     EXPECT_EQ(r.exit_code, 0) << c.what;
     if (c.found.empty()) {
-      EXPECT_NE(r.screen.find(kLookForSettings +
-                              "orben.cfg が見付かりません。デフォルト値を採用します。\n" +
-                              kEnvironmentCheck),
-                std::string::npos)
+      EXPECT_THAT(r, ShowsText(kLookForSettings +
+                               "orben.cfg が見付かりません。デフォルト値を採用します。\n" +
+                               kEnvironmentCheck))
           << c.what;
-      EXPECT_NE(r.screen.find("TEST.UPT\n"), std::string::npos) << c.what;
+      EXPECT_THAT(r, ShowsText("TEST.UPT\n")) << c.what;
       continue;
     }
     std::size_t index = 0;
     while (c.files[index] != c.found) ++index;
-    EXPECT_NE(r.screen.find(kLookForSettings + run + "/" + c.found + " の内容を有効にします。\n" +
-                            kEnvironmentCheck),
-              std::string::npos)
-        << c.what << "\n" << r.screen;
-    EXPECT_NE(r.screen.find("TEST.U" + std::to_string(index) + "\n"), std::string::npos)
+    EXPECT_THAT(r, ShowsText(kLookForSettings + run + "/" + c.found + " の内容を有効にします。\n" +
+                             kEnvironmentCheck))
+        << c.what << "\n" << Utf8Text(r.screen);
+    EXPECT_THAT(r, ShowsText("TEST.U" + std::to_string(index) + "\n"))
         << c.what;
   }
 }
@@ -168,17 +166,16 @@ TEST(LinuxE2eTest, SessionThroughTheUtf8ConsoleWritesTheSameUpText) {
   }
   const Run& cp932 = runs[0];
   const Run& utf8 = runs[1];
-  EXPECT_NE(cp932.screen.find("書き込み数‥‥‥‥‥‥‥‥‥  2個です。"), std::string::npos)
-      << cp932.screen;
-  EXPECT_EQ(utf8.screen, ToUtf8(cp932.screen));
-  EXPECT_EQ(utf8.uptext, cp932.uptext);
+  EXPECT_THAT(AsText(cp932.screen), ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  2個です。"));
+  EXPECT_TEXT_EQ(utf8.screen, ToUtf8(cp932.screen));
+  EXPECT_TEXT_EQ(utf8.uptext, cp932.uptext);
 
   const std::string title = "ｱ遠くの山まで見えるほど空気が澄んでいて、本当に気持ち";
   const std::string cut_title = title.substr(0, 50);  // ends in the first byte of 持
-  EXPECT_NE(utf8.uptext.find("\r\n" + cut_title + "\r\n"), std::string::npos);
+  EXPECT_THAT(AsText(utf8.uptext), ShowsText("\r\n" + cut_title + "\r\n"));
   const std::string shown_title =
       Utf8(u8"題名 :ｱ遠くの山まで見えるほど空気が澄んでいて、本当に気\uFFFD でＯＫ？");
-  EXPECT_NE(utf8.screen.find(shown_title), std::string::npos) << utf8.screen;
+  EXPECT_THAT(AsText(utf8.screen), ShowsText(shown_title));
 }
 
 }  // namespace

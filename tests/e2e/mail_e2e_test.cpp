@@ -10,6 +10,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -60,18 +62,18 @@ TEST(MailE2eTest, AnswersAMailAndWritesANewOneToAnAddress) {
                               "q\n"       // back to the main screen
                               "w\n0\nhanako@example.jp\nお礼\n\n\n"  // a new mail
                               "q\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, "MAILの書き込み数はのべ 2 個あります。"));
-  EXPECT_TRUE(Shows(r, "[    1/    2]\x1b[7m★メールです。★\x1b[m\n" + kFirstMail[0] + "\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    2]\x1b[7m★メールです。★\x1b[m\n" + kSecondMail[0] + "\n"));
-  EXPECT_TRUE(Shows(r, "メールアドレス [RET]:END>"));
+  EXPECT_THAT(r, ShowsText("MAILの書き込み数はのべ 2 個あります。"));
+  EXPECT_THAT(r, ShowsText("[    1/    2]\x1b[7m★メールです。★\x1b[m\n" + kFirstMail[0] + "\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    2]\x1b[7m★メールです。★\x1b[m\n" + kSecondMail[0] + "\n"));
+  EXPECT_THAT(r, ShowsText("メールアドレス [RET]:END>"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "To: taro@example.com\r\nSubject: Re:忘年会の件\r\nCc: \r\nBcc: \r\n\r\n" +
-                Join(kFirstMail, ">") + kFooter + kEditorText +  //
-                "To: hanako@example.jp\r\nSubject: お礼\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMark +
-                kFooter + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 "To: taro@example.com\r\nSubject: Re:忘年会の件\r\nCc: \r\nBcc: \r\n\r\n" +
+                     Join(kFirstMail, ">") + kFooter + kEditorText +  //
+                     "To: hanako@example.jp\r\nSubject: お礼\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMark +
+                     kFooter + kEditorText);
 }
 
 // The sample file of the examples folder.
@@ -79,11 +81,10 @@ TEST(MailSampleLogTest, SampleFileRunsFromTheHostMenu) {
   E2e e2e;
   e2e.CopyFile(E2e::SourcePath("examples/esemail.log"), "TEST.LOG");
   const E2eResult r = e2e.Run({"TEST.LOG"}, "\nn\nr\nq\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_NE(r.screen.find("MAILの書き込み数はのべ 4 個あります。"), std::string::npos);
-  EXPECT_NE(r.screen.find(" 4 書き込み中、重複 0 個。"), std::string::npos);
-  EXPECT_NE(r.screen.find("[    1/    4]\x1b[7m★メールです。★\x1b[m\nDate: Fri, 20 Dec 1996"),
-            std::string::npos);
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("MAILの書き込み数はのべ 4 個あります。"));
+  EXPECT_THAT(r, ShowsText(" 4 書き込み中、重複 0 個。"));
+  EXPECT_THAT(r, ShowsText("[    1/    4]\x1b[7m★メールです。★\x1b[m\nDate: Fri, 20 Dec 1996"));
 }
 
 }  // namespace

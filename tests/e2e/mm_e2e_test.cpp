@@ -11,6 +11,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -66,6 +68,8 @@ struct MmCase {
 
 std::string PrintName(const ::testing::TestParamInfo<MmCase>& info) { return info.param.name; }
 
+void PrintTo(const MmCase& c, std::ostream* os) { *os << c.name << " (" << c.host_type << ")"; }
+
 const MmCase kCases[] = {
     {"KtxmmmWithSubjects", "m", true, "mmKS",
      "\r\n*M\r\nUSR00034\r\nRe:忘年会の件\r\n",
@@ -103,21 +107,22 @@ TEST_P(MmE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                             "w\n0\nUSR00099\nはじめまして\n\n\n"  // a new mail
                             "q\nq\n";
   const E2eResult r = e2e.Run({"TEST.LOG"}, input);
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, c.host_type + "の書き込み数はのべ 3 個あります。"));
-  EXPECT_TRUE(Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(ボードCHAT)★\x1b[m\n"));
-  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★ボードCHATの #12 に対するレス(#1)です。★\x1b[m\n"));
-  EXPECT_EQ(Shows(r, "     何も入れないと、元のタイトルになります。\n"), c.subject_lines);
-  EXPECT_TRUE(Shows(r, c.host_type + " Main (R,S,W,#,Q) >"));
+  EXPECT_THAT(r, ShowsText(c.host_type + "の書き込み数はのべ 3 個あります。"));
+  EXPECT_THAT(r, ShowsText("[    1/    3]\x1b[7m★メールです。★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(ボードCHAT)★\x1b[m\n"));
+  EXPECT_THAT(r,
+              ShowsText("[    3/    3]\x1b[7m★ボードCHATの #12 に対するレス(#1)です。★\x1b[m\n"));
+  EXPECT_THAT(r, ShowsTextIf(c.subject_lines, "     何も入れないと、元のタイトルになります。\n"));
+  EXPECT_THAT(r, ShowsText(c.host_type + " Main (R,S,W,#,Q) >"));
 
   const std::string res_header = "【『 寒くなりました 』by ゆうき さんに対して】\r\n";
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            c.mail_reply + Join(kMail, ">") + kFooter + kEditorText +              //
-                c.response + res_header + kBodyMark + Join(kResponse, ">") +       //
-                kFooter + kEditorText +                                            //
-                c.new_mail + kBodyMark + kFooter + kEditorText);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"),
+                 c.mail_reply + Join(kMail, ">") + kFooter + kEditorText +              //
+                     c.response + res_header + kBodyMark + Join(kResponse, ">") +       //
+                     kFooter + kEditorText +                                            //
+                     c.new_mail + kBodyMark + kFooter + kEditorText);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostKinds, MmE2eTest, ::testing::ValuesIn(kCases), PrintName);
@@ -138,10 +143,10 @@ TEST(MmSampleLogTest, SampleLogsRunAsTheirVariant) {
     E2e e2e;
     e2e.CopyFile(E2e::SourcePath(s.file), "TEST.LOG");
     const E2eResult r = e2e.Run({"TEST.LOG"}, std::string("\n") + s.menu_letter + "\nr\nq\nq\nq\n");
-    ASSERT_EQ(r.exit_code, 0) << r.screen;
-    EXPECT_NE(r.screen.find(s.count_line), std::string::npos);
-    EXPECT_NE(r.screen.find(" 11 書き込み中、重複 0 個。"), std::string::npos);
-    EXPECT_NE(r.screen.find("[    1/   11]\x1b[7m★メールです。★\x1b[m\n"), std::string::npos);
+    ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+    EXPECT_THAT(r, ShowsText(s.count_line));
+    EXPECT_THAT(r, ShowsText(" 11 書き込み中、重複 0 個。"));
+    EXPECT_THAT(r, ShowsText("[    1/   11]\x1b[7m★メールです。★\x1b[m\n"));
   }
 }
 

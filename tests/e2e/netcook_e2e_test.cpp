@@ -10,6 +10,8 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -66,26 +68,27 @@ TEST(NetCookE2eTest, ReadsTheLogAndAnswersWithTheHostsLines) {
                               "q\n"       // back to the main screen
                               "w\n0\nUSR00099\nはじめまして\n\n\n"  // a new mail
                               "q\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
 
-  EXPECT_TRUE(Shows(r, "NCの書き込み数はのべ 3 個あります。"));
+  EXPECT_THAT(r, ShowsText("NCの書き込み数はのべ 3 個あります。"));
   // Each article begins at its separator line.
-  EXPECT_TRUE(
-      Shows(r, "[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kSeparator + "\n" + kMail[1]));
-  EXPECT_TRUE(
-      Shows(r, "[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n" + kSeparator));
-  EXPECT_TRUE(Shows(r, "[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n" +
-                           kSeparator + "\n" + kReply[1]));
-  EXPECT_TRUE(Shows(r, "     何も入れないと、元のタイトルになります。\n"));
+  EXPECT_THAT(r, ShowsText("[    1/    3]\x1b[7m★メールです。★\x1b[m\n" + kSeparator + "\n" +
+                           kMail[1]));
+  EXPECT_THAT(r, ShowsText("[    2/    3]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n" +
+                           kSeparator));
+  EXPECT_THAT(r, ShowsText("[    3/    3]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n" +
+                               kSeparator + "\n" + kReply[1]));
+  EXPECT_THAT(r, ShowsText("     何も入れないと、元のタイトルになります。\n"));
 
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT"),
-            "MW\r\nUSR00077\r\n\r\n\r\nRe:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(false) +
-                kEditorText +  //
-                "\\12\r\n346\r\nPRe:今日の天気\r\n\r\n" +
-                "【『 Re:今日の天気 』by たろう さんに対して】\r\n" + kBodyMark + Join(kReply, ">") +
-                Footer(true) + kEditorText +  //
-                "MW\r\nUSR00099\r\n\r\n\r\nはじめまして\r\n\r\n" + kBodyMark + Footer(false) +
-                kEditorText);
+  EXPECT_TEXT_EQ(
+      e2e.ReadFile("TEST.UPT"),
+      "MW\r\nUSR00077\r\n\r\n\r\nRe:忘年会の件\r\n\r\n" + Join(kMail, ">") + Footer(false) +
+          kEditorText +  //
+          "\\12\r\n346\r\nPRe:今日の天気\r\n\r\n" +
+          "【『 Re:今日の天気 』by たろう さんに対して】\r\n" + kBodyMark + Join(kReply, ">") +
+          Footer(true) + kEditorText +  //
+          "MW\r\nUSR00099\r\n\r\n\r\nはじめまして\r\n\r\n" + kBodyMark + Footer(false) +
+          kEditorText);
 }
 
 // The sample log of the examples folder: board 21 repeats the title of board
@@ -94,10 +97,10 @@ TEST(NetCookSampleLogTest, SampleLogRunsFromTheHostMenu) {
   E2e e2e;
   e2e.CopyFile(E2e::SourcePath("examples/netcook.log"), "TEST.LOG");
   const E2eResult r = e2e.Run({"TEST.LOG"}, "\nc\nr\nq\nq\nq\n");
-  ASSERT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_NE(r.screen.find("NCの書き込み数はのべ 10 個あります。"), std::string::npos);
-  EXPECT_NE(r.screen.find(" 10 書き込み中、重複 0 個。"), std::string::npos);
-  EXPECT_NE(r.screen.find("[    1/   10]\x1b[7m★メールです。★\x1b[m\n"), std::string::npos);
+  ASSERT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("NCの書き込み数はのべ 10 個あります。"));
+  EXPECT_THAT(r, ShowsText(" 10 書き込み中、重複 0 個。"));
+  EXPECT_THAT(r, ShowsText("[    1/   10]\x1b[7m★メールです。★\x1b[m\n"));
 }
 
 }  // namespace

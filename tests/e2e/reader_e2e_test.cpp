@@ -8,6 +8,8 @@
 
 #include "reader/reader_test_support.h"
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ class ReaderE2eTest : public ::testing::Test {
 
   E2eResult Run(const std::string& main_screen_answers) {
     E2eResult r = e2e.Run({"TEST.LOG"}, Script(main_screen_answers));
-    EXPECT_EQ(r.exit_code, 0) << r.screen;
+    EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
     return r;
   }
 
@@ -55,49 +57,46 @@ TEST_F(ReaderE2eTest, WalksTheUnreadArticlesWithEnterSBackListAndReread) {
                     "\n");    // past the last: the main screen
   EXPECT_EQ(ShownPositions(r.screen), (std::vector<int>{1, 2, 3, 5, 4, 7, 7, 6, 7}));
 
-  EXPECT_NE(r.screen.find("\x1b[2J[    1/    7]\x1b[7m★メールです。★\x1b[m\n"
-                          "Private Message from: USR00034 ゆうき to: USR00012 みずき\n"
-                          "Time: 96/12/23 08:15:00\n"
-                          "Subj: 忘年会の件\n"
-                          "みずきさん、忘年会の場所が決まりました。\n"
-                          "駅前の店です。\n"
-                          "[RET]次の話題 [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"),
-            std::string::npos);
-  EXPECT_NE(r.screen.find("\x1b[2J[    2/    7]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"
-                          "Message  #1001 is from: USR00012 みずき\n"
-                          "Time: 96/12/19 21:30:05 Sec     1: 雑談ボード\n"
-                          "Subj: 今年の冬は寒い\n"
-                          "今年はずいぶん冷えますね。\n"
-                          "みなさんお元気ですか。\n"
-                          "レスが 2 個付いてます。\n"
-                          "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
-                          "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
-                          "\n" + kResponsePrompt),
-            std::string::npos);
-  EXPECT_NE(r.screen.find("\x1b[2J[    3/    7]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"
-                          "Message  #1002 is from: USR00056 たかし\n"),
-            std::string::npos);
-  EXPECT_NE(r.screen.find("[    7/    7]\x1b[7m★技術ボードの #0 に対するレス(#1)です。★\x1b[m\n"
-                          "Message  #2002 is from: USR00012 みずき\n"
-                          "Time: 96/12/23 09:00:00 Sec     3: 技術ボード\n"
-                          "Subj: Re(2001) モデムの設定\n"
-                          "初期化コマンドを見直してみてください。\n"
-                          "ATZ のあとに &F を試すとよいです。\n"
-                          "[RET]次の書込 "),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText("\x1b[2J\x1b[H[    1/    7]\x1b[7m★メールです。★\x1b[m\n"
+                           "Private Message from: USR00034 ゆうき to: USR00012 みずき\n"
+                           "Time: 96/12/23 08:15:00\n"
+                           "Subj: 忘年会の件\n"
+                           "みずきさん、忘年会の場所が決まりました。\n"
+                           "駅前の店です。\n"
+                           "[RET]次の話題 [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"));
+  EXPECT_THAT(r, ShowsText("\x1b[2J\x1b[H[    2/    7]\x1b[7m★ベースノートです。(雑談ボード)★\x1b[m\n"
+                           "Message  #1001 is from: USR00012 みずき\n"
+                           "Time: 96/12/19 21:30:05 Sec     1: 雑談ボード\n"
+                           "Subj: 今年の冬は寒い\n"
+                           "今年はずいぶん冷えますね。\n"
+                           "みなさんお元気ですか。\n"
+                           "レスが 2 個付いてます。\n"
+                           "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
+                           "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
+                           "\n" + kResponsePrompt));
+  EXPECT_THAT(r, ShowsText(
+                     "\x1b[2J\x1b[H[    3/    7]\x1b[7m★雑談ボードの #0 に対するレス(#1)です。★\x1b[m\n"
+                     "Message  #1002 is from: USR00056 たかし\n"));
+  EXPECT_THAT(r, ShowsText("[    7/    7]\x1b[7m★技術ボードの #0 に対するレス(#1)です。★\x1b[m\n"
+                           "Message  #2002 is from: USR00012 みずき\n"
+                           "Time: 96/12/23 09:00:00 Sec     3: 技術ボード\n"
+                           "Subj: Re(2001) モデムの設定\n"
+                           "初期化コマンドを見直してみてください。\n"
+                           "ATZ のあとに &F を試すとよいです。\n"
+                           "[RET]次の書込 "));
 
   // The thread list, with the shown article (4) in reverse video.
-  EXPECT_NE(r.screen.find("\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/18 10:00:00\n" +
-                          std::string(64, '-') + "\n"
-                          "  1:Bord#   0 #   1「忘年会の件」 by.ゆうき\n"
-                          "  2:Bord#   1 #1001「今年の冬は寒い」 by.みずき\n"
-                          "  3: L_Res  1 #1002「Re(1001) 今年の冬は寒い」 by.たかし\n"
-                          "\x1b[7m  4: L_Res  2 #1003「Re(1001) 今年の冬は寒い」 by.ゆうき\n"
-                          "\x1b[m  5:Bord#   1 #1004「お正月の予定」 by.はるか\n"
-                          "  6:Bord#   3 #2001「モデムの設定」 by.たかし\n"
-                          "  7: L_Res  1 #2002「Re(2001) モデムの設定」 by.みずき\n"
-                          "どの書き込みを読みますか？ [Ret]:more [1]-[7] [0]:END>"),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText(
+                     "\x1b[2J\x1b[H書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/18 10:00:00\n" +
+                     std::string(64, '-') + "\n"
+                     "  1:Bord#   0 #   1「忘年会の件」 by.ゆうき\n"
+                     "  2:Bord#   1 #1001「今年の冬は寒い」 by.みずき\n"
+                     "  3: L_Res  1 #1002「Re(1001) 今年の冬は寒い」 by.たかし\n"
+                     "\x1b[7m  4: L_Res  2 #1003「Re(1001) 今年の冬は寒い」 by.ゆうき\n"
+                     "\x1b[m  5:Bord#   1 #1004「お正月の予定」 by.はるか\n"
+                     "  6:Bord#   3 #2001「モデムの設定」 by.たかし\n"
+                     "  7: L_Res  1 #2002「Re(2001) モデムの設定」 by.みずき\n"
+                     "どの書き込みを読みますか？ [Ret]:more [1]-[7] [0]:END>"));
 
   EXPECT_EQ(Count(r.screen, kMainMenuAfterPrompt), 1);
   EXPECT_EQ(e2e.Files(), std::vector<std::string>{"TEST.LOG"});
@@ -108,13 +107,12 @@ TEST_F(ReaderE2eTest, QLeavesTheReaderAndNothingUnreadReturnsAtOnce) {
                     "s\n0\n97/01/01 00:00:00\n"  // after every article
                     "r\n");
   EXPECT_EQ(ShownPositions(r.screen), std::vector<int>{1});
-  EXPECT_NE(r.screen.find("リードポインタを 97/01/01 00:00:00 に設定します。\n"
-                          "\n★メインです。★\n"
-                          "[w]書き込む [r]レス書き [s]ﾘｰﾄﾞﾎﾟｲﾝﾀの設定 [#]ｱｯﾌﾟﾃｷｽﾄの編集\n"
-                          "[z]ボスが来た [q]メニューに戻る\n"
-                          "\n"
-                          "KT Main (R,S,W,#,Q) >\n★メインです。★"),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText("リードポインタを 97/01/01 00:00:00 に設定します。\n"
+                           "\n★メインです。★\n"
+                           "[w]書き込む [r]レス書き [s]ﾘｰﾄﾞﾎﾟｲﾝﾀの設定 [#]ｱｯﾌﾟﾃｷｽﾄの編集\n"
+                           "[z]ボスが来た [q]メニューに戻る\n"
+                           "\n"
+                           "KT Main (R,S,W,#,Q) >\n★メインです。★"));
 }
 
 TEST_F(ReaderE2eTest, TheReadPointerDecidesWhatIsUnread) {
@@ -123,19 +121,17 @@ TEST_F(ReaderE2eTest, TheReadPointerDecidesWhatIsUnread) {
                     "s\n0\n96/12/23 00:00:00\n"  // typed
                     "r\n\n\n\n");                // three articles
   EXPECT_EQ(ShownPositions(r.screen), (std::vector<int>{1, 2, 4, 5, 6, 7, 1, 6, 7}));
-  EXPECT_NE(r.screen.find("KT Main (R,S,W,#,Q) >"
-                          " 1 96/12/20 00:00:00\n"
-                          " 2 96/12/18 10:00:00\n"
-                          "現在のリードポインタは96/12/18 10:00:00 です。\n"
-                          "どの時間にリードポインタをずらしますか？ [1] - [2] [0]:自由設定 >"
-                          "リードポインタを 96/12/20 00:00:00 に設定します。\n"),
-            std::string::npos);
-  EXPECT_NE(r.screen.find("現在のリードポインタは96/12/20 00:00:00 です。\n"
-                          "どの時間にリードポインタをずらしますか？ [1] - [2] [0]:自由設定 >"
-                          "リードポインタを入力して下さい。\n"
-                          "例:95/04/29 12:34:56\n"
-                          "  >リードポインタを 96/12/23 00:00:00 に設定します。\n"),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText("KT Main (R,S,W,#,Q) >"
+                           " 1 96/12/20 00:00:00\n"
+                           " 2 96/12/18 10:00:00\n"
+                           "現在のリードポインタは96/12/18 10:00:00 です。\n"
+                           "どの時間にリードポインタをずらしますか？ [1] - [2] [0]:自由設定 >"
+                           "リードポインタを 96/12/20 00:00:00 に設定します。\n"));
+  EXPECT_THAT(r, ShowsText("現在のリードポインタは96/12/20 00:00:00 です。\n"
+                           "どの時間にリードポインタをずらしますか？ [1] - [2] [0]:自由設定 >"
+                           "リードポインタを入力して下さい。\n"
+                           "例:95/04/29 12:34:56\n"
+                           "  >リードポインタを 96/12/23 00:00:00 に設定します。\n"));
 }
 
 const std::string kMailArticle =
@@ -154,23 +150,22 @@ const std::string kFirstTopic =
 TEST_F(ReaderE2eTest, CutsArticlesIntoNumberedFilesAndNeverOverwritesOne) {
   E2eResult r = Run("r\nc\n\n\nc\n\nq\n");
   EXPECT_EQ(ShownPositions(r.screen), (std::vector<int>{1, 1, 2, 2}));
-  EXPECT_NE(r.screen.find(kResponsePrompt +
-                          "この書き込みを切り出します。\n"
-                          "カットアーティクルファイル名 : TEST.0\n"
-                          "書き込みを切り出しました。\n"
-                          "【リターンキーを押して下さい】\x1b[2J[    1/    7]"),
-            std::string::npos);
-  EXPECT_NE(r.screen.find("カットアーティクルファイル名 : TEST.1\n"), std::string::npos);
-  EXPECT_NE(r.screen.find("アーティクル総切り出し数‥‥  2個です。\n"), std::string::npos);
-  EXPECT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
-  EXPECT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
+  EXPECT_THAT(r, ShowsText(kResponsePrompt +
+                           "この書き込みを切り出します。\n"
+                           "カットアーティクルファイル名 : TEST.0\n"
+                           "書き込みを切り出しました。\n"
+                           "【リターンキーを押して下さい】\x1b[2J\x1b[H[    1/    7]"));
+  EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : TEST.1\n"));
+  EXPECT_THAT(r, ShowsText("アーティクル総切り出し数‥‥  2個です。\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
 
   // A second session in the same folder goes on after the files that exist.
   E2eResult again = Run("r\nc\n\nq\n");
-  EXPECT_NE(again.screen.find("カットアーティクルファイル名 : TEST.2\n"), std::string::npos);
-  EXPECT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
-  EXPECT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
-  EXPECT_EQ(e2e.ReadFile("TEST.2"), kMailArticle);
+  EXPECT_THAT(again, ShowsText("カットアーティクルファイル名 : TEST.2\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.0"), kMailArticle);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.1"), kFirstTopic);
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.2"), kMailArticle);
   EXPECT_EQ(e2e.Files(), (std::vector<std::string>{"TEST.0", "TEST.1", "TEST.2", "TEST.LOG"}));
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -58,10 +60,6 @@ std::string Script(const std::vector<std::string>& answers) {
 // The reader shows the mail first; "w" on it writes a mail reply.
 const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 
-bool Shows(const E2eResult& r, std::string_view text) {
-  return r.screen.find(text) != std::string::npos;
-}
-
 // An UpText of earlier posts, about `size` bytes, then `tail`.
 std::string EarlierPosts(std::size_t size, std::string_view tail) {
   std::string text;
@@ -97,11 +95,15 @@ TEST_P(FullDiskTest, TheUpTextKeepsExactlyItsBytes) {
   e2e.SetFileSizeLimit(static_cast<long long>(before.size()) + 100);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 27) << r.screen;  // EFBIG, the limit's "disk full"
-  EXPECT_TRUE(Shows(r, "書き込みますか？ [y]es / no >Runtime error 27 at ")) << r.screen;
-  EXPECT_FALSE(Shows(r, "書き込みました。"));
+  EXPECT_EQ(r.exit_code, 27) << Utf8Text(r.screen);  // EFBIG, the limit's "disk full"
+  EXPECT_THAT(r, ShowsText("書き込みますか？ [y]es / no >レスファイルに書き込めませんでした。\n"
+                           "書き込みは " + e2e.dir().string() + "/temp.001 に残っています。"
+                           "次に起動する前に保存して下さい。\nRuntime error 27 at "));
+  EXPECT_THAT(r, Not(ShowsText("書き込みました。")));
   EXPECT_TRUE(e2e.ReadFile("TEST.UPT") == before) << "the UpText changed";
-  EXPECT_TRUE(r.errors.empty()) << r.errors;
+  EXPECT_EQ(e2e.ReadFile("temp.001").compare(0, kMailReplyStart.size(), kMailReplyStart), 0)
+      << "the post is no longer in its work file";
+  EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FullDiskCase{"PlainLines", ""},
                       FullDiskCase{"EndOfFileByte", "\x1a"},
                       FullDiskCase{"EndOfFileByteAndJunkAfterIt", "\x1a" "after the end\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReliabilityE2eTest, APostThatFitsIsWrittenUnderTheSameLimit) {
   const std::string before = EarlierPosts(300 * 1024, "\x1a");
@@ -117,7 +119,7 @@ TEST_F(ReliabilityE2eTest, APostThatFitsIsWrittenUnderTheSameLimit) {
   e2e.SetFileSizeLimit(static_cast<long long>(before.size()) + 64 * 1024);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
   const std::string after = e2e.ReadFile("TEST.UPT");
   const std::string kept = before.substr(0, before.size() - 1);
   ASSERT_GT(after.size(), kept.size());
@@ -133,20 +135,20 @@ TEST_F(ReliabilityE2eTest, ALogDeletedAfterItsHostRunEndsTheReaderWithError2) {
   e2e.WriteFile("orben.cfg", "SET BOSS=" + boss + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "z", "r", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 2) << r.screen;
+  EXPECT_EQ(r.exit_code, 2) << Utf8Text(r.screen);
   // The boss key ran on the main screen; "r" then finds no log to read.
-  EXPECT_TRUE(Shows(r, "KT Main (R,S,W,#,Q) >Runtime error 2 at ")) << r.screen;
+  EXPECT_THAT(r, ShowsText("KT Main (R,S,W,#,Q) >\nRuntime error 2 at "));
   EXPECT_FALSE(e2e.Exists("TEST.LOG"));
-  EXPECT_FALSE(Shows(r, "おつかれさまでした。"));
+  EXPECT_THAT(r, Not(ShowsText("おつかれさまでした。")));
 }
 
 TEST_F(ReliabilityE2eTest, CuttingIntoAMissingCutDirectoryEndsWithAnErrorAndWritesNothing) {
   e2e.WriteFile("orben.cfg", "SET CUT=nodir/" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "c", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 2) << r.screen;
-  EXPECT_TRUE(Shows(r, "カットアーティクルファイル名 : nodir/TEST.0\nRuntime error 2 at ")) << r.screen;
-  EXPECT_FALSE(Shows(r, "書き込みを切り出しました。"));
+  EXPECT_EQ(r.exit_code, 2) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : nodir/TEST.0\nRuntime error 2 at "));
+  EXPECT_THAT(r, Not(ShowsText("書き込みを切り出しました。")));
   EXPECT_FALSE(e2e.Exists("nodir"));
   for (const std::string& name : e2e.Files()) {
     if (name.rfind("TEST.", 0) == 0) {
@@ -173,20 +175,20 @@ TEST_P(UnwritableTmpTest, WorkFilesFallBackToTheCurrentDirectory) {
   e2e.WriteFile("orben.cfg", "SET TMP=" + GetParam().setting + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "!", "", "k", "r", "w", "", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen;
-  EXPECT_TRUE(Shows(r, "テンポラリディレクトリが正しく設定されていません。\n"
-                       "カレントディレクトリにレンポラリファイルを作成します。\n"));
-  EXPECT_TRUE(Shows(r, "テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"));  // shown empty
-  EXPECT_TRUE(Shows(r, "書き込みました。"));
-  EXPECT_EQ(e2e.ReadFile("TEST.UPT").compare(0, kMailReplyStart.size(), kMailReplyStart), 0);
-  EXPECT_EQ(e2e.ReadFile("afile"), "not a directory");
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("テンポラリディレクトリが正しく設定されていません。\n"
+                           "カレントディレクトリにレンポラリファイルを作成します。\n"));
+  EXPECT_THAT(r, ShowsText("テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"));  // shown empty
+  EXPECT_THAT(r, ShowsText("書き込みました。"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT").substr(0, kMailReplyStart.size()), kMailReplyStart);
+  EXPECT_TEXT_EQ(e2e.ReadFile("afile"), "not a directory");
   EXPECT_FALSE(e2e.Exists("nodir"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, UnwritableTmpTest,
                          ::testing::Values(TmpCase{"MissingDirectory", "nodir/"},
                                            TmpCase{"PathThroughARegularFile", "afile/"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- the console input ends at every kind of prompt -------------------------
 
@@ -207,11 +209,11 @@ TEST_P(ConsoleEndTest, EndsWithError100AtThePrompt) {
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script(GetParam().answers), {}, 20);
 
   ASSERT_NE(r.exit_code, -1) << "the program hung or was killed";
-  EXPECT_EQ(r.exit_code, 100) << r.screen;
-  const std::string ending = GetParam().prompt + "Runtime error 100 at console input.\n";
-  ASSERT_GE(r.screen.size(), ending.size()) << r.screen;
-  EXPECT_EQ(r.screen.substr(r.screen.size() - ending.size()), ending) << r.screen;
-  EXPECT_TRUE(r.errors.empty()) << r.errors;
+  EXPECT_EQ(r.exit_code, 100) << Utf8Text(r.screen);
+  const std::string ending = GetParam().prompt + "\nRuntime error 100 at console input.\n";
+  ASSERT_GE(r.screen.size(), ending.size()) << Utf8Text(r.screen);
+  EXPECT_EQ(r.screen.substr(r.screen.size() - ending.size()), ending) << Utf8Text(r.screen);
+  EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
 }
 
 const std::string kReaderPrompt = "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >";
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         PromptCase{"Recipient", {"", "k", "w", "0"}, "メール宛のID   [RET]:END>"},
         PromptCase{"NewPostTitle", {"", "k", "w", "1"}, kTitlePrompt},
         PromptCase{"TitleConfirmation", {"", "k", "w", "1", "題名"}, "題名 でＯＫ？ [y]/n >"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- what the editor leaves in the post file -----------------------------------
 
@@ -254,28 +256,43 @@ void PrintTo(const EditorCase& c, std::ostream* os) { *os << c.name; }
 class EditorResultTest : public ReliabilityE2eTest,
                          public ::testing::WithParamInterface<EditorCase> {};
 
-TEST_P(EditorResultTest, TheUpTextGetsTheLinesCutTo255Bytes) {
+TEST_P(EditorResultTest, TheUpTextGetsTheLinesSplitAt255Bytes) {
   const std::string before = Lines({"ew", "1", "前回の書き込み", "y", ".", "S"});
   e2e.WriteFile("TEST.UPT", before);
   const std::string editor = e2e.MakeReplacingEditor("editor.sh", GetParam().post_file);
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET ORBEN=287" + kCrLf);
-  const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
+  // The post file is shown for confirmation in pages of 36 lines (the first
+  // one a line shorter); every page pause takes an Enter.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = GetParam().appended.find(kCrLf, at)) != std::string::npos; at += 2) {
+    ++lines;
+  }
+  const std::string pauses(lines / 36, '\n');
+  const E2eResult r = e2e.Run(
+      {"TEST.LOG"}, Script({"", "k", "r", "w"}) + pauses + Script({"", "q", "q", "q"}));
 
-  EXPECT_EQ(r.exit_code, 0) << r.screen.substr(0, 4000);
-  EXPECT_TRUE(Shows(r, "書き込みました。"));
-  EXPECT_TRUE(Shows(r, "書き込み数‥‥‥‥‥‥‥‥‥  1個です。\n"));
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen.substr(0, 4000));
+  EXPECT_THAT(r, ShowsText("書き込みました。"));
+  EXPECT_THAT(r, ShowsText("書き込み数‥‥‥‥‥‥‥‥‥  1個です。\n"));
   EXPECT_TRUE(e2e.ReadFile("TEST.UPT") == before + GetParam().appended) << "the UpText differs";
 }
 
 const std::string kMiB(1 << 20, 'x');
 
+// kMiB as lines of 255 bytes and what is left, each ended by CR LF.
+std::string MiBInLines() {
+  std::string out;
+  for (std::size_t at = 0; at < kMiB.size(); at += 255) out += kMiB.substr(at, 255) + kCrLf;
+  return out;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     PostFiles, EditorResultTest,
     ::testing::Values(
-        EditorCase{"OneMiBLine", "er\r\n" + kMiB + "\r\n.\r\n", "er\r\n" + kMiB.substr(0, 255) + "\r\n.\r\n"},
-        EditorCase{"OneMiBWithoutLineEnd", kMiB, kMiB.substr(0, 255) + "\r\n"},
+        EditorCase{"OneMiBLine", "er\r\n" + kMiB + "\r\n.\r\n", "er\r\n" + MiBInLines() + ".\r\n"},
+        EditorCase{"OneMiBWithoutLineEnd", kMiB, MiBInLines()},
         EditorCase{"EmptyFile", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // --- hostile logs through the whole program ----------------------------------
 
@@ -308,15 +325,16 @@ TEST_P(HostileLogE2eTest, EveryHostKindReadsItAndTheProgramEndsNormally) {
     const E2eResult r = e2e.Run({"TEST.LOG"}, input, {}, 60);
 
     ASSERT_NE(r.exit_code, -1) << "the program hung or was killed";
-    EXPECT_EQ(r.exit_code, 0) << r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0);
-    EXPECT_TRUE(Shows(r, "おつかれさまでした。"));
-    EXPECT_TRUE(r.errors.empty()) << r.errors;
+    EXPECT_EQ(r.exit_code, 0)
+        << Utf8Text(r.screen.substr(r.screen.size() > 2000 ? r.screen.size() - 2000 : 0));
+    EXPECT_THAT(r, ShowsText("おつかれさまでした。"));
+    EXPECT_TRUE(r.errors.empty()) << Utf8Text(r.errors);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, HostileLogE2eTest,
                          ::testing::Values(HostileLogCase{"BinaryNoise", Noise(100000, 7)},
                                            HostileLogCase{"NulBytes", std::string(50000, '\0')}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ struct CheckSession {
 TEST(CheckEnvironmentTest, WithoutSettingsEveryMissingSettingIsReportedInOrder) {
   CheckSession c;
   CheckEnvironment(c.s());
-  EXPECT_EQ(c.t.console().output(),
-            kHeading + kNoEdit + kNoLog + kNoUpt + kNoTmp + kNoMail + kNoBoss + kNoView);
+  EXPECT_TEXT_EQ(c.t.console().output(),
+                 kHeading + kNoEdit + kNoLog + kNoUpt + kNoTmp + kNoMail + kNoBoss + kNoView);
   EXPECT_EQ(c.s().settings.UpExt, "UPT");
   EXPECT_TRUE(c.s().options.HandleRight);  // 270 decoded
   EXPECT_EQ(c.s().options.ExtraLines, 14);
@@ -53,8 +55,7 @@ TEST(CheckEnvironmentTest, UpTextExtensionNeedsOneToThreeBytesWithoutLeadingDot)
     CheckSession c;
     c.s().settings.UpExt = up_ext;
     CheckEnvironment(c.s());
-    bool reported = c.t.console().output().find(kBadUpExt) != std::string::npos;
-    EXPECT_EQ(reported, !kept) << up_ext;
+    EXPECT_THAT(c.t.console(), ShowsTextIf(!kept, kBadUpExt)) << up_ext;
     EXPECT_EQ(c.s().settings.UpExt, kept ? up_ext : "UPT") << up_ext;
   }
 }
@@ -64,8 +65,8 @@ TEST(CheckEnvironmentTest, UpTextDirectoryFallsBackToTheLogDirectory) {
   c.s().settings.LogDir = "logs/";
   CheckEnvironment(c.s());
   EXPECT_EQ(c.s().settings.UptDir, "logs/");
-  EXPECT_EQ(c.t.console().output().find(kNoLog), std::string::npos);
-  EXPECT_NE(c.t.console().output().find(kNoUpt), std::string::npos);
+  EXPECT_THAT(c.t.console(), Not(ShowsText(kNoLog)));
+  EXPECT_THAT(c.t.console(), ShowsText(kNoUpt));
 }
 
 TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
@@ -90,17 +91,18 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     c.s().settings.TmpDir = "missing/";
     CheckEnvironment(c.s());
     EXPECT_EQ(c.s().settings.TmpDir, "");
-    EXPECT_NE(c.t.console().output().find(kBadTmp + kNoMail), std::string::npos);
+    EXPECT_THAT(c.t.console(), ShowsText(kBadTmp + kNoMail));
   }
   {
-    // So long that the WorkFile names would be cut into one another.
+    // A deep folder is kept whole: names are never cut.
     CheckSession c;
-    std::string deep = std::string(57, 'd') + "/";
+    std::string deep = std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
     std::filesystem::create_directories(c.t.dir() / deep);
     c.s().settings.TmpDir = deep;
     CheckEnvironment(c.s());
-    EXPECT_EQ(c.s().settings.TmpDir, "");
-    EXPECT_NE(c.t.console().output().find(kBadTmp), std::string::npos);
+    EXPECT_EQ(c.s().settings.TmpDir, deep);
+    EXPECT_TRUE(c.t.Exists(deep + "test.tmp"));
+    EXPECT_THAT(c.t.console(), Not(ShowsText(kBadTmp)));
   }
 }
 
@@ -122,9 +124,9 @@ TEST(CheckEnvironmentTest, ProgramsAreLookedUpAsTheyStandThenAlongPath) {
   EXPECT_EQ(s.settings.Boss, "");
   EXPECT_EQ(s.settings.BossOptions, "");
   const std::string& out = t.console().output();
-  EXPECT_EQ(out.find(kNoEdit), std::string::npos);
-  EXPECT_EQ(out.find(kNoView), std::string::npos);
-  EXPECT_NE(out.find(kNoBoss), std::string::npos);
+  EXPECT_THAT(AsText(out), Not(ShowsText(kNoEdit)));
+  EXPECT_THAT(AsText(out), Not(ShowsText(kNoView)));
+  EXPECT_THAT(AsText(out), ShowsText(kNoBoss));
 }
 
 TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {
@@ -147,7 +149,7 @@ TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {
     s.settings.BgName = "NET";
     s.settings.BgOptions = "-opt";
     t.runner().on_run = [&t](const std::string&, const std::string&) {
-      EXPECT_EQ(t.console().output(), "");  // before any line of the check
+      EXPECT_TEXT_EQ(t.console().output(), "");  // before any line of the check
     };
     CheckEnvironment(s);
     ASSERT_EQ(t.runner().starts.size(), 1u);
@@ -164,24 +166,24 @@ TEST(ShowEnvironmentTest, ShowsEverySettingWithItsLabel) {
   s.settings.User = "ハンドル";
   t.Type({"anything"});
   ShowEnvironment(s);
-  EXPECT_EQ(t.console().output(),
-            "\x1b[2J"
-            "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
-            "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/usr/bin/vi\n"
-            "外部ビューアー ･･･････････････････‥‥‥\n"
-            "ログディレクトリ‥‥‥‥‥‥‥‥‥‥‥‥logs/\n"
-            "アップテキストディレクトリ‥‥‥‥‥‥‥\n"
-            "テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"
-            "ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥【『 $t 』by $h さんに対して】\n"
-            "ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥ハンドル\n"
-            "IRIS(彩)/彩姫モードメールコマンド‥‥‥･\n"
-            "行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥25\n"
-            "レスヘッダを付加しない(初期値:false)‥‥FALSE\n"
-            "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
-            "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
-            "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
-            "【リターンキーを押して下さい。】"
-            "\x1b[2J");
+  EXPECT_TEXT_EQ(t.console().output(),
+                 "\x1b[2J\x1b[H"
+                 "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"
+                 "エディタ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥/usr/bin/vi\n"
+                 "外部ビューアー ･･･････････････････‥‥‥\n"
+                 "ログディレクトリ‥‥‥‥‥‥‥‥‥‥‥‥logs/\n"
+                 "アップテキストディレクトリ‥‥‥‥‥‥‥\n"
+                 "テンポラリディレクトリ‥‥‥‥‥‥‥‥‥\n"
+                 "ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥【『 $t 』by $h さんに対して】\n"
+                 "ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥ハンドル\n"
+                 "IRIS(彩)/彩姫モードメールコマンド‥‥‥･\n"
+                 "行数‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥25\n"
+                 "レスヘッダを付加しない(初期値:false)‥‥FALSE\n"
+                 "日付け自動付加しない  (初期値:false)‥‥FALSE\n"
+                 "ハンドル自動付加しない(初期値:false)‥‥FALSE\n"
+                 "ハンドル名を右に寄せる(初期値:false)‥‥TRUE\n"
+                 "【リターンキーを押して下さい。】"
+                 "\x1b[2J\x1b[H");
   EXPECT_FALSE(t.console().InputLeft());
 }
 

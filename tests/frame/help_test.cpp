@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "frame/driver.h"
-#include "frame/settings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/runtime_error.h"
+#include "session/settings.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -29,13 +31,13 @@ std::vector<std::string_view> Lines(std::string_view text) {
 TEST(HelpTest, HelpOpensWithTheUsageLineAndFitsEightyColumns) {
   std::string help = HelpText();
   ASSERT_FALSE(help.empty());
-  EXPECT_EQ(Lines(help).front(), "使い方:ORBEN [ログファイル] ([オプション])");
+  EXPECT_TEXT_EQ(Lines(help).front(), "使い方:ORBEN [ログファイル] ([オプション])");
   EXPECT_EQ(help.back(), '\n');
   // A CP932 byte is one column on the terminal (a double-byte character two).
-  for (std::string_view line : Lines(help)) EXPECT_LE(line.size(), 79u) << line;
+  for (std::string_view line : Lines(help)) EXPECT_LE(line.size(), 79u) << QuotedText(line);
   for (std::string_view word : {"orben.cfg", "XDG_CONFIG_HOME", "ORBEN_CONSOLE", "BGLOADER",
-                                "256", "0-31", "[N]"}) {
-    EXPECT_NE(help.find(word), std::string::npos) << word;
+                                "256", "0-31", "[N]", "--export", "--host"}) {
+    EXPECT_THAT(AsText(help), ShowsText(word));
   }
 }
 
@@ -61,7 +63,7 @@ TEST(HelpTest, OnlyALoneOptionIsRecognised) {
     MemoryConsole console;
     EXPECT_EQ(ShowInformation(c.args, console), !c.shown.empty())
         << (c.args.empty() ? "(none)" : c.args[0]);
-    EXPECT_EQ(console.output(), c.shown);
+    EXPECT_TEXT_EQ(console.output(), c.shown);
   }
 }
 
@@ -85,7 +87,7 @@ TEST(HelpTest, RunProgramAnswersBeforeTheTitleScreenOnEitherConsole) {
     RecordingRunner runner;
     FixedClock clock({1996, 12, 24, 9, 5, 3});
     EXPECT_EQ(RunProgram({c.arg}, console, runner, clock, Environment(c.env)), 0) << c.arg;
-    EXPECT_EQ(console.output(), c.shown) << c.arg;
+    EXPECT_TEXT_EQ(console.output(), c.shown) << c.arg;
     EXPECT_TRUE(runner.starts.empty());
   }
 }

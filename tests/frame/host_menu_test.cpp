@@ -5,14 +5,18 @@
 #include <string>
 
 #include "platform/runtime_error.h"
+#include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
 TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
-  const std::pair<char, const char*> cases[] = {
-      {'K', "KT"},  {'B', "BNS"},  {'I', "IRIS"}, {'H', "HIME"}, {'M', "mmK"},
-      {'U', "mmU"}, {'G', "BIGM"}, {'E', "ERIK"}, {'C', "NC"},   {'N', "MAIL"},
+  using enum HostCode;
+  const std::pair<char, HostCode> cases[] = {
+      {'K', KT},  {'B', BNS},  {'I', IRIS}, {'H', HIME}, {'M', mmK},
+      {'U', mmU}, {'G', BIGM}, {'E', ERIK}, {'C', NC},   {'N', MAIL},
   };
   EXPECT_EQ(HostKinds().size(), std::size(cases));
   for (const auto& [letter, code] : cases) {
@@ -20,7 +24,7 @@ TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
       const HostKind* kind = FindHostKind(typed);
       ASSERT_NE(kind, nullptr) << typed;
       EXPECT_EQ(kind->code, code) << typed;
-      EXPECT_NE(kind->parse, nullptr) << typed;
+      EXPECT_NE(kind->read, nullptr) << typed;
     }
   }
   for (char other : {'q', 'Q', '#', '!', 'z', 'x', '\0', '\x82'}) {
@@ -46,13 +50,13 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   RunHostMenu(t.session());
   ASSERT_EQ(t.runner().starts.size(), 1u);  // "z" without BOSS starts nothing
   EXPECT_EQ(t.runner().starts[0].program, "/usr/bin/vi");
-  EXPECT_EQ(t.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(t.runner().starts[0].file, "TEST.UPT");
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
-  EXPECT_NE(out.find(kPrompt + "\x1b[2J\x1b[2J\n★メニュー★"), std::string::npos);
-  EXPECT_NE(out.find("開いているファイル \"TEST.LOG\"\n"), std::string::npos);
-  EXPECT_TRUE(t.session().HostType.empty());
+  EXPECT_THAT(AsText(out), ShowsText(kPrompt + "\x1b[2J\x1b[H\x1b[2J\x1b[H\n★メニュー★"));
+  EXPECT_THAT(AsText(out), ShowsText("開いているファイル \"TEST.LOG\"\n"));
+  EXPECT_EQ(t.session().HostType, HostCode::None);
 }
 
 TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
@@ -65,6 +69,35 @@ TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
   ASSERT_EQ(t.runner().starts.size(), 1u);
   EXPECT_EQ(t.runner().starts[0].program, "/bin/boss");
   EXPECT_EQ(t.runner().starts[0].command_line, "-a b");
+}
+
+std::string KtPosts(int n) {
+  std::string log;
+  for (int i = 1; i <= n; ++i) log += "Message  #" + std::to_string(1000 + i) + " is from: A B\r\n";
+  return log;
+}
+
+// The host run tells the post total (a warning when the table cannot hold
+// it) and then what finishing found.
+TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
+  const struct {
+    int posts;
+    std::string screen;
+  } cases[] = {
+      {2,
+       "書き込み数のチェックをします。\nKTの書き込み数はのべ 2 個あります。\n"
+       " 0 書き込み中、重複 0 個。\n"},
+      {371,
+       "書き込み数のチェックをします。\n書き込みが延べ370個を超えています。(371個)\n"
+       "最初から370個を対象に処理します。\n 0 書き込み中、重複 0 個。\n"},
+  };
+  for (const auto& c : cases) {
+    TestSession t;
+    t.UseFileNames();
+    t.WriteFile("TEST.LOG", KtPosts(c.posts));
+    BuildIndex(t.session(), *FindHostKind('K'));
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.posts;
+  }
 }
 
 TEST(BuildIndexTest, MissingLogIsARunTimeError) {

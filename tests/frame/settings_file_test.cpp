@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/environment.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ constexpr const char* kAllFields[] = {"ORBEN", "TMP",     "LOG",   "UPT",      "
 
 TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
   const std::string long_header(100, 'h');
-  const std::string long_tmp(70, 't');
+  const std::string long_tmp(240, 't');
   const SettingsLineCase cases[] = {
       {"set Edit=C:\\BIN\\ED.EXE", "HOBBY", "EDIT", "C:\\BIN\\ED.EXE"},
       {"SET EDIT= vz", "HOBBY", "EDIT", " vz"},
@@ -82,14 +84,15 @@ TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
     for (const char* field : kAllFields) {
       std::string expected = std::string_view(field) == c.field ? c.value
                                                                   : FieldOf(defaults, field);
-      EXPECT_EQ(FieldOf(t.session().settings, field), expected) << c.line << " / " << field;
+      EXPECT_TEXT_EQ(FieldOf(t.session().settings, field), expected)
+          << QuotedText(c.line) << " / " << field;
     }
   }
   TestSession t;
   ApplySettingsLine(t.session(), "SET HEADER=" + long_header, "X");
   ApplySettingsLine(t.session(), "SET TMP=" + long_tmp, "X");
   EXPECT_EQ(t.session().settings.Header.str(), long_header.substr(0, 78));
-  EXPECT_EQ(t.session().settings.TmpDir.str(), long_tmp.substr(0, 64));
+  EXPECT_EQ(t.session().settings.TmpDir.str(), long_tmp);  // a folder name is never cut
 }
 
 TEST(ApplySettingsLineTest, LaterLinesOverrideEarlierOnes) {
@@ -103,10 +106,11 @@ TEST(ApplySettingsLineTest, LaterLinesOverrideEarlierOnes) {
 TEST(LogBaseNameTest, TakesTheFileNameBeforeItsFirstDotUpperCased) {
   const std::pair<const char*, const char*> cases[] = {
       {"hobby.log", "HOBBY"},
-      {"C:\\LOG\\HOBBYNET.LOG", "HOBBYNET"},
+      {"C:\\LOG\\HOBBYNET.LOG", "C:\\LOG\\H"},  // "\\" and ":" are bytes of the name
       {"logs/sub.dir/net.a.b", "NET"},
       {"verylongname.log", "VERYLONG"},
-      {"A:x.txt", "X"},
+      {"A:x.txt", "A:X"},
+      {"\xE3\x81\x8B/hobby.log", "HOBBY"},  // a folder named in UTF-8
       {"", ""},
       {".hidden", ""},
       {"ab\x83\x5c" "c.log", "AB\x83\x5c" "C"},  // the trail byte 0x5C is no "\"
@@ -144,7 +148,8 @@ TEST(DecodeOptionsTest, SetsTheFlagsOfTheOptionsNumber) {
     s.options = OptionFlags{};
     s.settings.Options = c.options;
     DecodeOptions(s);
-    EXPECT_EQ(t.console().output(), c.valid ? "" : "デフォルト値を採用します。\n") << c.options;
+    EXPECT_TEXT_EQ(t.console().output(), c.valid ? "" : "デフォルト値を採用します。\n")
+        << c.options;
     EXPECT_EQ(s.options.HandleRight, c.handle_right) << c.options;
     EXPECT_EQ(s.options.NoResHeader, c.no_res_header) << c.options;
     EXPECT_EQ(s.options.NoAutoDate, c.no_auto_date) << c.options;
@@ -179,12 +184,11 @@ TEST(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
   TestSession t({"hobby.log"});
   t.WriteFile("orben.cfg", "SET EDIT=ed\r\nSET MAIL(HOBBY)=MAIL\r\nSET UPEXT=TXT\x1aSET UPEXT=LOST\r\n");
   ReadSettings(t.session());
-  EXPECT_EQ(FirstLines(t.console().output(), 2),
-            std::string(kLookFor) + (t.dir() / "orben.cfg").string() + " の内容を有効にします。\n");
+  EXPECT_TEXT_EQ(
+      FirstLines(t.console().output(), 2),
+      std::string(kLookFor) + (t.dir() / "orben.cfg").string() + " の内容を有効にします。\n");
   EXPECT_EQ(t.session().settings.MailCommand, "MAIL");
   EXPECT_EQ(t.session().settings.UpExt, "TXT");  // byte 26 ends the file
-  // The environment check follows: the editor "ed" is found nowhere.
-  EXPECT_NE(t.console().output().find("☆ＯＲＢＥＮ環境チェックです☆"), std::string::npos);
 }
 
 // A file written with an editor of this system ends its lines with a line
@@ -199,7 +203,7 @@ TEST(ReadSettingsTest, LinesEndedByALineFeedAloneAreReadOneByOne) {
               "SET HEADER=\n");
   ReadSettings(t.session());
   const Settings& s = t.session().settings;
-  EXPECT_EQ(s.User, "ひなた");
+  EXPECT_TEXT_EQ(s.User, "ひなた");
   EXPECT_EQ(s.MailCommand, "MAIL");
   EXPECT_EQ(s.UpExt, "TXT");
   EXPECT_EQ(s.Header, "");
@@ -213,17 +217,18 @@ TEST(ReadSettingsTest, LooksAlongThePathAndReportsAMissingFile) {
   Environment env({"Path=" + (t.dir() / "c").string() + ":" + (t.dir() / "a/b/").string()});
   Session s({"hobby.log"}, t.console(), t.runner(), t.clock(), env);
   ReadSettings(s);
-  EXPECT_EQ(FirstLines(t.console().output(), 2),
-            std::string(kLookFor) + (t.dir() / "a/b/orben.cfg").string() +
-                " の内容を有効にします。\n");
+  EXPECT_TEXT_EQ(FirstLines(t.console().output(), 2),
+                 std::string(kLookFor) + (t.dir() / "a/b/orben.cfg").string() +
+                     " の内容を有効にします。\n");
   EXPECT_EQ(s.settings.UptDir, "up/");
 
   t.console().ClearOutput();
   Environment empty({"PATH=" + (t.dir() / "c").string()});
   Session none({"hobby.log"}, t.console(), t.runner(), t.clock(), empty);
   ReadSettings(none);
-  EXPECT_EQ(FirstLines(t.console().output(), 2),
-            std::string(kLookFor) + "orben.cfg が見付かりません。デフォルト値を採用します。\n");
+  EXPECT_TEXT_EQ(
+      FirstLines(t.console().output(), 2),
+      std::string(kLookFor) + "orben.cfg が見付かりません。デフォルト値を採用します。\n");
 }
 
 }  // namespace

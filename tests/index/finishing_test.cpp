@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "index/article_index.h"
-#include "platform/console.h"
 
 namespace {
 
@@ -42,10 +41,10 @@ void Fill(ArticleIndex& index, const std::vector<Article>& articles) {
   index.ArticleCount = static_cast<std::int16_t>(slot);
 }
 
+// The entries the parser left and the duplicates removed, as "posts/duplicates".
 std::string Finish(ArticleIndex& index) {
-  MemoryConsole console;
-  FinishIndex(index, console);
-  return console.output();
+  const FinishCounts counts = FinishIndex(index);
+  return std::to_string(counts.posts) + "/" + std::to_string(counts.duplicates);
 }
 
 // The entry holding board and number after finishing, or nullptr.
@@ -68,7 +67,7 @@ void ExpectThreadInvariant(const ArticleIndex& index) {
 TEST(FinishingTest, EmptyLog) {
   ArticleIndex index;
   Fill(index, {});
-  EXPECT_EQ(Finish(index), " 0 書き込み中、重複 0 個。\n");
+  EXPECT_EQ(Finish(index), "0/0");
   EXPECT_EQ(index.ArticleCount, 0);
   EXPECT_EQ(index.CurrentReadPointer, kResetReadPointer);
   EXPECT_EQ(index.ReadPointer(1), kResetReadPointer);
@@ -81,7 +80,7 @@ TEST(FinishingTest, ThreeCopiesLeaveTheLastOne) {
                {2, 10, 10, "96/12/20 10:00:00", "second"},
                {0, 10, 10},  // same Number on another board: no copy
                {2, 10, 10, "96/12/20 10:00:00", "third"}});
-  EXPECT_EQ(Finish(index), " 5 書き込み中、重複 2 個。\n");
+  EXPECT_EQ(Finish(index), "5/2");
   ASSERT_EQ(index.ArticleCount, 3);
   const ArticleEntry* kept = Find(index, 2, 10);
   ASSERT_NE(kept, nullptr);
@@ -270,7 +269,7 @@ TEST(FinishingTest, MarkUnreadAgainFollowsTheNewPointer) {
 TEST(FinishingTest, RemovedCopiesNeverTakeALiveEntrysPlace) {
   ArticleIndex index;
   Fill(index, {{150, 3, 3}, {1, 7, 7}, {1, 7, 7}});
-  EXPECT_EQ(Finish(index), " 3 書き込み中、重複 1 個。\n");
+  EXPECT_EQ(Finish(index), "3/1");
   ASSERT_EQ(index.ArticleCount, 2);
   EXPECT_EQ(index.Entry(1).Board, 1);
   EXPECT_EQ(index.Entry(2).Board, 150);

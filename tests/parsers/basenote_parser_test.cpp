@@ -7,6 +7,8 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/cp932_printing.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ using parser_test::Lines;
 
 // A BaseNote host's log, parsed into a fresh index.
 struct ParsedLog : parser_test::ParsedLog {
-  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseBaseNoteLog, "BNS", lines) {}
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(parser_test::Parse<BaseNoteFamily>, HostCode::BNS, lines) {}
 };
 
 // "0003: CHAT     雑談ボード": number, ": ", id padded to 9 bytes, title.
@@ -49,7 +51,7 @@ TEST(BaseNoteParserTest, ReadsTheExampleNote) {
   EXPECT_EQ(index.ReadPointerCount, 1);
   EXPECT_EQ(index.Board(3).BoardNumber, 3);
   EXPECT_EQ(index.Board(3).BoardId, "CHAT");
-  EXPECT_EQ(index.Board(3).BoardTitle, "雑談ボード");
+  EXPECT_TEXT_EQ(index.Board(3).BoardTitle, "雑談ボード");
   EXPECT_FALSE(index.Board(1).Known());
   // A base note's title is the date line from position 36.
   ExpectEntry(index.Entry(1), {"USR00012", "みずき", "93/06/01 20:00:00",
@@ -81,7 +83,7 @@ TEST(BaseNoteParserTest, NumbersMessagesByNoteAndPlace) {
   EXPECT_EQ(index.ArticleCount, 3);
   EXPECT_EQ(index.MaxBoard, 7);
   EXPECT_EQ(index.Board(5).BoardId, "TECH");
-  EXPECT_EQ(index.Board(7).BoardTitle, "ゲーム");
+  EXPECT_TEXT_EQ(index.Board(7).BoardTitle, "ゲーム");
   ExpectEntry(index.Entry(1),
               {"USR00001", "あき", "93/06/01 10:00:00", "最初のレス", 3, 40001, 40001, 3});
   ExpectEntry(index.Entry(2),
@@ -129,8 +131,8 @@ TEST(BaseNoteParserTest, SplitsSenderAndHandle) {
   for (const Case& c : cases) {
     ParsedLog parsed({Heading("0003", "CHAT", "雑談"), Response("0002", c.from),
                       Time("93/06/02 08:15:00", "3:CHAT 12:2"), "Subj: 件名"});
-    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << c.from;
-    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << c.from;
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.from);
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.from);
   }
 }
 
@@ -187,13 +189,13 @@ TEST(BaseNoteParserTest, ReadsBoardHeadings) {
   for (const Case& c : cases) {
     ParsedLog parsed({c.line});
     const ArticleIndex& index = parsed.index;
-    EXPECT_EQ(index.MaxBoard, c.max_board) << c.line;
-    EXPECT_EQ(index.Board(0).BoardId, "MAIL") << c.line;
-    EXPECT_EQ(index.Board(0).BoardTitle, "メール") << c.line;
+    EXPECT_EQ(index.MaxBoard, c.max_board) << QuotedText(c.line);
+    EXPECT_EQ(index.Board(0).BoardId, "MAIL") << QuotedText(c.line);
+    EXPECT_TEXT_EQ(index.Board(0).BoardTitle, "メール") << QuotedText(c.line);
     if (c.max_board == 0) continue;
     EXPECT_EQ(index.Board(c.max_board).BoardNumber, c.max_board);
-    EXPECT_EQ(index.Board(c.max_board).BoardId, c.id) << c.line;
-    EXPECT_EQ(index.Board(c.max_board).BoardTitle, c.title) << c.line;
+    EXPECT_EQ(index.Board(c.max_board).BoardId, c.id) << QuotedText(c.line);
+    EXPECT_TEXT_EQ(index.Board(c.max_board).BoardTitle, c.title) << QuotedText(c.line);
   }
 }
 
@@ -208,7 +210,7 @@ TEST(BaseNoteParserTest, ALaterHeadingOverwritesTheBoard) {
   });
   EXPECT_EQ(parsed.index.MaxBoard, 8);
   EXPECT_EQ(parsed.index.Board(8).BoardId, "NEW");
-  EXPECT_EQ(parsed.index.Board(8).BoardTitle, "新しい名前");
+  EXPECT_TEXT_EQ(parsed.index.Board(8).BoardTitle, "新しい名前");
   EXPECT_EQ(parsed.index.Entry(1).Board, 8);
 }
 

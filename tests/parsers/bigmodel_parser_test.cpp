@@ -9,6 +9,7 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class BigModelParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    parser_test::ParseInto(*index_, ParseBigModelLog, "BIGM", text_);
+    parser_test::ParseInto(*index_, parser_test::Parse<BigModelFamily>, HostCode::BIGM, text_);
   }
   void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }
@@ -75,9 +76,9 @@ TEST_F(BigModelParserTest, ReadsBoardMessagesAndMail) {
   EXPECT_EQ(index().MaxBoard, 2);
   EXPECT_EQ(index().ReadPointerCount, 1);
   EXPECT_EQ(index().Board(1).BoardNumber, 1);
-  EXPECT_EQ(index().Board(1).BoardTitle.view(), "雑談ボード");
+  EXPECT_TEXT_EQ(index().Board(1).BoardTitle.view(), "雑談ボード");
   EXPECT_EQ(index().Board(1).BoardId.view(), "CHAT");
-  EXPECT_EQ(index().Board(2).BoardTitle.view(), "技術ボード");
+  EXPECT_TEXT_EQ(index().Board(2).BoardTitle.view(), "技術ボード");
   EXPECT_EQ(index().Board(2).BoardId.view(), "TECH");
   EXPECT_FALSE(index().Board(3).Known());
 }
@@ -93,12 +94,12 @@ TEST_F(BigModelParserTest, TakesTitlesFromColumn36OnceALineHasBegunNo) {
       "00012  94/01/01 12:00:00 USR00001    00011 続き",
   });
   ASSERT_EQ(index().ArticleCount, 3);
-  EXPECT_EQ(entry(1).Title.view(), "前のタイトル");
+  EXPECT_TEXT_EQ(entry(1).Title.view(), "前のタイトル");
   EXPECT_EQ(entry(1).ResTo, 9);
-  EXPECT_EQ(entry(2).Title.view(), "新しいタイトル");
+  EXPECT_TEXT_EQ(entry(2).Title.view(), "新しいタイトル");
   EXPECT_EQ(entry(2).ResTo, 11);
   EXPECT_EQ(entry(2).LogLine, 4);
-  EXPECT_EQ(entry(3).Title.view(), "  00011 続き");
+  EXPECT_TEXT_EQ(entry(3).Title.view(), "  00011 続き");
   EXPECT_EQ(entry(3).ResTo, 11);
 }
 
@@ -133,11 +134,11 @@ TEST_F(BigModelParserTest, ReadsBoardLinesUpToTheirSeparatorAndClosingQuote) {
       "\";A\"/\"B\"/\"C\"",         // board 3: the first separator counts
   });
   EXPECT_EQ(index().MaxBoard, 3);
-  EXPECT_EQ(index().Board(1).BoardTitle.view(), "");
+  EXPECT_TEXT_EQ(index().Board(1).BoardTitle.view(), "");
   EXPECT_EQ(index().Board(1).BoardId.view(), "EMPTY");
-  EXPECT_EQ(index().Board(2).BoardTitle.view(), "技術");
+  EXPECT_TEXT_EQ(index().Board(2).BoardTitle.view(), "技術");
   EXPECT_EQ(index().Board(2).BoardId.view(), "");
-  EXPECT_EQ(index().Board(3).BoardTitle.view(), "A");
+  EXPECT_TEXT_EQ(index().Board(3).BoardTitle.view(), "A");
   EXPECT_EQ(index().Board(3).BoardId.view(), "B");
   EXPECT_EQ(index().ArticleCount, 0);
 }
@@ -187,7 +188,7 @@ TEST_F(BigModelParserTest, FoldsARepeatedBoardIdBackIntoItsBoard) {
   ASSERT_EQ(index().ArticleCount, 1);
   EXPECT_EQ(entry(1).Board, 1);
   EXPECT_EQ(index().MaxBoard, 2);
-  EXPECT_EQ(index().Board(1).BoardTitle.view(), "雑談");
+  EXPECT_TEXT_EQ(index().Board(1).BoardTitle.view(), "雑談");
   // The entry the third board line would have opened is left cleared.
   EXPECT_EQ(index().Board(3).BoardNumber, 0);
   EXPECT_EQ(index().Board(3).BoardId.view(), "");

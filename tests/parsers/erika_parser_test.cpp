@@ -9,6 +9,7 @@
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ using parser_test::ExpectBoard;
 
 class ErikaParserTest : public parser_test::LogParserTest {
  protected:
-  ErikaParserTest() : LogParserTest(ParseErikaLog, "ERIK") {}
+  ErikaParserTest() : LogParserTest(parser_test::Parse<ErikaFamily>, HostCode::ERIK) {}
 };
 
 TEST_F(ErikaParserTest, ThreadOfFormBWithTwoMessages) {
@@ -133,8 +134,8 @@ TEST_F(ErikaParserTest, LineMatchingMailAndMessageFillsOneSlot) {
 TEST_F(ErikaParserTest, MailIdFillingNineBytesGivesNoSender) {
   Parse({"0014 96/12/25 07:00 USR000777(たろう ) 件名"});
   ASSERT_EQ(index_.ArticleCount, 1);
-  EXPECT_EQ(index_.Entry(1).Sender, "");
-  EXPECT_EQ(index_.Entry(1).Title, "件名");
+  EXPECT_TEXT_EQ(index_.Entry(1).Sender, "");
+  EXPECT_TEXT_EQ(index_.Entry(1).Title, "件名");
 }
 
 TEST_F(ErikaParserTest, MessageLinesBeforeAnyThreadOrMailArePassedOver) {
@@ -156,11 +157,11 @@ TEST_F(ErikaParserTest, ShortOrMalformedThreadFields) {
   Parse({"05 00x4 96/12/24 21:30  短い", kMessage1});
   ASSERT_EQ(index_.ArticleCount, 1);
   EXPECT_EQ(index_.Entry(1).Number, 0);
-  EXPECT_EQ(index_.Entry(1).Title, "");
+  EXPECT_TEXT_EQ(index_.Entry(1).Title, "");
   // A title beyond 40 bytes is cut.
   const std::string long_title = std::string(kThreadB.substr(0, 36)) + std::string(50, 'T');
   Parse({long_title, kMessage1});
-  EXPECT_EQ(index_.Entry(1).Title, std::string(40, 'T'));
+  EXPECT_TEXT_EQ(index_.Entry(1).Title, std::string(40, 'T'));
 }
 
 TEST_F(ErikaParserTest, BoardsBeyondTheTableKeepNoMessages) {
@@ -197,7 +198,7 @@ TEST_F(ErikaParserTest, KeepsTheFirst370Messages) {
 TEST(ErikaParserSampleTest, ReadsTheSampleSession) {
   ArticleIndex index;
   LineReader log(std::string(ORBEN_SOURCE_DIR) + "/examples/erika.log");
-  ParseErikaLog(log, "ERIK", index);
+  parser_test::Parse<ErikaFamily>(log, HostCode::ERIK, index);
   ASSERT_EQ(index.ArticleCount, 10);
   EXPECT_EQ(index.MaxBoard, 2);
   ExpectBoard(index, 1, 1205, "12\\05", "階層 \\12 ボード#05");

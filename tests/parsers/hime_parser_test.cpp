@@ -6,6 +6,8 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/cp932_printing.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ using parser_test::Lines;
 
 // A HIME host's log, parsed into a fresh index.
 struct ParsedLog : parser_test::ParsedLog {
-  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseHimeLog, "HIME", lines) {}
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(parser_test::Parse<HimeFamily>, HostCode::HIME, lines) {}
 };
 
 // A header line: "MsgNo.", the five-byte number, blanks up to position 21,
@@ -40,7 +42,7 @@ TEST(HimeParserTest, ReadsTheExampleMessage) {
   EXPECT_EQ(index.ReadPointerCount, 1);
   EXPECT_EQ(index.Board(1).BoardNumber, 1);
   EXPECT_EQ(index.Board(1).BoardId, "CHAT");
-  EXPECT_EQ(index.Board(1).BoardTitle, "雑談ボード");
+  EXPECT_TEXT_EQ(index.Board(1).BoardTitle, "雑談ボード");
   ExpectEntry(index.Entry(1), {"USR00012/", "みずき", "93/06/01 21:30:05",
                                "Res>#1230 今日の天気", 1, 1234, 1230, 1});
 }
@@ -72,8 +74,8 @@ TEST(HimeParserTest, TrimsTheHandleField) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({Header("00001", c.field, c.pad), "Title:T", "Date   96/12/24 09:00:00"});
-    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << c.field;
-    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << c.field;
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.field);
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.field);
   }
 }
 
@@ -158,7 +160,7 @@ TEST(HimeParserTest, PutsEachMessageOnTheBoardEnteredLast) {
   EXPECT_EQ(index.MaxBoard, 2);
   EXPECT_EQ(index.Board(1).BoardId, "CHAT");
   EXPECT_EQ(index.Board(2).BoardId, "TECH");
-  EXPECT_EQ(index.Board(2).BoardTitle, "技術の話");
+  EXPECT_TEXT_EQ(index.Board(2).BoardTitle, "技術の話");
   EXPECT_TRUE(index.Board(3).BoardId.empty());
   ExpectEntry(index.Entry(1), {"SYSOP/", "管理人", "93/06/01 08:00:00", "ようこそ", 0, 7, 7, 0});
   ExpectEntry(index.Entry(2),

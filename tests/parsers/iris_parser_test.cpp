@@ -6,6 +6,8 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/cp932_printing.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ using parser_test::Lines;
 
 // An IRIS host's log, parsed into a fresh index.
 struct ParsedLog : parser_test::ParsedLog {
-  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(ParseIrisLog, "IRIS", lines) {}
+  explicit ParsedLog(const Lines& lines) : parser_test::ParsedLog(parser_test::Parse<IrisFamily>, HostCode::IRIS, lines) {}
 };
 
 void ExpectEntry(const ArticleEntry& e, const parser_test::ExpectedEntry& x) {
@@ -111,7 +113,7 @@ TEST(IrisParserTest, BuildsTheDateFromTheHeader) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({c.header, "from A [B]", "Title:T"});
-    EXPECT_EQ(parsed.index.Entry(1).Date, c.date) << c.header;
+    EXPECT_EQ(parsed.index.Entry(1).Date, c.date) << QuotedText(c.header);
   }
 }
 
@@ -127,7 +129,7 @@ TEST(IrisParserTest, RecognisesHeaderLinesOnly) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({c.header, "from A [B]", "Title:T"});
-    EXPECT_EQ(parsed.index.ArticleCount, c.count) << c.header;
+    EXPECT_EQ(parsed.index.ArticleCount, c.count) << QuotedText(c.header);
   }
 }
 
@@ -150,8 +152,8 @@ TEST(IrisParserTest, ReadsNumbersAndWhatAResponseAnswers) {
   for (const Case& c : cases) {
     ParsedLog parsed({"[" + c.number + "/9] 93年6月1日(火) 9時05分07秒", "from A [B]",
                       "Title:" + c.title});
-    EXPECT_EQ(parsed.index.Entry(1).Number, c.expected_number) << c.title;
-    EXPECT_EQ(parsed.index.Entry(1).ResTo, c.res_to) << c.title;
+    EXPECT_EQ(parsed.index.Entry(1).Number, c.expected_number) << QuotedText(c.title);
+    EXPECT_EQ(parsed.index.Entry(1).ResTo, c.res_to) << QuotedText(c.title);
   }
 }
 
@@ -168,8 +170,8 @@ TEST(IrisParserTest, ReadsSenderAndHandle) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({"[1/1] 96年1月2日(木) 3時4分5秒", c.line, "Title:T"});
-    EXPECT_EQ(parsed.index.Entry(1).Sender, c.sender) << c.line;
-    EXPECT_EQ(parsed.index.Entry(1).Handle, c.handle) << c.line;
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Sender, c.sender) << QuotedText(c.line);
+    EXPECT_TEXT_EQ(parsed.index.Entry(1).Handle, c.handle) << QuotedText(c.line);
   }
 }
 
@@ -213,7 +215,7 @@ TEST(IrisParserTest, ReadsBoardLines) {
   };
   for (const Case& c : cases) {
     ParsedLog parsed({c.line});
-    EXPECT_EQ(parsed.index.MaxBoard, 1) << c.line;
+    EXPECT_EQ(parsed.index.MaxBoard, 1) << QuotedText(c.line);
     ExpectBoard(parsed.index, 1, c.id, c.title);
   }
   ParsedLog not_a_board({"検索中> 雑談ボード(CHAT)", "検索中 "});

@@ -8,6 +8,7 @@
 #include "index/article_index.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ std::string Log(std::initializer_list<std::string_view> lines) {
   return parser_test::LogText(lines);
 }
 
-void Parse(const std::string& log, ArticleIndex& index, std::string_view host = "KT") {
+void Parse(const std::string& log, ArticleIndex& index, HostCode host = HostCode::KT) {
   index.Reset();
-  parser_test::ParseInto(index, ParseKtLog, host, log);
+  parser_test::ParseInto(index, parser_test::Parse<KtFamily>, host, log);
 }
 
 // The public and the private message of the host's layout, and a board-list
@@ -41,21 +42,21 @@ TEST(KtParserTest, ExampleGivesEveryField) {
 
   const ArticleEntry& pub = index.Entry(1);
   EXPECT_EQ(pub.Number, 1234);
-  EXPECT_EQ(pub.Sender, "USR00012");
-  EXPECT_EQ(pub.Handle, "みずき");
+  EXPECT_TEXT_EQ(pub.Sender, "USR00012");
+  EXPECT_TEXT_EQ(pub.Handle, "みずき");
   EXPECT_EQ(pub.Date, "93/06/01 21:30:05");
   EXPECT_EQ(pub.Board, 3);
-  EXPECT_EQ(pub.Title, "Re(1230) 今日の天気");
+  EXPECT_TEXT_EQ(pub.Title, "Re(1230) 今日の天気");
   EXPECT_EQ(pub.ResTo, 1230);
   EXPECT_EQ(pub.LogLine, 1);
 
   const ArticleEntry& mail = index.Entry(2);
   EXPECT_EQ(mail.Number, 1);
-  EXPECT_EQ(mail.Sender, "USR00034");
-  EXPECT_EQ(mail.Handle, "ゆうき");
+  EXPECT_TEXT_EQ(mail.Sender, "USR00034");
+  EXPECT_TEXT_EQ(mail.Handle, "ゆうき");
   EXPECT_EQ(mail.Date, "93/06/02 08:15:00");
   EXPECT_EQ(mail.Board, 0);
-  EXPECT_EQ(mail.Title, "明日の件");
+  EXPECT_TEXT_EQ(mail.Title, "明日の件");
   EXPECT_EQ(mail.ResTo, 1);
   EXPECT_EQ(mail.LogLine, 4);
 
@@ -69,16 +70,16 @@ TEST(KtParserTest, ExampleGivesEveryField) {
   EXPECT_EQ(index.CurrentReadPointer, kResetReadPointer);
 
   // The header titled board 3; the board-list line for it is ignored.
-  EXPECT_EQ(index.Board(3).BoardTitle, "雑談ボード");
+  EXPECT_TEXT_EQ(index.Board(3).BoardTitle, "雑談ボード");
   EXPECT_EQ(index.Board(3).BoardId, "");
-  EXPECT_EQ(index.Board(0).BoardTitle, "メール");
+  EXPECT_TEXT_EQ(index.Board(0).BoardTitle, "メール");
   EXPECT_EQ(index.Board(0).BoardId, "MAIL");
 }
 
 TEST(KtParserTest, KtcPutsABlankBeforeADateLineBoardTitle) {
   ArticleIndex index;
-  Parse(kExample, index, "KTC");
-  EXPECT_EQ(index.Board(3).BoardTitle, " 雑談ボード");
+  Parse(kExample, index, HostCode::KTC);
+  EXPECT_TEXT_EQ(index.Board(3).BoardTitle, " 雑談ボード");
   EXPECT_EQ(index.ArticleCount, 2);
 }
 
@@ -127,25 +128,25 @@ TEST(KtParserTest, HeaderFields) {
         index);
   ASSERT_EQ(index.ArticleCount, 5);
   EXPECT_EQ(index.Entry(1).Number, 12);
-  EXPECT_EQ(index.Entry(1).Sender, "ID1");
-  EXPECT_EQ(index.Entry(1).Handle, "ABCDEFGHIJKLMN");
+  EXPECT_TEXT_EQ(index.Entry(1).Sender, "ID1");
+  EXPECT_TEXT_EQ(index.Entry(1).Handle, "ABCDEFGHIJKLMN");
   EXPECT_EQ(index.Entry(1).ResTo, 12);
 
-  EXPECT_EQ(index.Entry(2).Sender, "");
-  EXPECT_EQ(index.Entry(2).Handle, "NOBLANKHANDLEX");
+  EXPECT_TEXT_EQ(index.Entry(2).Sender, "");
+  EXPECT_TEXT_EQ(index.Entry(2).Handle, "NOBLANKHANDLEX");
   EXPECT_EQ(index.Entry(2).ResTo, 0);  // "Re" without ")" answers 0
 
   EXPECT_EQ(index.Entry(3).Number, 9999);
   EXPECT_EQ(index.Entry(3).ResTo, 12);  // position 3 is not examined, blanks lead
 
   EXPECT_EQ(index.Entry(4).Number, 1);
-  EXPECT_EQ(index.Entry(4).Sender, "");
-  EXPECT_EQ(index.Entry(4).Handle, "LONE");
+  EXPECT_TEXT_EQ(index.Entry(4).Sender, "");
+  EXPECT_TEXT_EQ(index.Entry(4).Handle, "LONE");
   EXPECT_EQ(index.Entry(4).ResTo, 1);  // a private "Re(3)" answers nothing
 
   EXPECT_EQ(index.Entry(5).Number, 2);
-  EXPECT_EQ(index.Entry(5).Sender, "");
-  EXPECT_EQ(index.Entry(5).Handle, "");
+  EXPECT_TEXT_EQ(index.Entry(5).Sender, "");
+  EXPECT_TEXT_EQ(index.Entry(5).Handle, "");
 }
 
 TEST(KtParserTest, NumbersAreSigned16Bit) {
@@ -171,10 +172,10 @@ TEST(KtParserTest, TitleAndSubjectAreCut) {
         }),
         index);
   ASSERT_EQ(index.ArticleCount, 1);
-  EXPECT_EQ(index.Entry(1).Title, std::string(40, 'T'));
+  EXPECT_TEXT_EQ(index.Entry(1).Title, std::string(40, 'T'));
   // The board field is the 40 bytes from 33: "7: " and 37 bytes of title,
   // kept to the 34 a board title holds.
-  EXPECT_EQ(index.Board(7).BoardTitle, std::string(34, 'B'));
+  EXPECT_TEXT_EQ(index.Board(7).BoardTitle, std::string(34, 'B'));
 }
 
 TEST(KtParserTest, UnfinishedMessagesGiveUpTheirSlot) {
@@ -199,12 +200,12 @@ TEST(KtParserTest, UnfinishedMessagesGiveUpTheirSlot) {
   ASSERT_EQ(index.ArticleCount, 2);
   const ArticleEntry& pub = index.Entry(1);
   EXPECT_EQ(pub.Number, 11);
-  EXPECT_EQ(pub.Sender, "B");
+  EXPECT_TEXT_EQ(pub.Sender, "B");
   EXPECT_EQ(pub.Date, "96/12/02 10:00:00");
   EXPECT_EQ(pub.Board, 1);
   EXPECT_EQ(pub.LogLine, 8);
-  EXPECT_EQ(pub.Title, "eleven");
-  EXPECT_EQ(index.Board(2).BoardTitle, "");
+  EXPECT_TEXT_EQ(pub.Title, "eleven");
+  EXPECT_TEXT_EQ(index.Board(2).BoardTitle, "");
   EXPECT_EQ(index.MaxBoard, 1);
   // The second private header is the second of the log, finished or not.
   EXPECT_EQ(index.Entry(2).Number, 2);
@@ -299,7 +300,7 @@ TEST(KtParserTest, BoardListEntries) {
     Parse(Log({c.line}), index);
     EXPECT_EQ(index.Board(c.board).BoardNumber, c.board);
     EXPECT_EQ(index.Board(c.board).BoardId, c.id);
-    EXPECT_EQ(index.Board(c.board).BoardTitle, c.title);
+    EXPECT_TEXT_EQ(index.Board(c.board).BoardTitle, c.title);
     EXPECT_EQ(index.MaxBoard, c.max_board);
     EXPECT_EQ(index.ArticleCount, 0);
   }
@@ -315,7 +316,7 @@ TEST(KtParserTest, AHeaderTitleReplacesABoardListTitle) {
             "   3  CHAT2    もう一度                          未読なし",
         }),
         index);
-  EXPECT_EQ(index.Board(3).BoardTitle, "見出しの題");
+  EXPECT_TEXT_EQ(index.Board(3).BoardTitle, "見出しの題");
   EXPECT_EQ(index.Board(3).BoardId, "CHAT");
 }
 
@@ -346,9 +347,9 @@ TEST(KtParserTest, DateLineBoardNumbersAtTheEdges) {
     EXPECT_EQ(index.Entry(1).Board, c.articles ? c.board : 100);
     EXPECT_EQ(index.MaxBoard, c.max_board);
     if (c.articles) {
-      EXPECT_EQ(index.Board(c.board).BoardTitle, c.board == 0 ? "メール" : "題名");
+      EXPECT_TEXT_EQ(index.Board(c.board).BoardTitle, c.board == 0 ? "メール" : "題名");
     }
-    EXPECT_EQ(index.Board(99).BoardTitle, c.board == 99 ? "題名" : "");
+    EXPECT_TEXT_EQ(index.Board(99).BoardTitle, c.board == 99 ? "題名" : "");
   }
 }
 
@@ -361,8 +362,8 @@ TEST(KtParserTest, ADateLineBoardFieldWithoutColonAndBlankIsBoardZero) {
   };
   const Case cases[] = {{"3"}, {"3:_雑談"}, {"3 雑談"}, {"0: 雑談"}};
   for (const Case& c : cases) {
-    for (const char* host : {"KT", "KTC"}) {
-      SCOPED_TRACE(std::string(c.field) + " " + host);
+    for (HostCode host : {HostCode::KT, HostCode::KTC}) {
+      SCOPED_TRACE(std::string(c.field) + " " + std::string(CodeText(host)));
       ArticleIndex index;
       Parse(Log({
                 "Message  #0001 is from: A B",
@@ -373,7 +374,7 @@ TEST(KtParserTest, ADateLineBoardFieldWithoutColonAndBlankIsBoardZero) {
       ASSERT_EQ(index.ArticleCount, 1);
       EXPECT_EQ(index.Entry(1).Board, 0);
       EXPECT_EQ(index.MaxBoard, 0);
-      EXPECT_EQ(index.Board(0).BoardTitle, "メール");
+      EXPECT_TEXT_EQ(index.Board(0).BoardTitle, "メール");
       EXPECT_FALSE(index.Board(3).Known());
     }
   }
@@ -392,7 +393,7 @@ TEST(KtParserTest, AnUnplacedMessageLeavesItsSlotToTheNext) {
         index);
   ASSERT_EQ(index.ArticleCount, 1);
   EXPECT_EQ(index.Entry(1).Number, 2);
-  EXPECT_EQ(index.Entry(1).Title, "kept");
+  EXPECT_TEXT_EQ(index.Entry(1).Title, "kept");
   EXPECT_EQ(index.MaxBoard, 2);
 }
 
@@ -413,7 +414,7 @@ TEST(KtParserTest, KeepsTheFirst370MessagesAndIgnoresTheRest) {
   EXPECT_EQ(index.Entry(370).Number, 370);
   EXPECT_EQ(index.Entry(370).LogLine, 370 * 3 - 2);
   EXPECT_EQ(index.ReadPointerCount, 1);
-  EXPECT_EQ(index.Board(8).BoardTitle, "");
+  EXPECT_TEXT_EQ(index.Board(8).BoardTitle, "");
   EXPECT_EQ(index.MaxBoard, 1);
 }
 
@@ -435,9 +436,9 @@ TEST(KtParserTest, TheBundledSampleLog) {
   EXPECT_EQ(index.Board(4).BoardId, "GAME");
   EXPECT_TRUE(index.Board(4).Known());
   EXPECT_FALSE(index.Board(9).Known());
-  EXPECT_EQ(index.Board(2).BoardTitle, "雑談ボード");
+  EXPECT_TEXT_EQ(index.Board(2).BoardTitle, "雑談ボード");
   EXPECT_EQ(index.Entry(1).Board, 0);
-  EXPECT_EQ(index.Entry(2).Sender, "SYSOP");
+  EXPECT_TEXT_EQ(index.Entry(2).Sender, "SYSOP");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ void ExpectMail(const ArticleIndex& index, int slot, const Expected& e) {
 
 class MailParserTest : public parser_test::LogParserTest {
  protected:
-  MailParserTest() : LogParserTest(ParseMailLog, "MAIL") {}
+  MailParserTest() : LogParserTest(parser_test::Parse<MailFamily>, HostCode::MAIL) {}
 };
 
 TEST(MailMonthNumberTest, NamesTheMonthsExactly) {
@@ -99,8 +100,8 @@ TEST_F(MailParserTest, FromLinesGiveSenderAndHandle) {
     SCOPED_TRACE(c.line);
     Parse({kDate, c.line, kUidl});
     ASSERT_EQ(index_.ArticleCount, 1);
-    EXPECT_EQ(index_.Entry(1).Sender, c.sender);
-    EXPECT_EQ(index_.Entry(1).Handle, c.handle);
+    EXPECT_TEXT_EQ(index_.Entry(1).Sender, c.sender);
+    EXPECT_TEXT_EQ(index_.Entry(1).Handle, c.handle);
   }
 }
 
@@ -108,8 +109,8 @@ TEST_F(MailParserTest, SubjectIsTakenFromPosition10AndCutTo40Bytes) {
   Parse({kDate, "Subject:忘年会", kUidl, kDate,
          "Subject: 0123456789012345678901234567890123456789XYZ", kUidl});
   ASSERT_EQ(index_.ArticleCount, 2);
-  EXPECT_EQ(index_.Entry(1).Title, std::string_view("忘年会").substr(1));  // a byte is lost
-  EXPECT_EQ(index_.Entry(2).Title, "0123456789012345678901234567890123456789");
+  EXPECT_TEXT_EQ(index_.Entry(1).Title, std::string_view("忘年会").substr(1));  // a byte is lost
+  EXPECT_TEXT_EQ(index_.Entry(2).Title, "0123456789012345678901234567890123456789");
 }
 
 TEST_F(MailParserTest, HeaderLinesCountOnlyBetweenDateAndUidl) {
@@ -151,7 +152,7 @@ TEST_F(MailParserTest, KeepsTheFirst370Mails) {
 TEST(MailParserSampleTest, ReadsTheSampleSession) {
   ArticleIndex index;
   LineReader log(std::string(ORBEN_SOURCE_DIR) + "/examples/esemail.log");
-  ParseMailLog(log, "MAIL", index);
+  parser_test::Parse<MailFamily>(log, HostCode::MAIL, index);
   ASSERT_EQ(index.ArticleCount, 4);
   EXPECT_EQ(index.MaxBoard, 0);
   ExpectMail(index, 2, {"taro@example.com", "たろう", "96/12/24 18:20:45", "忘年会の件", 2, 17});

@@ -9,7 +9,7 @@
 #include "index/finishing.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
-#include "platform/console.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class MmParserTest : public ::testing::Test {
     index_->ArticleCount = -1;
     index_->MaxBoard = -1;
     index_->ReadPointerCount = 9;
-    parser_test::ParseInto(*index_, ParseMmLog, "mmKS", text_);
+    parser_test::ParseInto(*index_, parser_test::Parse<MmFamily>, HostCode::mmKS, text_);
   }
   void Parse(std::initializer_list<std::string_view> lines) { Parse(parser_test::LogText(lines)); }
   ArticleIndex& index() { return *index_; }
@@ -75,9 +75,9 @@ TEST_F(MmParserTest, ReadsNotesAndMailOnTheirBoards) {
   EXPECT_EQ(index().ReadPointerCount, 1);
   EXPECT_EQ(index().Board(1).BoardNumber, 1);
   EXPECT_EQ(index().Board(1).BoardId.view(), "CHAT");
-  EXPECT_EQ(index().Board(1).BoardTitle.view(), "ボードCHAT");
+  EXPECT_TEXT_EQ(index().Board(1).BoardTitle.view(), "ボードCHAT");
   EXPECT_EQ(index().Board(2).BoardId.view(), "TECH");
-  EXPECT_EQ(index().Board(2).BoardTitle.view(), "ボードTECH");
+  EXPECT_TEXT_EQ(index().Board(2).BoardTitle.view(), "ボードTECH");
   EXPECT_FALSE(index().Board(3).Known());
   EXPECT_EQ(index().Entry(5).Board, ArticleIndex::kNoBoard);
 }
@@ -125,8 +125,8 @@ TEST_F(MmParserTest, ReadsTheAuthorField) {
     size_line += c.author;
     Parse({"Note 1   x", "[ BASENOTE ]", "Title: t", size_line});
     ASSERT_EQ(index().ArticleCount, 1);
-    EXPECT_EQ(entry(1).Sender.view(), c.sender);
-    EXPECT_EQ(entry(1).Handle.view(), c.handle);
+    EXPECT_TEXT_EQ(entry(1).Sender.view(), c.sender);
+    EXPECT_TEXT_EQ(entry(1).Handle.view(), c.handle);
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(MmParserTest, BuildsTheDateFromALineWithPiecesMissing) {
     Parse({"Note 1   x", "[ BASENOTE ]", "Title: t", c.size_line});
     ASSERT_EQ(index().ArticleCount, 1);
     EXPECT_EQ(entry(1).Date.view(), c.date);
-    EXPECT_EQ(entry(1).Sender.view(), "A");
+    EXPECT_TEXT_EQ(entry(1).Sender.view(), "A");
   }
 }
 
@@ -195,8 +195,8 @@ TEST_F(MmParserTest, CompletesANoteOnlyInItsLineOrder) {
   });
   ASSERT_EQ(index().ArticleCount, 1);
   EXPECT_EQ(entry(1).Number, 40000);
-  EXPECT_EQ(entry(1).Title.view(), "the title");
-  EXPECT_EQ(entry(1).Sender.view(), "B");
+  EXPECT_TEXT_EQ(entry(1).Title.view(), "the title");
+  EXPECT_TEXT_EQ(entry(1).Sender.view(), "B");
   EXPECT_EQ(entry(1).LogLine, 4);
 }
 
@@ -216,8 +216,8 @@ TEST_F(MmParserTest, ReadsTheMailSenderField) {
     SCOPED_TRACE(c.line);
     Parse({"Number : 001", c.line, "Stamp  : 94/01/02 03:04:05", "Title  : t"});
     ASSERT_EQ(index().ArticleCount, 1);
-    EXPECT_EQ(entry(1).Sender.view(), c.sender);
-    EXPECT_EQ(entry(1).Handle.view(), c.handle);
+    EXPECT_TEXT_EQ(entry(1).Sender.view(), c.sender);
+    EXPECT_TEXT_EQ(entry(1).Handle.view(), c.handle);
   }
 }
 
@@ -244,8 +244,7 @@ TEST_F(MmParserTest, RestartsTheSlotAtAnIncompleteMessage) {
   ExpectEntry(entry(1), {"USR00002", "b", "94/01/02 03:04:05", "mail 13", 0, 13, 20000, 6}, 1);
   ExpectEntry(entry(2), {"C", "c", "94/01/02 10:00:00", "note 3", 1, 30000, 30000, 12}, 2);
   // ... which lies above its own number, so finishing makes it a root.
-  MemoryConsole console;
-  FinishIndex(index(), console);
+  FinishIndex(index());
   EXPECT_EQ(entry(1).Board, 0);
   EXPECT_EQ(entry(1).ResTo, 13);
 }
@@ -275,9 +274,9 @@ TEST_F(MmParserTest, KnowsABoardLineByItsBracketsAndLength) {
   EXPECT_EQ(entry(3).Board, 2);
   EXPECT_EQ(index().MaxBoard, 2);
   EXPECT_EQ(index().Board(1).BoardId.view(), "ABCDEFGHIJKLMNOPQ");
-  EXPECT_EQ(index().Board(1).BoardTitle.view(), "ボードABCDEFGHIJKLMNOPQ");
+  EXPECT_TEXT_EQ(index().Board(1).BoardTitle.view(), "ボードABCDEFGHIJKLMNOPQ");
   EXPECT_EQ(index().Board(2).BoardId.view(), "");
-  EXPECT_EQ(index().Board(2).BoardTitle.view(), "ボード");
+  EXPECT_TEXT_EQ(index().Board(2).BoardTitle.view(), "ボード");
 }
 
 TEST_F(MmParserTest, FoldsARepeatedBoardIdBackIntoItsBoard) {
@@ -320,7 +319,7 @@ TEST_F(MmParserTest, KeepsNoMessageOfABoardBeyondTheBoardTable) {
   EXPECT_EQ(index().Board(99).BoardId.view(), "B99");
   ASSERT_EQ(index().ArticleCount, 2);
   EXPECT_EQ(entry(1).Board, 0);
-  EXPECT_EQ(entry(1).Title.view(), "m");
+  EXPECT_TEXT_EQ(entry(1).Title.view(), "m");
   EXPECT_EQ(entry(2).Board, 5);
 }
 

@@ -9,6 +9,7 @@
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using parser_test::ExpectBoard;
 
 class NetCookParserTest : public parser_test::LogParserTest {
  protected:
-  NetCookParserTest() : LogParserTest(ParseNetCookLog, "NC") {}
+  NetCookParserTest() : LogParserTest(parser_test::Parse<NetCookFamily>, HostCode::NC) {}
 };
 
 TEST_F(NetCookParserTest, MessageWithReplyLine) {
@@ -151,7 +152,7 @@ TEST_F(NetCookParserTest, HeaderFieldsWithMissingMarks) {
     ASSERT_EQ(index_.ArticleCount, c.count);
     EXPECT_EQ(index_.Entry(1).Number, c.number);
     EXPECT_EQ(index_.Entry(1).Date, c.date);
-    EXPECT_EQ(index_.Entry(1).Title, c.title);
+    EXPECT_TEXT_EQ(index_.Entry(1).Title, c.title);
   }
 }
 
@@ -200,7 +201,7 @@ TEST_F(NetCookParserTest, KeepsTheFirst370Messages) {
 TEST(NetCookParserSampleTest, ReadsTheSampleSession) {
   ArticleIndex index;
   LineReader log(std::string(ORBEN_SOURCE_DIR) + "/examples/netcook.log");
-  ParseNetCookLog(log, "NC", index);
+  parser_test::Parse<NetCookFamily>(log, HostCode::NC, index);
   ASSERT_EQ(index.ArticleCount, 10);
   EXPECT_EQ(index.MaxBoard, 15);
   ExpectBoard(index, 12, 12, "CHAT", "雑談ボード");

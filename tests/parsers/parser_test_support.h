@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/host_log.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
 
 namespace parser_test {
 
@@ -32,9 +34,24 @@ inline std::string LogText(std::initializer_list<std::string_view> lines) {
 }
 inline std::string LogText(const Lines& lines) { return JoinLines(lines); }
 
+// A family's parser on its own: its filters, and a post count that counts
+// nothing.
+template <typename Family>
+struct ParserOf : Family {
+  using Count = PostCount;
+};
+
+// A parser run on its own through the runner of the host run; host_type is
+// the final HostType its Finish is given.
+using ParseFunction = void (*)(LineReader& log, HostCode host_type, ArticleIndex& index);
+template <typename Family>
+void Parse(LineReader& log, HostCode host_type, ArticleIndex& index) {
+  ReadHostLog<ParserOf<Family>>(log, host_type, index);
+}
+
 // Parses `log` into `index` as it stands: a test may fill the index
 // beforehand to see what the parser starts afresh.
-inline void ParseInto(ArticleIndex& index, LogParser parse, std::string_view host_type,
+inline void ParseInto(ArticleIndex& index, ParseFunction parse, HostCode host_type,
                       std::string_view log) {
   LineReader reader(LineReader::Bytes{log});
   parse(reader, host_type, index);
@@ -42,7 +59,7 @@ inline void ParseInto(ArticleIndex& index, LogParser parse, std::string_view hos
 
 // A log parsed into a fresh index.
 struct ParsedLog {
-  ParsedLog(LogParser parse, std::string_view host_type, const Lines& lines)
+  ParsedLog(ParseFunction parse, HostCode host_type, const Lines& lines)
       : bytes(LogText(lines)) {
     ParseInto(index, parse, host_type, bytes);
   }
@@ -55,7 +72,7 @@ struct ParsedLog {
 // parser must start afresh.
 class LogParserTest : public ::testing::Test {
  protected:
-  LogParserTest(LogParser parse, std::string_view host_type)
+  LogParserTest(ParseFunction parse, HostCode host_type)
       : parse_(parse), host_type_(host_type) {}
 
   void Parse(std::initializer_list<std::string_view> lines) {
@@ -73,8 +90,8 @@ class LogParserTest : public ::testing::Test {
   ArticleIndex index_;
 
  private:
-  LogParser parse_;
-  std::string_view host_type_;
+  ParseFunction parse_;
+  HostCode host_type_;
 };
 
 // The fields of an index entry that a parser fills.
@@ -98,6 +115,61 @@ inline void ExpectEntry(const ArticleEntry& e, const ExpectedEntry& x) {
 inline void ExpectEntry(const ArticleEntry& e, const ExpectedEntry& x, int slot) {
   SCOPED_TRACE("slot " + std::to_string(slot));
   ExpectEntry(e, x);
+}
+
+// Everything a parse leaves in the index: the counters, then every read
+// pointer, article slot (also those past ArticleCount) and board that is not
+// as the reset left it, one line each. Two parses agree when their texts are
+// equal.
+inline std::string IndexText(const ArticleIndex& index) {
+  ArticleIndex reset;
+  std::string text = "count " + std::to_string(index.ArticleCount) + " max board " +
+                     std::to_string(index.MaxBoard) + " read pointers " +
+                     std::to_string(index.ReadPointerCount) + "\n";
+  for (int k = 1; k <= ArticleIndex::kReadPointers; ++k) {
+    if (index.ReadPointer(k) == reset.ReadPointer(k)) continue;
+    text += "read pointer " + std::to_string(k) + " " + index.ReadPointer(k).str() + "\n";
+  }
+  for (int i = 1; i <= ArticleIndex::kMaxArticles; ++i) {
+    const ArticleEntry& e = index.Entry(i);
+    std::string line = "[" + e.Sender.str() + "][" + e.Handle.str() + "][" + e.Date.str() + "][" +
+                       e.Title.str() + "] board " + std::to_string(e.Board) + " number " +
+                       std::to_string(e.Number) + " answers " + std::to_string(e.ResTo) +
+                       " first " + std::to_string(e.BoardFirst) + " responses " +
+                       std::to_string(e.ResCount) + (e.Unread ? " unread" : "") + " line " +
+                       std::to_string(e.LogLine);
+    static const std::string kReset = "[][][" + std::string(kResetDate) +
+                                      "][] board 100 number 0 answers 0 first 0 responses 0 line 0";
+    if (line != kReset) text += "slot " + std::to_string(i) + " " + line + "\n";
+  }
+  for (int n = 0; n < ArticleIndex::kBoards; ++n) {
+    const BoardEntry& b = index.Board(n);
+    const BoardEntry& r = reset.Board(n);
+    if (b.BoardNumber == r.BoardNumber && b.BoardId == r.BoardId && b.BoardTitle == r.BoardTitle) {
+      continue;
+    }
+    text += "board " + std::to_string(n) + " " + std::to_string(b.BoardNumber) + " [" +
+            b.BoardId.str() + "][" + b.BoardTitle.str() + "]\n";
+  }
+  return text;
+}
+
+// The lines of a log file as the host run reads them.
+inline Lines LinesOfFile(const std::string& path) {
+  Lines lines;
+  LineReader reader(path, LineReader::LineEnds::kLog);
+  while (!reader.AtEnd()) lines.emplace_back(reader.Next());
+  return lines;
+}
+
+// The lines of every sample session of examples/.
+inline std::vector<Lines> SampleLogs() {
+  std::vector<Lines> logs;
+  for (const char* name : {"basenote", "bigmodel", "erika", "esemail", "hime", "iris", "ktbbs",
+                           "ktcbbs", "ktxmmm", "mmmup", "netcook"}) {
+    logs.push_back(LinesOfFile(std::string(ORBEN_SOURCE_DIR) + "/examples/" + name + ".log"));
+  }
+  return logs;
 }
 
 // BoardTable row n holds the board numbered `number`, its id and its title.

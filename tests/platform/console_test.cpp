@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/runtime_error.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -27,11 +30,25 @@ TEST(MemoryConsoleTest, EndOfInputIsConsoleError100) {
   }
 }
 
-TEST(CutAnswerTest, DropsOnlyOneTrailingCarriageReturn) {
-  EXPECT_EQ(CutAnswer("a\r", 255), "a");
-  EXPECT_EQ(CutAnswer("a\r\r", 255), "a\r");
-  EXPECT_EQ(CutAnswer("\rab", 255), "\rab");
-  EXPECT_EQ(CutAnswer("abcdef\r", 3), "abc");
+// A typed byte 26 or carriage return would end or split a line of the post
+// file or the UpText: every control byte but the tab is dropped.
+TEST(CutAnswerTest, DropsControlBytesAndKeepsAtMostMaxBytes) {
+  const struct {
+    std::string typed;
+    std::size_t max;
+    std::string answer;
+  } cases[] = {
+      {"a\r", 255, "a"},
+      {"a\r\r", 255, "a"},
+      {"\rab", 255, "ab"},
+      {"題名\x1a後", 255, "題名後"},
+      {std::string("n\0u\x01l\x1bl\x1f\x7f", 10), 255, "null"},
+      {"tab\tkept", 255, "tab\tkept"},
+      {"\x81\x7e\xfc\x40", 255, "\x81\x7e\xfc\x40"},  // bytes of double-byte characters
+      {"abcdef\r", 3, "abc"},
+      {"\x1a\x1a\x1a" "abcd", 3, "abc"},  // dropped bytes do not count
+  };
+  for (const auto& c : cases) EXPECT_TEXT_EQ(CutAnswer(c.typed, c.max), c.answer) << QuotedText(c.typed);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "support/cp932_printing.h"
 #include "support/test_session.h"
 
 namespace {
@@ -20,8 +21,8 @@ TEST(FilesTest, FileExistsMeansAFileAndNotAFolder) {
   EXPECT_FALSE(FileExists(""));
   EXPECT_TRUE(CanOpenForReading("a.txt"));
   EXPECT_FALSE(CanOpenForReading("sub"));
-  EXPECT_TRUE(TryCreateEmptyFile("sub/new.tmp"));
-  EXPECT_FALSE(TryCreateEmptyFile("nosuch/new.tmp"));
+  EXPECT_TRUE(CanWriteFile("sub/new.tmp"));
+  EXPECT_FALSE(CanWriteFile("nosuch/new.tmp"));
 }
 
 TEST(FilesTest, FullPathIsAbsoluteAndLexicallyNormalCaseKept) {
@@ -54,11 +55,13 @@ TEST(FilesTest, FindOnPathLooksHereFirstThenAlongPathInOrder) {
   EXPECT_EQ(FindOnPath("", env), "");
 }
 
-TEST(FilesTest, DirectoryLengthNeverTakesATrailByteForASeparator) {
+TEST(FilesTest, DirectoryLengthSplitsAtTheLastSlashByte) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"name.log", 0}, {"/a/b.log", 3}, {"C:\\LOG\\X", 7}, {"A:x", 2},
+      {"name.log", 0}, {"/a/b.log", 3}, {"C:\\LOG\\X", 0}, {"A:x", 0},
       {"\x83\x5cname", 0},          // 0x5C as the second byte of a double-byte character
       {"d/\x83\x5c/x", 5},
+      {"\xE3\x81\x8B/hobby.log", 4},  // "か/" in UTF-8: its last byte is a CP932 lead byte
+      {"\x81/x", 2},
   };
   for (const auto& [path, length] : cases) EXPECT_EQ(DirectoryLength(path), length) << path;
 }
@@ -71,17 +74,20 @@ TEST(SplitArgumentsTest, SplitsAtRunsOfBlanks) {
       {"  -a   b  ", {"-a", "b"}},
       {"/x HOST", {"/x", "HOST"}},
   };
-  for (const auto& [line, args] : cases) EXPECT_EQ(SplitArguments(line), args) << line;
+  for (const auto& [line, args] : cases) EXPECT_EQ(SplitArguments(line), args) << QuotedText(line);
 }
 
 TEST(PosixProgramRunnerTest, RunsTheProgramAndIgnoresOneThatCannotStart) {
   TestSession t;
   PosixProgramRunner runner;
-  runner.Run("/usr/bin/touch", "made  by-child");
-  runner.Run(t.dir().string() + "/no-such-program", "x");
-  runner.Run("", "x");
+  EXPECT_EQ(runner.Run("/usr/bin/touch", "made  by-child", "a file name"), ProgramEnd::kSucceeded);
+  EXPECT_EQ(runner.Run(t.dir().string() + "/no-such-program", "x", ""), ProgramEnd::kNotStarted);
+  EXPECT_EQ(runner.Run("", "x", ""), ProgramEnd::kNotStarted);
+  EXPECT_EQ(runner.Run("/bin/sh", "-c", "exit 3"), ProgramEnd::kFailed);
+  EXPECT_EQ(runner.Run("/bin/sh", "-c", "kill -TERM $$"), ProgramEnd::kFailed);
   EXPECT_TRUE(t.Exists("made"));
   EXPECT_TRUE(t.Exists("by-child"));
+  EXPECT_TRUE(t.Exists("a file name"));  // the file handed over is one argument
 }
 
 }  // namespace

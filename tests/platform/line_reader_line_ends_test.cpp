@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -35,12 +37,12 @@ TEST(LineReaderLineEndsTest, ALoneLineFeedEndsALineAndCrLfStaysOneLineEnd) {
   };
   for (const Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data}, kEitherEnd);
-    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    EXPECT_TEXT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
   }
   // The reader of logs keeps a lone line feed as data.
   std::string log = "a\nb\r\n";
   LineReader plain(LineReader::Bytes{log});
-  EXPECT_EQ(AllLines(plain), (Lines{"a\nb"}));
+  EXPECT_TEXT_EQ(AllLines(plain), (Lines{"a\nb"}));
 }
 
 // A log is read with carriage returns unless its first line end is a lone
@@ -59,9 +61,9 @@ TEST(LineReaderLineEndsTest, ALogIsReadAsItsFirstLineEnds) {
   };
   for (const Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data}, LineReader::LineEnds::kLog);
-    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    EXPECT_TEXT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
     reader.Rewind();
-    EXPECT_EQ(AllLines(reader), c.lines) << "again: " << c.data;
+    EXPECT_TEXT_EQ(AllLines(reader), c.lines) << "again: " << QuotedText(c.data);
   }
 }
 
@@ -76,7 +78,7 @@ TEST(LineReaderLineEndsTest, SkipCountsLineFeedEndedLinesAcrossBufferBoundaries)
   }
   std::ofstream(path, std::ios::binary) << data;
   LineReader reader(path, kEitherEnd);
-  EXPECT_EQ(AllLines(reader), expected);
+  EXPECT_TEXT_EQ(AllLines(reader), expected);
   reader.Rewind();
   reader.Skip(29998);
   EXPECT_EQ(reader.Next(), expected[29998]);

@@ -1,4 +1,6 @@
 #include "platform/line_reader.h"
+#include "support/cp932_printing.h"
+#include "support/text_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,7 @@ TEST(LineReaderTest, SplitsAtCarriageReturns) {
   };
   for (Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data});
-    EXPECT_EQ(AllLines(reader), c.lines) << c.data;
+    EXPECT_TEXT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
   }
 }
 
@@ -60,7 +62,7 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
   expected.push_back(std::string(255, 'z'));
   std::ofstream(path, std::ios::binary) << data;
   LineReader reader(path);
-  EXPECT_EQ(AllLines(reader), expected);
+  EXPECT_TEXT_EQ(AllLines(reader), expected);
   reader.Rewind();
   reader.Skip(39999);
   EXPECT_EQ(reader.Next(), expected[39999]);

@@ -1,4 +1,5 @@
 #include "platform/number.h"
+#include "support/cp932_printing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,8 @@ TEST(ReadNumberTest, FollowsTheNumberRule) {
   };
   for (const NumberCase& c : cases) {
     Number n = ReadNumber(c.field);
-    EXPECT_EQ(n.valid, c.valid) << '"' << c.field << '"';
-    EXPECT_EQ(n.value, c.value) << '"' << c.field << '"';
+    EXPECT_EQ(n.valid, c.valid) << QuotedText(c.field);
+    EXPECT_EQ(n.value, c.value) << QuotedText(c.field);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/runtime_error.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(Utf8ConsoleTest, WritesCp932AsUtf8) {
       Utf8Console console(inner);
       for (const std::string& piece : c.pieces) console.Write(piece);
     }
-    EXPECT_EQ(inner.output(), c.shown) << c.what;
+    EXPECT_TEXT_EQ(inner.output(), c.shown) << c.what;
   }
 }
 
@@ -60,16 +61,16 @@ TEST(Utf8ConsoleTest, ShowsAWaitingLeadByteBeforeReadingOrFlushing) {
   MemoryConsole inner("answer\n");
   Utf8Console console(inner);
   console.Write("名前" + FirstByte("前"));
-  EXPECT_EQ(inner.output(), Utf8(u8"名前"));
+  EXPECT_TEXT_EQ(inner.output(), Utf8(u8"名前"));
   console.ReadLine();
-  EXPECT_EQ(inner.output(), Utf8(u8"名前") + kFffd);
+  EXPECT_TEXT_EQ(inner.output(), Utf8(u8"名前") + kFffd);
 
   inner.ClearOutput();
   console.Write(FirstByte("あ"));
   console.Flush();
   console.Write(SecondByte("あ"));  // 0xA0: a trail byte alone is not CP932 either
   console.Flush();
-  EXPECT_EQ(inner.output(), kFffd + kFffd);
+  EXPECT_TEXT_EQ(inner.output(), kFffd + kFffd);
 }
 
 TEST(Utf8ConsoleTest, ReadsUtf8AsCp932WithTheLimitInCp932Bytes) {

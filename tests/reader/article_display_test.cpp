@@ -7,7 +7,10 @@
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "reader/reader_test_support.h"
+#include "support/cp932_printing.h"
+#include "support/host_code_printing.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -23,113 +26,124 @@ std::string Placed(std::size_t size, std::initializer_list<std::pair<std::size_t
 std::string At50(std::string_view text) { return bytes::Blanks(49) + std::string(text); }
 
 struct EndCase {
-  const char* host;
+  HostCode host;
   std::string line;
   bool ends;
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) {
+  *os << c.host << " " << QuotedText(c.line) << (c.ends ? " ends" : " goes on");
+}
+
+// "KT_Ends_0": the host code, the outcome and the row.
+std::string EndCaseName(const ::testing::TestParamInfo<EndCase>& info) {
+  return CodeName(info.param.host) + (info.param.ends ? "_Ends_" : "_GoesOn_") +
+         std::to_string(info.index);
+}
 
 class EndsArticleTest : public ::testing::TestWithParam<EndCase> {};
 
 TEST_P(EndsArticleTest, FollowsTheHostsRules) {
   const EndCase& c = GetParam();
-  EXPECT_EQ(EndsArticle(c.host, c.line), c.ends) << c.host << " [" << c.line << "]";
+  EXPECT_EQ(EndsArticle(c.host, c.line), c.ends) << c.host << " " << QuotedText(c.line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryHostKind, EndsArticleTest,
     ::testing::Values(
         // KTBBS family: column 50 messages and the line heads.
-        EndCase{"KT", "Message  #1234 (SYSOP) 96/12/24", true},
-        EndCase{"KT", "Message #1234 (SYSOP)", false},
-        EndCase{"KT", At50("No messages."), true},
-        EndCase{"KT", bytes::Blanks(48) + "No messages.", false},
-        EndCase{"KT", At50("検索中..."), true},
-        EndCase{"KT", At50("未読なし"), true},
-        EndCase{"KTC", At50("スキップ"), true},
-        EndCase{"BNS", At50("Skipped."), true},
-        EndCase{"KT", "削除しますか？", true},
-        EndCase{"KT", "[RET]:next", true},
-        EndCase{"KT", "BMAIL (3)", true},
-        EndCase{"KT", "検索終了", true},
-        EndCase{"KT", "***** 今日の話題", true},
-        EndCase{"KT", "*CH", true},
-        EndCase{"KT", "*C", false},
-        EndCase{"KT", "Private Message from X", true},
-        EndCase{"KT", "Private", false},
-        EndCase{"IRIS", "Message  #1234", false},
+        EndCase{HostCode::KT, "Message  #1234 (SYSOP) 96/12/24", true},
+        EndCase{HostCode::KT, "Message #1234 (SYSOP)", false},
+        EndCase{HostCode::KT, At50("No messages."), true},
+        EndCase{HostCode::KT, bytes::Blanks(48) + "No messages.", false},
+        EndCase{HostCode::KT, At50("検索中..."), true},
+        EndCase{HostCode::KT, At50("未読なし"), true},
+        EndCase{HostCode::KTC, At50("スキップ"), true},
+        EndCase{HostCode::BNS, At50("Skipped."), true},
+        EndCase{HostCode::KT, "削除しますか？", true},
+        EndCase{HostCode::KT, "[RET]:next", true},
+        EndCase{HostCode::KT, "BMAIL (3)", true},
+        EndCase{HostCode::KT, "検索終了", true},
+        EndCase{HostCode::KT, "***** 今日の話題", true},
+        EndCase{HostCode::KT, "*CH", true},
+        EndCase{HostCode::KT, "*C", false},
+        EndCase{HostCode::KT, "Private Message from X", true},
+        EndCase{HostCode::KT, "Private", false},
+        EndCase{HostCode::IRIS, "Message  #1234", false},
         // KTCBBS adds its own prompts; plain KTBBS does not end there.
-        EndCase{"KTC", "読み終わりました", true},
-        EndCase{"KT", "読み終わりました", false},
-        EndCase{"KTC", "全指定ボードを読みます", true},
-        EndCase{"KTC", "command (?=help)", true},
+        EndCase{HostCode::KTC, "読み終わりました", true},
+        EndCase{HostCode::KT, "読み終わりました", false},
+        EndCase{HostCode::KTC, "全指定ボードを読みます", true},
+        EndCase{HostCode::KTC, "command (?=help)", true},
         // BaseNote System: the note index and short "00nn: " lines.
-        EndCase{"BNS", "Basenote Index", true},
-        EndCase{"KT", "Basenote Index", false},
-        EndCase{"BNS", "0012: 雑談ボード", true},
-        EndCase{"BNS", "0012: " + std::string(44, 'x'), false},  // 50 bytes
-        EndCase{"BNS", "0012: " + std::string(43, 'x'), true},   // 49 bytes
-        EndCase{"BNS", "0012 : x", false},
+        EndCase{HostCode::BNS, "Basenote Index", true},
+        EndCase{HostCode::KT, "Basenote Index", false},
+        EndCase{HostCode::BNS, "0012: 雑談ボード", true},
+        EndCase{HostCode::BNS, "0012: " + std::string(44, 'x'), false},  // 50 bytes
+        EndCase{HostCode::BNS, "0012: " + std::string(43, 'x'), true},   // 49 bytes
+        EndCase{HostCode::BNS, "0012 : x", false},
         // IRIS(彩) and 彩姫.
-        EndCase{"IRIS", "---< メッセージ終了 >---", true},
-        EndCase{"HIME", "---< メッセージ終了 >--- ", true},
-        EndCase{"KT", "---< メッセージ終了 >---", false},
+        EndCase{HostCode::IRIS, "---< メッセージ終了 >---", true},
+        EndCase{HostCode::HIME, "---< メッセージ終了 >--- ", true},
+        EndCase{HostCode::KT, "---< メッセージ終了 >---", false},
         // ネットクック compares the whole line.
-        EndCase{"NC", "==== 読み終わりました ====", true},
-        EndCase{"NC", "==== 読み終わりました ==== ", false},
+        EndCase{HostCode::NC, "==== 読み終わりました ====", true},
+        EndCase{HostCode::NC, "==== 読み終わりました ==== ", false},
         // The tab rule ends an article for every host, exactly.
-        EndCase{"KT", std::string(kTabRule), true},
-        EndCase{"MAIL", std::string(kTabRule), true},
-        EndCase{"ERIK", std::string(kTabRule), true},
-        EndCase{"mmUS", std::string(kTabRule), true},
-        EndCase{"KT", std::string(kTabRule) + " ", false},
+        EndCase{HostCode::KT, std::string(kTabRule), true},
+        EndCase{HostCode::MAIL, std::string(kTabRule), true},
+        EndCase{HostCode::ERIK, std::string(kTabRule), true},
+        EndCase{HostCode::mmUS, std::string(kTabRule), true},
+        EndCase{HostCode::KT, std::string(kTabRule) + " ", false},
         // KTXmmm and mmmUP.
-        EndCase{"mmKS", "Note 12  (3 messages)", true},
-        EndCase{"mmKN", "OPEN>", true},
-        EndCase{"mmUN", "READMAIL) 3", true},
-        EndCase{"mmUS", "Number : 120001", true},
-        EndCase{"mmKS", "<END>", true},
-        EndCase{"mmKS", "<" + std::string(17, 'x') + ">", true},   // 19 bytes
-        EndCase{"mmKS", "<" + std::string(18, 'x') + ">", false},  // 20 bytes
-        EndCase{"mmKS", "<", false},
-        EndCase{"KT", "<END>", false},
+        EndCase{HostCode::mmKS, "Note 12  (3 messages)", true},
+        EndCase{HostCode::mmKN, "OPEN>", true},
+        EndCase{HostCode::mmUN, "READMAIL) 3", true},
+        EndCase{HostCode::mmUS, "Number : 120001", true},
+        EndCase{HostCode::mmKS, "<END>", true},
+        EndCase{HostCode::mmKS, "<" + std::string(17, 'x') + ">", true},   // 19 bytes
+        EndCase{HostCode::mmKS, "<" + std::string(18, 'x') + ">", false},  // 20 bytes
+        EndCase{HostCode::mmKS, "<", false},
+        EndCase{HostCode::KT, "<END>", false},
         // BigModel.
-        EndCase{"BIGM", "-NUM-  -R.  -DATE-", true},
-        EndCase{"BIGM", " -No-  -登録日-", true},
-        EndCase{"BIGM", "削除しますか", true},
-        EndCase{"BIGM", "\";RE 12 \"/\" ", true},
-        EndCase{"BIGM", "\";RE 12 /", false},
-        EndCase{"BIGM", "x\";\"/\"", false},
+        EndCase{HostCode::BIGM, "-NUM-  -R.  -DATE-", true},
+        EndCase{HostCode::BIGM, " -No-  -登録日-", true},
+        EndCase{HostCode::BIGM, "削除しますか", true},
+        EndCase{HostCode::BIGM, "\";RE 12 \"/\" ", true},
+        EndCase{HostCode::BIGM, "\";RE 12 /", false},
+        EndCase{HostCode::BIGM, "x\";\"/\"", false},
         // 絵理香Ｋ版: four date shapes and the prompts.
-        EndCase{"ERIK", Placed(22, {{13, '/'}, {16, '/'}, {22, ':'}}), true},
-        EndCase{"ERIK", Placed(21, {{13, '/'}, {16, '/'}}), false},
-        EndCase{"ERIK", Placed(20, {{11, '/'}, {14, '/'}, {20, ':'}}), true},
-        EndCase{"ERIK", "96/12/24 09:05:03 .........", false},  // no blank at 27
-        EndCase{"ERIK", "96/12/24 09:05:03 ........ x", true},
-        EndCase{"ERIK", Placed(38, {{8, '/'}, {11, '/'}, {17, ':'}, {30, '('}, {38, ')'}}), true},
-        EndCase{"ERIK", Placed(38, {{8, '/'}, {11, '/'}, {17, ':'}, {30, '('}}), false},
-        EndCase{"KT", Placed(22, {{13, '/'}, {16, '/'}, {22, ':'}}), false},
-        EndCase{"ERIK", "BRN> ", true},
-        EndCase{"ERIK", "MR>", true},
-        EndCase{"ERIK", "(BJ)", true},
-        EndCase{"ERIK", "(BD)", true},
-        EndCase{"ERIK", "MAIN> [?]=MENU  -->", true},
-        EndCase{"ERIK", "MAIN> [?]=MENU -->", false},
-        EndCase{"ERIK", "すべての掲示板を検索します", true},
-        EndCase{"ERIK", "メールを削除しますか", true},
+        EndCase{HostCode::ERIK, Placed(22, {{13, '/'}, {16, '/'}, {22, ':'}}), true},
+        EndCase{HostCode::ERIK, Placed(21, {{13, '/'}, {16, '/'}}), false},
+        EndCase{HostCode::ERIK, Placed(20, {{11, '/'}, {14, '/'}, {20, ':'}}), true},
+        EndCase{HostCode::ERIK, "96/12/24 09:05:03 .........", false},  // no blank at 27
+        EndCase{HostCode::ERIK, "96/12/24 09:05:03 ........ x", true},
+        EndCase{HostCode::ERIK, Placed(38, {{8, '/'}, {11, '/'}, {17, ':'}, {30, '('}, {38, ')'}}), true},
+        EndCase{HostCode::ERIK, Placed(38, {{8, '/'}, {11, '/'}, {17, ':'}, {30, '('}}), false},
+        EndCase{HostCode::KT, Placed(22, {{13, '/'}, {16, '/'}, {22, ':'}}), false},
+        EndCase{HostCode::ERIK, "BRN> ", true},
+        EndCase{HostCode::ERIK, "MR>", true},
+        EndCase{HostCode::ERIK, "(BJ)", true},
+        EndCase{HostCode::ERIK, "(BD)", true},
+        EndCase{HostCode::ERIK, "MAIN> [?]=MENU  -->", true},
+        EndCase{HostCode::ERIK, "MAIN> [?]=MENU -->", false},
+        EndCase{HostCode::ERIK, "すべての掲示板を検索します", true},
+        EndCase{HostCode::ERIK, "メールを削除しますか", true},
         // Internet mail: ten bytes of the header names.
-        EndCase{"MAIL", "Received: from mx.example.jp", true},
-        EndCase{"MAIL", "Return-Path: <a@example.jp>", true},
-        EndCase{"MAIL", "Received:x", false},
-        EndCase{"KT", "Received: from mx.example.jp", false},
+        EndCase{HostCode::MAIL, "Received: from mx.example.jp", true},
+        EndCase{HostCode::MAIL, "Return-Path: <a@example.jp>", true},
+        EndCase{HostCode::MAIL, "Received:x", false},
+        EndCase{HostCode::KT, "Received: from mx.example.jp", false},
         // An ordinary text line ends nothing anywhere.
-        EndCase{"KT", "こんにちは。", false},
-        EndCase{"ERIK", "", false}));
+        EndCase{HostCode::KT, "こんにちは。", false},
+        EndCase{HostCode::ERIK, "", false}),
+    EndCaseName);
 
 TEST(QuoteLineTest, PutsAMarkInFrontAndKeeps255Bytes) {
-  EXPECT_EQ(QuoteLine(""), ">");
-  EXPECT_EQ(QuoteLine(" abc"), "> abc");
+  EXPECT_TEXT_EQ(QuoteLine(""), ">");
+  EXPECT_TEXT_EQ(QuoteLine(" abc"), "> abc");
   std::string full(255, 'a');
-  EXPECT_EQ(QuoteLine(full), ">" + std::string(254, 'a'));
+  EXPECT_TEXT_EQ(QuoteLine(full), ">" + std::string(254, 'a'));
 }
 
 class ExtractArticleTest : public ::testing::Test {
@@ -137,12 +151,12 @@ class ExtractArticleTest : public ::testing::Test {
   ExtractArticleTest() { ts.UseFileNames(); }
 
   // Extracts the entry starting at `log_line` of the log `text`.
-  void Extract(std::string_view host, std::string_view text, std::int32_t log_line) {
+  void Extract(HostCode host, std::string_view text, std::int32_t log_line) {
     ts.WriteFile("TEST.LOG", text);
     LineReader log(std::string("TEST.LOG"));
     ExtractFrom(log, host, log_line);
   }
-  void ExtractFrom(LineReader& log, std::string_view host, std::int32_t log_line) {
+  void ExtractFrom(LineReader& log, HostCode host, std::int32_t log_line) {
     ts.session().HostType = host;
     ts.session().index.Entry(1).LogLine = log_line;
     ts.session().index.ArticleCount = 1;
@@ -166,45 +180,45 @@ constexpr std::string_view kKtLog =
     "last line\r\n";
 
 TEST_F(ExtractArticleTest, CopiesFromTheHeaderUpToTheNextHeader) {
-  Extract("KT", kKtLog, 1);
+  Extract(HostCode::KT, kKtLog, 1);
   EXPECT_EQ(Plain(), "Message  #1 (ALICE) 96/12/24\r\nfirst body\r\n");
   EXPECT_EQ(Quoted(), ">Message  #1 (ALICE) 96/12/24\r\n>first body\r\n");
   EXPECT_FALSE(state.SkipBackward);
 }
 
 TEST_F(ExtractArticleTest, TheLastLineOfTheLogIsNeverCopied) {
-  Extract("KT", kKtLog, 3);
+  Extract(HostCode::KT, kKtLog, 3);
   EXPECT_EQ(Plain(), "Message  #2 (BOB) 96/12/24\r\nsecond body\r\n\r\n");
   EXPECT_EQ(Quoted(), ">Message  #2 (BOB) 96/12/24\r\n>second body\r\n>\r\n");
 }
 
 TEST_F(ExtractArticleTest, AnArticleStartingOnTheLastLineIsThatLineAlone) {
-  Extract("KT", kKtLog, 6);
+  Extract(HostCode::KT, kKtLog, 6);
   EXPECT_EQ(Plain(), "last line\r\n");
   EXPECT_EQ(Quoted(), ">last line\r\n");
 }
 
 TEST_F(ExtractArticleTest, LogLineZeroGivesAnEmptyFirstLineThenTheLogFromItsStart) {
-  Extract("IRIS", "header line\r\nbody\r\n---< メッセージ終了 >---\r\nmenu\r\n", 0);
+  Extract(HostCode::IRIS, "header line\r\nbody\r\n---< メッセージ終了 >---\r\nmenu\r\n", 0);
   EXPECT_EQ(Plain(), "\r\nheader line\r\nbody\r\n");
   EXPECT_EQ(Quoted(), ">\r\n>header line\r\n>body\r\n");
 }
 
 TEST_F(ExtractArticleTest, ALogLinePastTheEndGivesOneEmptyLine) {
-  Extract("KT", kKtLog, 99);
+  Extract(HostCode::KT, kKtLog, 99);
   EXPECT_EQ(Plain(), "\r\n");
   EXPECT_EQ(Quoted(), ">\r\n");
 }
 
 TEST_F(ExtractArticleTest, AnEmptyLogGivesOneEmptyLine) {
-  Extract("KT", "", 1);
+  Extract(HostCode::KT, "", 1);
   EXPECT_EQ(Plain(), "\r\n");
   EXPECT_EQ(Quoted(), ">\r\n");
 }
 
 TEST_F(ExtractArticleTest, LongLinesAreCutTo255AndTheQuoteLosesTheLastByte) {
   std::string long_line(300, 'a');
-  Extract("KT", "Message  #1\r\n" + long_line + "\r\nend\r\n", 1);
+  Extract(HostCode::KT, "Message  #1\r\n" + long_line + "\r\nend\r\n", 1);
   EXPECT_EQ(Plain(), "Message  #1\r\n" + std::string(255, 'a') + "\r\n");
   EXPECT_EQ(Quoted(), ">Message  #1\r\n>" + std::string(254, 'a') + "\r\n");
 }
@@ -212,17 +226,17 @@ TEST_F(ExtractArticleTest, LongLinesAreCutTo255AndTheQuoteLosesTheLastByte) {
 TEST_F(ExtractArticleTest, RereadsTheOpenLogFromItsStartEachTime) {
   ts.WriteFile("TEST.LOG", kKtLog);
   LineReader log(std::string("TEST.LOG"));
-  ExtractFrom(log, "KT", 3);
-  ExtractFrom(log, "KT", 1);
+  ExtractFrom(log, HostCode::KT, 3);
+  ExtractFrom(log, HostCode::KT, 1);
   EXPECT_EQ(Plain(), "Message  #1 (ALICE) 96/12/24\r\nfirst body\r\n");
-  ExtractFrom(log, "KT", 3);
+  ExtractFrom(log, HostCode::KT, 3);
   EXPECT_EQ(Plain(), "Message  #2 (BOB) 96/12/24\r\nsecond body\r\n\r\n");
 }
 
 TEST_F(ExtractArticleTest, ReplacesWhatTheWorkFilesHeld) {
   ts.WriteFile("temp.002", "old\r\nold\r\nold\r\n");
   ts.WriteFile("temp.000", ">old\r\n>old\r\n>old\r\n");
-  Extract("KT", kKtLog, 6);
+  Extract(HostCode::KT, kKtLog, 6);
   EXPECT_EQ(Plain(), "last line\r\n");
   EXPECT_EQ(Quoted(), ">last line\r\n");
 }

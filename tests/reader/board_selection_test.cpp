@@ -4,12 +4,15 @@
 
 #include <string>
 
-#include "frame/session.h"
+#include "session/session.h"
+#include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
-const std::string kClear = "\x1b[2J";
+const std::string kClear = "\x1b[2J\x1b[H";
 const std::string kNoMail = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。\n";
 const std::string kNotWriting = "書き込むのをやめます。\n";
 
@@ -23,7 +26,7 @@ class SelectBoardTest : public ::testing::Test {
  protected:
   SelectBoardTest() {
     t.UseFileNames();
-    t.session().HostType = "KT";
+    t.session().HostType = HostCode::KT;
     SetMaxBoard(30);
   }
 
@@ -62,16 +65,17 @@ class SelectBoardTest : public ::testing::Test {
 
 TEST_F(SelectBoardTest, PagesOfExtraLinesPlusNine) {
   EXPECT_EQ(Select({"", ""}), 100);
-  EXPECT_EQ(t.console().output(),
-            kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
 }
 
 TEST_F(SelectBoardTest, PageLengthFollowsExtraLines) {
   t.session().options.ExtraLines = 0;
   EXPECT_EQ(Select({"", "", "", ""}), 100);
-  EXPECT_EQ(t.console().output(), kClear + Rows(0, 8) + Prompt(30) + kClear + Rows(9, 17) +
-                                      Prompt(30) + kClear + Rows(18, 26) + Prompt(30) + kClear +
-                                      Rows(27, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(
+      t.console().output(), kClear + Rows(0, 8) + Prompt(30) + kClear + Rows(9, 17) +
+                                Prompt(30) + kClear + Rows(18, 26) + Prompt(30) + kClear +
+                                Rows(27, 30) + Prompt(30));
 }
 
 TEST_F(SelectBoardTest, Answers) {
@@ -90,18 +94,18 @@ TEST_F(SelectBoardTest, Answers) {
 
 TEST_F(SelectBoardTest, MinusOneAsksForTheNextPage) {
   EXPECT_EQ(Select({"-1", "25"}), 25);
-  EXPECT_EQ(t.console().output(),
-            kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
 }
 
 TEST_F(SelectBoardTest, MinusOneOnTheLastPageChoosesNothing) {
   EXPECT_EQ(Select({"", "-1"}), 100);
-  EXPECT_EQ(t.console().output(),
-            kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+  EXPECT_TEXT_EQ(t.console().output(),
+                 kClear + Rows(0, 22) + Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
   t.console().ClearOutput();
   SetMaxBoard(3);  // a single page
   EXPECT_EQ(Select({"-1"}), 100);
-  EXPECT_EQ(t.console().output(), kClear + Rows(0, 3) + Prompt(3));
+  EXPECT_TEXT_EQ(t.console().output(), kClear + Rows(0, 3) + Prompt(3));
 }
 
 TEST_F(SelectBoardTest, ListingStopsAtTheLastSlotOfTheBoardTable) {
@@ -109,26 +113,26 @@ TEST_F(SelectBoardTest, ListingStopsAtTheLastSlotOfTheBoardTable) {
   EXPECT_EQ(Select({"", "", "", "", ""}), 100);
   const std::string& screen = t.console().output();
   EXPECT_TRUE(screen.ends_with(Row(99, "ID99", "Board 99") + Prompt(99)));
-  EXPECT_EQ(screen.find("100)<"), std::string::npos);
+  EXPECT_THAT(AsText(screen), Not(ShowsText("100)<")));
   EXPECT_EQ(Select({"99"}), 99);
 }
 
 TEST_F(SelectBoardTest, MailOnHostsThatCannotSendIt) {
   struct Case {
-    std::string host;
+    HostCode host;
     std::string mail_command;
     std::string answer;
     std::int16_t board;
     bool refused;
   } cases[] = {
-      {"KTC", "", "0", 100, true},     {"KTC", "", "abc", 100, true},
-      {"KTC", "MW", "0", 100, true},   {"IRIS", "", "0", 100, true},
-      {"HIME", "", "0", 100, true},    {"IRIS", "MW", "0", 0, false},
-      {"HIME", "MW", "0", 0, false},   {"KT", "", "0", 0, false},
-      {"IRIS", "", "5", 5, false},
+      {HostCode::KTC, "", "0", 100, true},     {HostCode::KTC, "", "abc", 100, true},
+      {HostCode::KTC, "MW", "0", 100, true},   {HostCode::IRIS, "", "0", 100, true},
+      {HostCode::HIME, "", "0", 100, true},    {HostCode::IRIS, "MW", "0", 0, false},
+      {HostCode::HIME, "MW", "0", 0, false},   {HostCode::KT, "", "0", 0, false},
+      {HostCode::IRIS, "", "5", 5, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host + " '" + c.mail_command + "' answer " + c.answer);
+    SCOPED_TRACE(CodeName(c.host) + " '" + c.mail_command + "' answer " + c.answer);
     t.session().HostType = c.host;
     t.session().settings.MailCommand = c.mail_command;
     t.console().ClearOutput();
@@ -140,13 +144,13 @@ TEST_F(SelectBoardTest, MailOnHostsThatCannotSendIt) {
 TEST_F(SelectBoardTest, MarkedModeShowsTheCurrentBoardInReverse) {
   t.session().index.Entry(5).Board = 2;
   Select({"100"}, 1, 5);
-  EXPECT_NE(t.console().output().find(Row(1, "ID1", "Board 1") + "\x1b[7m" +
-                                      Row(2, "ID2", "Board 2") + "\x1b[m" + Row(3, "ID3", "Board 3")),
-            std::string::npos);
+  EXPECT_THAT(t.console(), ShowsText(Row(1, "ID1", "Board 1") + "\x1b[7m" +
+                                     Row(2, "ID2", "Board 2") + "\x1b[m" +
+                                     Row(3, "ID3", "Board 3")));
 
   t.console().ClearOutput();
   Select({"100"}, 0, 5);
-  EXPECT_EQ(t.console().output().find("\x1b[7m"), std::string::npos);
+  EXPECT_THAT(t.console(), Not(ShowsText("\x1b[7m")));
 }
 
 class NewPostTest : public SelectBoardTest {
@@ -166,31 +170,30 @@ const std::string kFooter = std::string(74, ' ') + "ぬこ\r\n" + std::string(39
 TEST_F(NewPostTest, BoardPostQuotesNothing) {
   t.Type({"2", "New topic", "", ""});
   NewPost(t.session(), 0);
-  EXPECT_EQ(UpText(), "ew\r\n2\r\nNew topic\r\ny\r\n" + kBodyMarks + kFooter);
+  EXPECT_TEXT_EQ(UpText(), "ew\r\n2\r\nNew topic\r\ny\r\n" + kBodyMarks + kFooter);
   EXPECT_EQ(t.session().counters.PostCount, 1);
   EXPECT_FALSE(t.console().InputLeft());
 }
 
 TEST_F(NewPostTest, MailAsksForTheRecipient) {
   struct Case {
-    std::string host;
+    HostCode host;
     std::string prompt;
-  } cases[] = {{"KT", "メール宛のID   [RET]:END>"}, {"MAIL", "メールアドレス [RET]:END>"}};
+  } cases[] = {{HostCode::KT, "メール宛のID   [RET]:END>"}, {HostCode::MAIL, "メールアドレス [RET]:END>"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.host);
+    SCOPED_TRACE(CodeName(c.host));
     t.session().HostType = c.host;
     t.console().ClearOutput();
     t.Type({"0", "SYSOP01", "Hi", "", ""});
     NewPost(t.session(), 0);
-    EXPECT_NE(t.console().output().find(
-                  "                         0--------10--------20--------30--------40-------8\n" +
-                  c.prompt + "     0---------1"),
-              std::string::npos);
+    EXPECT_THAT(t.console(), ShowsText(
+        "                         0--------10--------20--------30--------40-------8\n" +
+        c.prompt + "     0---------1"));
   }
-  EXPECT_EQ(UpText(), "em\r\nSYSOP01\r\n0\r\nHi\r\ny\r\n" + kBodyMarks + kFooter +
-                          "To: SYSOP01\r\nSubject: Hi\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMarks +
-                          std::string(74, ' ') + "ぬこ\r\n" + std::string(39, ' ') +
-                          "△\r\n[End of Mail]\r\n");
+  EXPECT_TEXT_EQ(UpText(), "em\r\nSYSOP01\r\n0\r\nHi\r\ny\r\n" + kBodyMarks + kFooter +
+                               "To: SYSOP01\r\nSubject: Hi\r\nCc: \r\nBcc: \r\n\r\n" + kBodyMarks +
+                               std::string(74, ' ') + "ぬこ\r\n" + std::string(39, ' ') +
+                               "△\r\n[End of Mail]\r\n");
 }
 
 TEST_F(NewPostTest, RecipientIsCutTo48Bytes) {
@@ -214,7 +217,7 @@ TEST_F(NewPostTest, AbandonedBeforeComposing) {
     for (const std::string& answer : c.answers) t.Type({answer});
     NewPost(t.session(), 0);
     EXPECT_TRUE(t.console().output().ends_with(kNotWriting));
-    EXPECT_EQ(t.console().output().find("題名"), std::string::npos);
+    EXPECT_THAT(t.console(), Not(ShowsText("題名")));
     EXPECT_FALSE(t.Exists("temp.hda"));
     EXPECT_FALSE(t.Exists("TEST.UPT"));
   }
@@ -224,8 +227,8 @@ TEST_F(NewPostTest, TitleTurnedDownEmptiesTheWorkFiles) {
   t.Type({"2", "New topic", "n"});
   NewPost(t.session(), 0);
   EXPECT_TRUE(t.console().output().ends_with(kNotWriting));
-  EXPECT_EQ(t.ReadFile("temp.000"), "");
-  EXPECT_EQ(t.ReadFile("temp.hda"), "");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.000"), "");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
   EXPECT_TRUE(t.runner().starts.empty());
   EXPECT_FALSE(t.Exists("TEST.UPT"));
 }

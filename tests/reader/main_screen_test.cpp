@@ -5,7 +5,9 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ class MainScreenTest : public ::testing::Test {
  protected:
   MainScreenTest() {
     ts.UseFileNames();
-    ts.session().HostType = "KT";
+    ts.session().HostType = HostCode::KT;
     ts.session().index.Board(1).BoardTitle = "雑談";
     reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1},
                                           Article{.number = 2, .res_to = 2}});
@@ -43,12 +45,12 @@ class MainScreenTest : public ::testing::Test {
 
 TEST_F(MainScreenTest, ShowsTheMenuAndReturnsOnQ) {
   Run({"q"});
-  EXPECT_EQ(Out(), kMenu);
+  EXPECT_TEXT_EQ(Out(), kMenu);
 }
 
 TEST_F(MainScreenTest, EmptyLinesAndUnknownLettersShowTheMenuAgain) {
   Run({"", "x", "z", "Q"});
-  EXPECT_EQ(Out(), std::string(kMenu) + kMenu + kMenu + kMenu);
+  EXPECT_TEXT_EQ(Out(), std::string(kMenu) + kMenu + kMenu + kMenu);
   EXPECT_TRUE(ts.runner().starts.empty());
 }
 
@@ -57,30 +59,30 @@ TEST_F(MainScreenTest, ReadRunsTheReaderFromTheFirstArticleAndEmptiesTheWorkFile
   EXPECT_EQ(reader_test::ShownPositions(Out()), (std::vector<int>{1, 2, 1}));
   EXPECT_EQ(Count(Out(), "KT Main (R,S,W,#,Q) >"), 3);
   EXPECT_TRUE(ts.Exists("temp.002"));
-  EXPECT_EQ(ts.ReadFile("temp.002"), "");
-  EXPECT_EQ(ts.ReadFile("temp.000"), "");
+  EXPECT_TEXT_EQ(ts.ReadFile("temp.002"), "");
+  EXPECT_TEXT_EQ(ts.ReadFile("temp.000"), "");
 }
 
 TEST_F(MainScreenTest, ReadWithNothingUnreadReturnsToTheMenuAtOnce) {
   ts.session().index.Entry(1).Unread = false;
   ts.session().index.Entry(2).Unread = false;
   Run({"r", "q"});
-  EXPECT_EQ(Out(), std::string(kMenu) + kMenu);
+  EXPECT_TEXT_EQ(Out(), std::string(kMenu) + kMenu);
 }
 
 TEST_F(MainScreenTest, SMovesTheReadPointer) {
   ts.session().index.ReadPointerCount = 1;
   ts.session().index.ReadPointer(1) = "96/12/24 09:00:00";
   Run({"S", "1", "q"});
-  EXPECT_NE(Out().find("リードポインタを 96/12/24 09:00:00 に設定します。\n\n★メインです。★"),
-            std::string::npos);
+  EXPECT_THAT(AsText(Out()),
+              ShowsText("リードポインタを 96/12/24 09:00:00 に設定します。\n\n★メインです。★"));
 }
 
 TEST_F(MainScreenTest, WStartsANewPostAndEmptiesTheWorkFiles) {
   ts.WriteFile("temp.002", "left over\r\n");
   Run({"W", "100", "q"});
-  EXPECT_NE(Out().find("書き込むのをやめます。\n\n★メインです。★"), std::string::npos);
-  EXPECT_EQ(ts.ReadFile("temp.002"), "");
+  EXPECT_THAT(AsText(Out()), ShowsText("書き込むのをやめます。\n\n★メインです。★"));
+  EXPECT_TEXT_EQ(ts.ReadFile("temp.002"), "");
 }
 
 TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
@@ -89,9 +91,9 @@ TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
   Run({"#", "Z", "q"});
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
-  EXPECT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[2J" + kMenu + "\x1b[2J\x1b[2J" + kMenu);
+  EXPECT_TEXT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[H\x1b[2J\x1b[H" + kMenu + "\x1b[2J\x1b[H\x1b[2J\x1b[H" + kMenu);
 }
 
 }  // namespace

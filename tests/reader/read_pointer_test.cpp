@@ -5,7 +5,10 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/case_name.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -16,6 +19,10 @@ struct TypedCase {
   const char* typed;
   bool valid;
 };
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << QuotedText(c.typed) << (c.valid ? " is valid" : " is not valid");
+}
 
 class IsValidReadPointerTest : public ::testing::TestWithParam<TypedCase> {};
 
@@ -44,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"95/04/29 12:34:", false},  // empty last field
                       TypedCase{"95/04/29 1x:34:56", false},
                       TypedCase{"9 /04/29 12:34:56", false},  // a trailing blank in a field
-                      TypedCase{"", false}));
+                      TypedCase{"", false}),
+    [](const auto& instance) {
+      return (instance.param.valid ? "Valid_" : "Invalid_") + CaseName(instance.param.typed);
+    });
 
 class SetReadPointerTest : public ::testing::Test {
  protected:
@@ -85,8 +95,9 @@ constexpr const char* kListAndPrompt =
 
 TEST_F(SetReadPointerTest, ASlotBecomesTheReadPointerAndTheMarksFollowIt) {
   Set({"1"});
-  EXPECT_EQ(ts.console().output(),
-            std::string(kListAndPrompt) + "リードポインタを 96/12/15 00:00:00 に設定します。\n");
+  EXPECT_TEXT_EQ(
+      ts.console().output(),
+      std::string(kListAndPrompt) + "リードポインタを 96/12/15 00:00:00 に設定します。\n");
   EXPECT_EQ(Current(), "96/12/15 00:00:00");
   EXPECT_TRUE(Unread(1));  // its response is new
   EXPECT_TRUE(Unread(2));
@@ -111,10 +122,9 @@ TEST_F(SetReadPointerTest, OtherAnswersAskTheTwoPromptLinesAgain) {
 
 TEST_F(SetReadPointerTest, AFreeEntryIsSetAsTyped) {
   Set({"0", "96/12/21 00:00:0"});
-  EXPECT_NE(ts.console().output().find("[0]:自由設定 >リードポインタを入力して下さい。\n"
-                                       "例:95/04/29 12:34:56\n"
-                                       "  >リードポインタを 96/12/21 00:00:0 に設定します。\n"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("[0]:自由設定 >リードポインタを入力して下さい。\n"
+                                      "例:95/04/29 12:34:56\n"
+                                      "  >リードポインタを 96/12/21 00:00:0 に設定します。\n"));
   EXPECT_EQ(Current(), "96/12/21 00:00:0");
   EXPECT_FALSE(Unread(3));
   EXPECT_TRUE(Unread(4));
@@ -128,9 +138,8 @@ TEST_F(SetReadPointerTest, OnlySeventeenBytesOfTheFreeEntryCount) {
 TEST_F(SetReadPointerTest, AnInvalidFreeEntryKeepsTheReadPointer) {
   ts.session().index.Entry(4).Unread = false;  // stale: the marks are set anew anyway
   Set({"0", "96-12-21 00:00:00"});
-  EXPECT_NE(ts.console().output().find("  >リードポインタが不正です。\n"
-                                       "リードポインタを 96/12/01 10:00:00 に設定します。\n"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("  >リードポインタが不正です。\n"
+                                      "リードポインタを 96/12/01 10:00:00 に設定します。\n"));
   EXPECT_EQ(Current(), "96/12/01 10:00:00");
   EXPECT_TRUE(Unread(4));
 }

@@ -7,7 +7,10 @@
 
 #include "platform/runtime_error.h"
 #include "reader/reader_test_support.h"
+#include "support/host_code_printing.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -18,7 +21,7 @@ class ReaderLoopTest : public ::testing::Test {
  protected:
   ReaderLoopTest() {
     ts.UseFileNames();
-    ts.session().HostType = "KT";
+    ts.session().HostType = HostCode::KT;
     ts.session().index.Board(1).BoardTitle = "雑談";
     ts.session().index.Board(2).BoardTitle = "技術";
   }
@@ -63,6 +66,11 @@ struct NavigationCase {
   std::vector<int> shown;
 };
 
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+  *os << c.name << ", typed:";
+  for (const std::string& answer : c.answers) *os << " " << QuotedText(answer);
+}
+
 class NavigationTest : public ReaderLoopTest,
                        public ::testing::WithParamInterface<NavigationCase> {};
 
@@ -92,28 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
         NavigationCase{"ZWithoutBossMovesOn", {"z", "Z", "q"}, {1, 2, 3}},
         NavigationCase{"IShowsTheChosenArticle", {"i", "7", "q"}, {1, 7}},
         NavigationCase{"IWithNothingChosenShowsTheSameArticle", {"i", "4", "q"}, {1, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReaderLoopTest, AnIndexWithoutUnreadArticlesShowsNothingAndAsksNothing) {
   reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1, .unread = false},
                                         Article{.number = 2, .res_to = 2, .unread = false}});
   ts.WriteFile("TEST.LOG", reader_test::ArticleLog(2));
   EXPECT_TRUE(Read({}).empty());
-  EXPECT_EQ(ts.console().output(), "");
+  EXPECT_TEXT_EQ(ts.console().output(), "");
   EXPECT_EQ(state.CurrentArticle, 3);
 }
 
 TEST_F(ReaderLoopTest, ShowsTheScreenOfARootWithResponses) {
   UseThreads();
   Read({"q"});
-  EXPECT_EQ(ts.console().output(),
-            "\x1b[2J[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
-            "Article 1\n"
-            "レスが 2 個付いてます。\n"
-            "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
-            "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
-            "\n"
-            "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  EXPECT_TEXT_EQ(ts.console().output(),
+                 "\x1b[2J\x1b[H[    1/    7]\x1b[7m★ベースノートです。(雑談)★\x1b[m\n"
+                 "Article 1\n"
+                 "レスが 2 個付いてます。\n"
+                 "[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る\n"
+                 "[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン\n"
+                 "\n"
+                 "KT Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
 struct HeaderCase {
@@ -124,6 +132,10 @@ struct HeaderCase {
   const char* command_line;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) {
+  *os << c.name << ", header " << QuotedText(c.header);
+}
+
 class HeaderTest : public ReaderLoopTest, public ::testing::WithParamInterface<HeaderCase> {};
 
 TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
@@ -132,8 +144,8 @@ TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
   UseOne(c.article);
   Read({"q"});
   const std::string& out = ts.console().output();
-  EXPECT_NE(out.find(std::string("]\x1b[7m") + c.header + "\x1b[m\n"), std::string::npos) << out;
-  EXPECT_NE(out.find(std::string("\n") + c.command_line + "\n[o]"), std::string::npos) << out;
+  EXPECT_THAT(AsText(out), ShowsText(std::string("]\x1b[7m") + c.header + "\x1b[m\n"));
+  EXPECT_THAT(AsText(out), ShowsText(std::string("\n") + c.command_line + "\n[o]"));
 }
 
 constexpr const char* kNextTopic = "[RET]次の話題 [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る";
@@ -154,22 +166,26 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"KtResponseShowsZeroAsItsNote",
                    Article{.board = 3, .number = 1240, .res_to = 1234, .res_count = 13},
                    "雑談", "★雑談の #0 に対するレス(#13)です。★", kNextPost}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReaderLoopTest, ThePositionCountsReadEntriesToo) {
   UseThreads();
   Read({"", "", "", "q"});
-  EXPECT_NE(ts.console().output().find("[    5/    7]"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("[    5/    7]"));
 }
 
 struct RefusalCase {
   const char* name;
-  const char* host;
+  HostCode host;
   const char* mail_command;
   std::int16_t board;
   const char* command;
   const char* message;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name << ", " << c.host << " " << QuotedText(c.command);
+}
 
 class MailRefusalTest : public ReaderLoopTest,
                         public ::testing::WithParamInterface<RefusalCase> {};
@@ -181,8 +197,7 @@ TEST_P(MailRefusalTest, WritesTheLineAndShowsTheArticleAgain) {
   ts.session().settings.Editor = "editor";
   UseOne(Article{.board = c.board, .number = 5, .res_to = 5});
   EXPECT_EQ(Read({c.command, "q"}), (std::vector<int>{1, 1}));
-  EXPECT_NE(ts.console().output().find(std::string(">") + c.message + "\n\x1b[2J"),
-            std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText(std::string(">") + c.message + "\n\x1b[2J\x1b[H"));
   EXPECT_TRUE(ts.runner().starts.empty());
   EXPECT_FALSE(ts.Exists("TEST.UPT"));
 }
@@ -193,12 +208,12 @@ constexpr const char* kRefusedNoBlank = "KTCBBS or IRIS(彩)/彩姫ログでは�
 INSTANTIATE_TEST_SUITE_P(
     Hosts, MailRefusalTest,
     ::testing::Values(
-        RefusalCase{"KtcReplyToMail", "KTC", "", 0, "w", kRefusedWithBlank},
-        RefusalCase{"KtcReplyToMailEvenWithMailCommand", "KTC", "MW", 0, "W", kRefusedWithBlank},
-        RefusalCase{"KtcMail", "KTC", "", 1, "m", kRefusedNoBlank},
-        RefusalCase{"IrisReplyToMail", "IRIS", "", 0, "w", kRefusedWithBlank},
-        RefusalCase{"HimeMail", "HIME", "", 1, "M", kRefusedNoBlank}),
-    [](const auto& info) { return std::string(info.param.name); });
+        RefusalCase{"KtcReplyToMail", HostCode::KTC, "", 0, "w", kRefusedWithBlank},
+        RefusalCase{"KtcReplyToMailEvenWithMailCommand", HostCode::KTC, "MW", 0, "W", kRefusedWithBlank},
+        RefusalCase{"KtcMail", HostCode::KTC, "", 1, "m", kRefusedNoBlank},
+        RefusalCase{"IrisReplyToMail", HostCode::IRIS, "", 0, "w", kRefusedWithBlank},
+        RefusalCase{"HimeMail", HostCode::HIME, "", 1, "M", kRefusedNoBlank}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // "w" on a mail article and "m" on a board article both reply by mail to the
 // article's sender, quoting the shown article.
@@ -206,7 +221,7 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
   for (auto [board, command] : {std::pair{0, "w"}, std::pair{1, "m"}}) {
     TestSession fresh;
     fresh.UseFileNames();
-    fresh.session().HostType = "KT";
+    fresh.session().HostType = HostCode::KT;
     fresh.session().settings.Editor = "editor";
     reader_test::FillIndex(fresh.session(),
                            {Article{.board = static_cast<std::int16_t>(board), .number = 5,
@@ -218,10 +233,10 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
 
     EXPECT_EQ(ShownPositions(fresh.console().output()), (std::vector<int>{1, 1})) << command;
     ASSERT_EQ(fresh.runner().starts.size(), 1u) << command;
-    EXPECT_EQ(fresh.runner().starts[0].command_line, "temp.001");
+    EXPECT_EQ(fresh.runner().starts[0].file, "temp.001");
     std::string uptext = fresh.ReadFile("TEST.UPT");
-    EXPECT_NE(uptext.find("SENDER1\r\n"), std::string::npos) << uptext;
-    EXPECT_NE(uptext.find(">Article 1\r\n"), std::string::npos) << uptext;
+    EXPECT_THAT(AsText(uptext), ShowsText("SENDER1\r\n"));
+    EXPECT_THAT(AsText(uptext), ShowsText(">Article 1\r\n"));
     EXPECT_EQ(fresh.session().counters.PostCount, 1);
   }
 }
@@ -237,7 +252,7 @@ TEST_F(ReaderLoopTest, AMovedPostToNoBoardComposesNothing) {
 TEST_F(ReaderLoopTest, CutSavesTheShownArticleAndShowsItAgain) {
   UseThreads();
   EXPECT_EQ(Read({"", "c", "", "q"}), (std::vector<int>{1, 2, 2}));
-  EXPECT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
+  EXPECT_TEXT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
   EXPECT_EQ(ts.session().counters.CutCount, 1);
 }
 
@@ -249,7 +264,7 @@ TEST_F(ReaderLoopTest, ProgramsRunAndTheArticleShowsAgain) {
   EXPECT_EQ(Read({"#", "z", "q"}), (std::vector<int>{1, 1, 1}));
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].command_line, "TEST.UPT");
+  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_EQ(ts.runner().starts[1].command_line, "-quiet");
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/session.h"
+#include "session/session.h"
 
 namespace reader_test {
 

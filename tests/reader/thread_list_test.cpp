@@ -5,7 +5,10 @@
 #include <string>
 
 #include "reader/reader_test_support.h"
+#include "support/case_name.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
+#include "support/text_diff.h"
 
 namespace {
 
@@ -17,10 +20,21 @@ struct TitleCase {
   std::string shown;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << QuotedTextWithSize(c.title) << " shown as " << QuotedText(c.shown);
+}
+
+// "35BytesByte34x82": the title's size and, for a long one, its byte 34.
+std::string TitleCaseName(const ::testing::TestParamInfo<TitleCase>& info) {
+  const std::string& title = info.param.title;
+  return std::to_string(title.size()) + "Bytes" +
+         (title.size() > 33 ? "Byte34" + CaseName(title.substr(33, 1)) : "");
+}
+
 class ShownTitleTest : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(ShownTitleTest, CutsAt34BytesWithoutSplittingACharacter) {
-  EXPECT_EQ(ShownTitle(GetParam().title), GetParam().shown);
+  EXPECT_TEXT_EQ(ShownTitle(GetParam().title), GetParam().shown);
 }
 
 const std::string k33(33, 'a');
@@ -36,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{k33 + "\xf0x", k33 + ".."},
                       TitleCase{k33 + "\xffx", k33 + ".."},
                       TitleCase{k33 + "\xa0x", k33 + "\xa0.."},  // single-byte kana
-                      TitleCase{k33 + "\xe0\x40", k33 + "\xe0.."}));
+                      TitleCase{k33 + "\xe0\x40", k33 + "\xe0.."}),
+    TitleCaseName);
 
 class ThreadListTest : public ::testing::Test {
  protected:
@@ -79,12 +94,12 @@ TEST_F(ThreadListTest, ShowsRootAndResponseLinesAndMarksTheCurrentOne) {
               .title = std::string(40, 'T'), .handle = "ぼぶ"},
   });
   EXPECT_EQ(List(3, {"0"}), 3);
-  EXPECT_EQ(ts.console().output(),
-            "\x1b[2J書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
-                std::string(64, '-') + "\n" +
-                "  1:Bord#   7 #2345「ご挨拶」 by.ありす\n"
-                "\x1b[7m  3: L_Res 12 #2350「" + std::string(34, 'T') + "..」 by.ぼぶ\n"
-                "\x1b[mどの書き込みを読みますか？ [Ret]:more [1]-[3] [0]:END>");
+  EXPECT_TEXT_EQ(ts.console().output(),
+                 "\x1b[2J\x1b[H書き込み一覧：左の番号を選んで下さい。 Setseq=96/12/01 00:00:00\n" +
+                     std::string(64, '-') + "\n" +
+                     "  1:Bord#   7 #2345「ご挨拶」 by.ありす\n"
+                     "\x1b[7m  3: L_Res 12 #2350「" + std::string(34, 'T') + "..」 by.ぼぶ\n"
+                     "\x1b[mどの書き込みを読みますか？ [Ret]:more [1]-[3] [0]:END>");
 }
 
 TEST_F(ThreadListTest, AResponseShowsItsPlaceInTheNote) {
@@ -92,19 +107,23 @@ TEST_F(ThreadListTest, AResponseShowsItsPlaceInTheNote) {
       Article{.board = 2, .number = 120002, .res_to = 120001, .res_count = 1, .title = "t",
               .handle = "h"}});
   List(1, {"0"});
-  EXPECT_NE(ts.console().output().find(": L_Res  1 #   2「t」 by.h\n"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText(": L_Res  1 #   2「t」 by.h\n"));
 }
 
 TEST_F(ThreadListTest, TheCurrentEntryWithoutALineLeavesTheTwoSequencesTogether) {
   UseUnreadAt(3, {1, 3});
   List(2, {"0"});
-  EXPECT_NE(ts.console().output().find("\x1b[7m\x1b[m  3:"), std::string::npos);
+  EXPECT_THAT(ts.console(), ShowsText("\x1b[7m\x1b[m  3:"));
 }
 
 struct AnswerCase {
   const char* answer;
   std::int16_t chosen;
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << QuotedText(c.answer) << " chooses " << c.chosen;
+}
 
 class ThreadListAnswerTest : public ThreadListTest,
                              public ::testing::WithParamInterface<AnswerCase> {};
@@ -119,26 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{"9", 9}, AnswerCase{" 2", 2}, AnswerCase{"0", 5},
                       AnswerCase{"999", 5}, AnswerCase{"-2", 5}, AnswerCase{"abc", 5},
                       AnswerCase{"3", 5},  // no line: not unread
-                      AnswerCase{"9x", 5}, AnswerCase{"", 5}));  // one page: Enter ends
+                      AnswerCase{"9x", 5}, AnswerCase{"", 5}),  // one page: Enter ends
+    [](const auto& instance) { return "Typed" + CaseName(instance.param.answer); });
 
 // With ExtraLines 14 a page covers 21 entries, however few lines it shows.
 TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
   UseUnreadAt(50, {2, 10, 21, 30, 45});
   EXPECT_EQ(List(10, {"", "", ""}), 10);
   const std::string& out = ts.console().output();
-  EXPECT_EQ(Count(out, "\x1b[2J"), 3);
+  EXPECT_EQ(Count(out, "\x1b[2J\x1b[H"), 3);
   EXPECT_EQ(Count(out, "[0]:END>"), 3);
-  std::size_t second = out.find("\x1b[2J", 1);
-  std::size_t third = out.find("\x1b[2J", second + 1);
+  std::size_t second = out.find("\x1b[2J\x1b[H", 1);
+  std::size_t third = out.find("\x1b[2J\x1b[H", second + 1);
   std::string page1 = out.substr(0, second);
   std::string page2 = out.substr(second, third - second);
   std::string page3 = out.substr(third);
   EXPECT_EQ(Count(page1, "by.h\n"), 3);
-  EXPECT_NE(page1.find(" 21:Bord#"), std::string::npos);
+  EXPECT_THAT(AsText(page1), ShowsText(" 21:Bord#"));
   EXPECT_EQ(Count(page2, "by.h\n"), 1);
-  EXPECT_NE(page2.find(" 30:Bord#"), std::string::npos);
-  EXPECT_NE(page3.find(" 45:Bord#"), std::string::npos);
-  EXPECT_NE(page2.find("Setseq="), std::string::npos);
+  EXPECT_THAT(AsText(page2), ShowsText(" 30:Bord#"));
+  EXPECT_THAT(AsText(page3), ShowsText(" 45:Bord#"));
+  EXPECT_THAT(AsText(page2), ShowsText("Setseq="));
 }
 
 TEST_F(ThreadListTest, ANumberOnALaterPageChoosesIt) {
@@ -151,8 +171,8 @@ TEST_F(ThreadListTest, ExtraLinesSetsThePageSize) {
   UseUnreadAt(10, {1, 7, 8, 10});
   EXPECT_EQ(List(1, {"", "8"}), 8);
   const std::string& out = ts.console().output();
-  std::size_t second = out.find("\x1b[2J", 1);
-  EXPECT_NE(out.find("  7:Bord#"), std::string::npos);
+  std::size_t second = out.find("\x1b[2J\x1b[H", 1);
+  EXPECT_THAT(AsText(out), ShowsText("  7:Bord#"));
   EXPECT_LT(out.find("  7:Bord#"), second);
   EXPECT_GT(out.find("  8:Bord#"), second);
 }

@@ -14,6 +14,7 @@
 #include "frame/host_menu.h"
 #include "platform/line_reader.h"
 #include "reader/article_display.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool BoardHoldsNumberZero(const ArticleIndex& index, std::int16_t board) {
 // Runs one host kind over the log and checks what the index may hold;
 // returns what the console showed.
 std::string RunHostKind(const std::string& log, const HostKind& kind) {
-  SCOPED_TRACE(std::string(kind.code));
+  SCOPED_TRACE(std::string(CodeText(kind.code)));
   TestSession t;
   t.UseFileNames();
   t.WriteFile("TEST.LOG", log);
@@ -198,7 +199,7 @@ TEST(HostileLogsTest, MorePostsThanTheTableHolds) {
     std::string repeated;
     for (int i = 0; i < 100; ++i) repeated += log;  // every sample holds 4 posts or more
     const std::string shown = RunHostKind(repeated, *FindHostKind(letter));
-    EXPECT_NE(shown.find("個を超えています。"), std::string::npos) << shown.substr(0, 400);
+    EXPECT_THAT(AsText(shown), ShowsText("個を超えています。"));
   }
 }
 

@@ -163,9 +163,15 @@ std::string E2e::MakeAppendingEditor(const std::string& name, std::string_view b
 
 E2eResult E2e::Run(const std::vector<std::string>& args, std::string_view console_input,
                    const std::vector<std::string>& extra_env, int timeout_seconds) const {
-  const std::filesystem::path input = work_ / "console.in";
-  const std::filesystem::path output = work_ / "screen.out";
-  const std::filesystem::path errors = work_ / "errors.out";
+  return Finish(Start(args, console_input, extra_env), timeout_seconds);
+}
+
+E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view console_input,
+                      const std::vector<std::string>& extra_env) const {
+  const std::string run = std::to_string(runs_++);
+  const std::filesystem::path input = work_ / ("console." + run + ".in");
+  E2eProcess process{.output = work_ / ("screen." + run + ".out"),
+                     .errors = work_ / ("errors." + run + ".out")};
   WriteWhole(input, console_input);
 
   std::vector<std::string> argv_texts{Binary()};
@@ -174,16 +180,20 @@ E2eResult E2e::Run(const std::vector<std::string>& args, std::string_view consol
                                      "FAKETIME_DONT_FAKE_MONOTONIC=1",
                                      "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
                                      "UBSAN_OPTIONS=print_stacktrace=1"};
-  if (std::string library = FakeTimeLibrary(); !library.empty()) {
-    env_texts.push_back("LD_PRELOAD=" + library);
+  const std::string library = FakeTimeLibrary();
+  if (library.empty()) {
+    throw std::runtime_error(
+        "libfaketime is missing (the Debian package faketime): the end-to-end tests freeze "
+        "the program's clock with it; install it, or run .ci/install-deps as root");
   }
+  env_texts.push_back("LD_PRELOAD=" + library);
   for (const std::string& entry : extra_env) PutEntry(env_texts, entry);
   std::vector<char*> argv = PointersOf(argv_texts);
   std::vector<char*> envp = PointersOf(env_texts);
   const std::string run_dir = dir_.string();
   const std::string in_path = input.string();
-  const std::string out_path = output.string();
-  const std::string err_path = errors.string();
+  const std::string out_path = process.output.string();
+  const std::string err_path = process.errors.string();
 
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("e2e: fork failed");
@@ -192,8 +202,9 @@ E2eResult E2e::Run(const std::vector<std::string>& args, std::string_view consol
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(run_dir.c_str()) != 0) ::_exit(126);
+    // Every signal at its default, as a shell leaves it for a program it starts.
+    for (int signal : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
     if (file_size_limit_ >= 0) {
-      ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec
       const rlimit limit{static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
@@ -203,24 +214,28 @@ E2eResult E2e::Run(const std::vector<std::string>& args, std::string_view consol
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
+  process.pid = pid;
+  return process;
+}
 
+E2eResult E2e::Finish(const E2eProcess& process, int timeout_seconds) const {
   E2eResult result;
   int status = 0;
   const double deadline = MonotonicSeconds() + timeout_seconds;
   for (;;) {
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
+    pid_t done = ::waitpid(process.pid, &status, WNOHANG);
+    if (done == process.pid) break;
     if (MonotonicSeconds() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      status = -1;
+      ::kill(process.pid, SIGKILL);
+      ::waitpid(process.pid, &status, 0);
       break;
     }
     ::usleep(2000);
   }
-  if (status != -1 && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  result.screen = ReadWhole(output);
-  result.errors = ReadWhole(errors);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.screen = ReadWhole(process.output);
+  result.errors = ReadWhole(process.errors);
   return result;
 }
 

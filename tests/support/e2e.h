@@ -10,8 +10,9 @@
 //   e2e.CopyFixture("kt_small.log", "TEST.LOG");
 //   e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeEditor("ed.sh", "echo hi >> \"$1\"") + "\r\n");
 //   E2eResult r = e2e.Run({"TEST.LOG"}, "\nk\nq\nq\n");
-//   EXPECT_EQ(r.exit_code, 0);
-//   EXPECT_EQ(e2e.ReadFile("TEST.UPT"), "...");
+//   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+//   EXPECT_THAT(r, ShowsText("書き込みました。"));        // support/screen_matcher.h
+//   EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), "...");      // support/text_diff.h
 #pragma once
 
 #include <filesystem>
@@ -23,6 +24,14 @@ struct E2eResult {
   std::string screen;  // everything written to standard output
   std::string errors;  // standard error (sanitizer reports land here)
   int exit_code = -1;  // -1 when the program did not end normally (signal, time-out)
+  int signal = 0;      // the signal that ended it, if one did (SIGKILL after a time-out)
+};
+
+// A run started in the background (E2e::Start), until E2e::Finish.
+struct E2eProcess {
+  int pid = -1;
+  std::filesystem::path output;  // where its screen and errors are captured
+  std::filesystem::path errors;
 };
 
 class E2e {
@@ -62,11 +71,12 @@ class E2e {
 
   // The moment the clock of the following runs stands at, "YYYY-MM-DD hh:mm:ss".
   void SetTime(std::string when) { time_ = std::move(when); }
-  // The largest file the following runs may write, in bytes (RLIMIT_FSIZE,
-  // with SIGXFSZ ignored, so that a write past it fails with EFBIG as on a
-  // full disk); a negative value lifts the limit again. It holds for every
-  // file the program and the programs it starts write, the captured screen
-  // too.
+  // The largest file the following runs may write, in bytes (RLIMIT_FSIZE);
+  // a negative value lifts the limit again. SIGXFSZ keeps its default
+  // handling, so a write past the limit kills the process unless the program
+  // ignores the signal itself (orben does, and the write fails with EFBIG as
+  // on a full disk). It holds for every file the program and the programs it
+  // starts write, the captured screen too.
   void SetFileSizeLimit(long long bytes) { file_size_limit_ = bytes; }
 
   // Runs orben with `args` in the folder; `console_input` is its standard
@@ -75,6 +85,12 @@ class E2e {
   // are killed (exit_code -1).
   E2eResult Run(const std::vector<std::string>& args, std::string_view console_input,
                 const std::vector<std::string>& extra_env = {}, int timeout_seconds = 60) const;
+  // The same in two steps, so that several runs can go at once (each has its
+  // own console script and captured output) and a test can act on a run
+  // (a signal to E2eProcess::pid) while it goes.
+  E2eProcess Start(const std::vector<std::string>& args, std::string_view console_input,
+                   const std::vector<std::string>& extra_env = {}) const;
+  E2eResult Finish(const E2eProcess& process, int timeout_seconds = 60) const;
 
   // Paths in the source tree and the built program.
   static std::string SourcePath(const std::string& relative);
@@ -86,4 +102,5 @@ class E2e {
   std::filesystem::path work_;  // beside it: the console script and the captured output
   std::string time_{kDefaultTime};
   long long file_size_limit_ = -1;
+  mutable int runs_ = 0;  // numbers each run's console script and captured output
 };

@@ -28,7 +28,9 @@ ReferenceLineReader::ReferenceLineReader(Bytes bytes, LineEnds ends)
 
 ReferenceLineReader::ReferenceLineReader(const std::string& path, LineEnds ends)
     : ends_(ends), place_("reading " + path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO put in a file's place reads as empty
+  // instead of holding the program.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
   storage_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   buffer_ = pos_ = end_ = storage_.get();

@@ -6,9 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-void RecordingRunner::Run(const std::string& program, std::string_view command_line) {
-  starts.push_back({program, std::string(command_line)});
-  if (on_run) on_run(program, std::string(command_line));
+ProgramEnd RecordingRunner::Run(const std::string& program, std::string_view command_line,
+                                std::string_view file) {
+  starts.push_back({program, std::string(command_line), std::string(file)});
+  if (on_run) on_run(program, std::string(file));
+  return end;
 }
 
 namespace {

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/session.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "session/session.h"
+#include "support/cp932_printing.h"
 
 // Records each program start; optionally runs a callback in its place, so a
 // test can play the editor (write into the post file).
@@ -22,12 +23,17 @@ class RecordingRunner : public ProgramRunner {
  public:
   struct Start {
     std::string program;
-    std::string command_line;
+    std::string command_line;  // the setting's text
+    std::string file;          // the file handed over, one argument
   };
-  void Run(const std::string& program, std::string_view command_line) override;
+  ProgramEnd Run(const std::string& program, std::string_view command_line,
+                 std::string_view file) override;
 
   std::vector<Start> starts;
-  std::function<void(const std::string& program, const std::string& command_line)> on_run;
+  // What every start reports.
+  ProgramEnd end = ProgramEnd::kSucceeded;
+  // Called with the program and the file handed over (empty for none).
+  std::function<void(const std::string& program, const std::string& file)> on_run;
 };
 
 class TestSession {

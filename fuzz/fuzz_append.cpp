@@ -1,0 +1,142 @@
+// Fuzz target: the UpText append and its rollback. The input is split at
+// "----8<----" lines into the UpText's old bytes, the post and a mode byte
+// (bit 0: no UpText yet; bits 1-2: the rollback's truncation, write or
+// flush fails too). The post is appended with a write failure injected at
+// every byte offset of it in turn, then with the append's own truncation and
+// flush failing; after each try the UpText holds exactly its old bytes, or
+// its old bytes (byte-26 rule applied) and the whole post, and nothing else
+// unless the rollback itself was made to fail and says so.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "platform/locked_append.h"
+
+namespace {
+
+constexpr std::size_t kOldMax = 4096;
+constexpr std::size_t kPostMax = 1024;
+constexpr char kPath[] = "UP.UPT";
+
+class TextSource : public AppendSource {
+ public:
+  explicit TextSource(std::string_view text) : text_(text) {}
+  std::string_view Next() override {
+    std::string_view piece = text_.substr(0, 5);  // small pieces: many writes
+    text_.remove_prefix(piece.size());
+    return piece;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+enum class RollbackFault { kNone, kTruncate, kWrite, kSync };
+
+// Writes stop with ENOSPC once `room` bytes are written; the named steps
+// fail. The flush never reaches the disk here (it is the system's call to
+// trust, and slow).
+class InjectedCalls : public AppendCalls {
+ public:
+  long long room = -1;
+  bool truncate_fails = false;
+  bool sync_fails = false;
+  RollbackFault rollback = RollbackFault::kNone;
+
+  ssize_t WriteAt(int fd, const char* data, std::size_t size, off_t at) override {
+    if (failed_ && rollback == RollbackFault::kWrite) return Fail(ENOSPC);
+    if (room >= 0 && !failed_) {
+      if (written_ >= room) return Fail(ENOSPC);
+      size = std::min<std::size_t>(size, static_cast<std::size_t>(room - written_));
+    }
+    ssize_t put = AppendCalls::WriteAt(fd, data, size, at);
+    if (put > 0) written_ += put;
+    return put;
+  }
+  int Truncate(int fd, off_t size) override {
+    if (failed_ ? rollback == RollbackFault::kTruncate : truncate_fails) return Fail(EIO);
+    return AppendCalls::Truncate(fd, size);
+  }
+  int Sync(int) override {
+    if (failed_ ? rollback == RollbackFault::kSync : sync_fails) return Fail(EIO);
+    return 0;
+  }
+
+ private:
+  int Fail(int error) {
+    failed_ = true;
+    errno = error;
+    return -1;
+  }
+  long long written_ = 0;
+  bool failed_ = false;
+};
+
+std::string ReadAll(const char* path, bool& exists) {
+  std::ifstream in(path, std::ios::binary);
+  exists = static_cast<bool>(in);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The old bytes once the byte-26 rule has dropped a byte 26 among the last
+// 128 bytes with everything after it.
+std::string_view Kept(std::string_view old) {
+  std::size_t from = old.size() > 128 ? old.size() - 128 : 0;
+  std::size_t eof = old.find('\x1a', from);
+  return eof == std::string_view::npos ? old : old.substr(0, eof);
+}
+
+void TryOnce(const ScratchFolder& folder, std::string_view old, bool missing, std::string_view post,
+             InjectedCalls& calls) {
+  if (missing) {
+    std::remove(kPath);
+  } else {
+    folder.Write(kPath, old);
+  }
+  TextSource source(post);
+  AppendOutcome outcome = AppendBlock(kPath, source, calls);
+  bool exists = false;
+  std::string after = ReadAll(kPath, exists);
+  if (outcome.ok()) {
+    if (!exists || after != std::string(Kept(old)) + std::string(post)) __builtin_trap();
+  } else if (outcome.restored) {
+    if (exists == missing || (exists && after != old)) __builtin_trap();
+  } else if (calls.rollback == RollbackFault::kNone) {
+    __builtin_trap();  // a rollback that was let work may not fail
+  }
+}
+
+void Append(std::string_view input) {
+  std::vector<std::string_view> parts = SplitInput(input, 3);
+  std::string_view old = parts[0].substr(0, kOldMax);
+  std::string_view post = parts[1].substr(0, kPostMax);
+  unsigned char mode = parts[2].empty() ? 0 : static_cast<unsigned char>(parts[2][0]);
+  bool missing = (mode & 1) != 0;
+  if (missing) old = {};
+  auto rollback = static_cast<RollbackFault>((mode >> 1) & 3);
+  ScratchFolder folder;
+  for (std::size_t room = 0; room <= post.size(); ++room) {
+    InjectedCalls calls;
+    calls.room = static_cast<long long>(room);
+    calls.rollback = rollback;
+    TryOnce(folder, old, missing, post, calls);
+  }
+  for (bool truncate_fails : {true, false}) {
+    InjectedCalls calls;
+    calls.truncate_fails = truncate_fails;
+    calls.sync_fails = !truncate_fails;
+    calls.rollback = rollback;
+    TryOnce(folder, old, missing, post, calls);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunOnInputs(argc, argv, Append); }

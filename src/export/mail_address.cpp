@@ -1,0 +1,85 @@
+#include "export/mail_address.h"
+
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+// "=" is an atom character too, but it starts the two hex digits of a byte
+// written out, so it is written out itself.
+bool KeptAsItStands(char c) { return c != '=' && IsAtomCharacter(c); }
+
+void AppendHexByte(std::string& out, char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  out += '=';
+  out += kHexDigits[b >> 4];
+  out += kHexDigits[b & 15];
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsDotAtom(std::string_view text) {
+  if (text.empty() || text.front() == '.' || text.back() == '.') return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '.' ? text[i - 1] == '.' : !IsAtomCharacter(text[i])) return false;
+  }
+  return true;
+}
+
+// local-part "@" domain, each a dot-atom.
+bool IsPlainAddress(std::string_view text) {
+  std::size_t at = text.find('@');
+  if (at == std::string_view::npos) return false;
+  return IsDotAtom(text.substr(0, at)) && IsDotAtom(text.substr(at + 1));
+}
+
+}  // namespace
+
+bool IsAtomCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+         std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
+}
+
+std::string HostDomain(HostCode host_type) {
+  std::string domain;
+  for (char c : CodeText(host_type)) domain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return AtomText(domain) + ".invalid";
+}
+
+std::string AtomText(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char c = bytes[i];
+    bool dot_between_atoms = c == '.' && !out.empty() && out.back() != '.' &&
+                             i + 1 < bytes.size() && KeptAsItStands(bytes[i + 1]);
+    if (KeptAsItStands(c) || dot_between_atoms) {
+      out += c;
+    } else {
+      AppendHexByte(out, c);
+    }
+  }
+  return out;
+}
+
+std::string SenderAddress(HostCode host_type, std::string_view sender) {
+  if (kSendersAreMailAddresses.Has(host_type) && IsPlainAddress(sender)) return std::string(sender);
+  std::string_view id = TrimBlanks(sender);
+  return (id.empty() ? std::string("unknown") : AtomText(id)) + "@" + HostDomain(host_type);
+}
+
+std::string IdLogName(std::string_view log_path) {
+  std::string_view name = log_path.substr(log_path.rfind('/') + 1);
+  std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return std::string(name);
+}
+
+std::string MessageId(HostCode host_type, std::string_view log_base, int board,
+                      std::int32_t number) {
+  std::string base = log_base.empty() ? std::string("log") : AtomText(log_base);
+  return "<" + std::to_string(number) + "." + std::to_string(board) + "." + base + "@" +
+         HostDomain(host_type) + ">";
+}

@@ -1,0 +1,66 @@
+// The log file argument and the names derived from it. The argument is a path
+// with a directory when it holds a "/" (the only directory separator here);
+// a plain name is looked for in the LOG directory. Names are opened as they
+// are given: no "." is added to a name without one, as "HOBBY." would name
+// another file than HOBBY. The directory settings are joined to the names as
+// they stand (they end in "/" or are empty), and every name is kept whole.
+#include "frame/log_argument.h"
+
+#include "platform/bytes.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "session/file_names.h"
+#include "session/session.h"
+
+namespace {
+
+constexpr std::size_t kArgumentMax = 255;
+
+// An argument with a directory: the directory becomes LOG, and the name with
+// its whole extension is what remains of it.
+std::string SplitOffDirectory(Session& session, const std::string& argument) {
+  std::size_t directory = DirectoryLength(argument);
+  session.settings.LogDir = std::string_view(argument).substr(0, directory);
+  session.console.WriteLine("ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。");
+  return argument.substr(directory);
+}
+
+// `name` is the log's name as the log directory will hold it. The UpText and
+// the cut files take its part before the first "." (all of it without one).
+void SettleDerivedNames(Session& session, std::string_view name) {
+  const Settings& s = session.settings;
+  FileNames& f = session.files;
+  std::string base(bytes::Before(name, '.'));
+  f.UpTextPath = s.UptDir.str() + base + "." + s.UpExt.str();
+  f.CutBase = s.CutDir.str() + base;
+  f.LogPath = s.LogDir.str() + std::string(name);
+  f.Temp000 = s.TmpDir.str() + "temp.000";
+  f.Temp001 = s.TmpDir.str() + "temp.001";
+  f.Temp002 = s.TmpDir.str() + "temp.002";
+  f.TempHda = s.TmpDir.str() + "temp.hda";
+  f.TempFta = s.TmpDir.str() + "temp.fta";
+}
+
+}  // namespace
+
+bool SettleFileNames(Session& session) {
+  Console& console = session.console;
+  console.WriteLine("－－－－－☆ログファイルのチェックです☆－－－－－");
+  std::string argument = session.Arg(1).substr(0, kArgumentMax);
+  if (argument.empty()) {
+    console.WriteLine("KTBBSのログファイルネームを指定してね！");
+    console.WriteLine("使い方:ORBEN [ログファイル] ([オプション])");
+    return false;
+  }
+  if (DirectoryLength(argument) > 0) argument = SplitOffDirectory(session, argument);
+  SettleDerivedNames(session, argument);
+
+  const FileNames& f = session.files;
+  if (!CanOpenForReading(f.LogPath.str())) {
+    console.WriteLine(bytes::Blanks(4) + f.LogPath.str() + "がありません。");
+    return false;
+  }
+  console.WriteLine("ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + f.LogPath.str());
+  console.WriteLine("レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + f.UpTextPath.str());
+  return true;
+}

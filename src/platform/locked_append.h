@@ -1,0 +1,70 @@
+// Appending one whole block (a post) to a text file that other runs append to
+// as well (the UpText), all or nothing:
+// - an exclusive lock (flock) is taken before the end is looked up and held
+//   until the block, or its rollback, is done; a name that no longer leads
+//   to the locked file (removed or replaced meanwhile) is opened again;
+// - the byte-26 rule is applied under the lock: a byte 26 among the last 128
+//   bytes is dropped with everything after it, and the block goes where it
+//   stood;
+// - the data is flushed to the disk (fdatasync) before success is reported;
+// - SIGINT, SIGTERM, SIGHUP and SIGQUIT are held back while the block is
+//   written or rolled back and take effect right after;
+// - when anything fails the file gets back exactly its old bytes (size and
+//   the dropped tail), or is removed again when this call created it and
+//   found it empty under the lock. Every step of the rollback is checked.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The exclusive lock every run takes on the UpText before it changes it (an
+// append, or "#" putting the edited text in its place): the file open for
+// writing, created when missing (O_EXCL: `created`), and locked (flock); a
+// name that no longer leads to the locked file once the lock is had
+// (removed or replaced meanwhile) is opened again. The lock goes with the
+// descriptor, so it is held for the object's life.
+struct LockedFile {
+  int fd = -1;
+  bool created = false;
+
+  LockedFile() = default;
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile();
+  void CloseNow();
+  // 0, or the errno of the failure.
+  int Open(const std::string& path);
+};
+
+// The block, handed out piece by piece (so a large post is never held whole).
+class AppendSource {
+ public:
+  virtual ~AppendSource() = default;
+  // The next bytes of the block; empty once it is complete. May throw
+  // RuntimeError (a post file that cannot be read): the append is then
+  // rolled back like any other failure.
+  virtual std::string_view Next() = 0;
+};
+
+// The calls that change the file. The system's are used unless a test hands
+// in others that fail where it wants.
+class AppendCalls {
+ public:
+  virtual ~AppendCalls() = default;
+  virtual ssize_t WriteAt(int fd, const char* data, std::size_t size, off_t at);
+  virtual int Truncate(int fd, off_t size);
+  virtual int Sync(int fd);
+};
+
+struct AppendOutcome {
+  int error = 0;         // errno of the failure; 0: the whole block is in the file, on the disk
+  std::string place;     // the failed operation and the file, for the run-time error line
+  bool restored = true;  // after a failure: false when the rollback itself failed
+  bool ok() const { return error == 0; }
+};
+
+AppendOutcome AppendBlock(const std::string& path, AppendSource& source, AppendCalls& calls);
+AppendOutcome AppendBlock(const std::string& path, AppendSource& source);

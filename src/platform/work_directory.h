@@ -1,0 +1,42 @@
+// The folder that holds one run's work files. A run locks its TMP folder
+// (flock on the folder) for its whole life; a second run that finds the
+// folder locked makes a private folder under it (mkdtemp) and keeps its work
+// files there, so that two runs never share temp.000 to temp.fta. The lock
+// goes with the process, so a run that ended in any way frees its folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class WorkDirectory {
+ public:
+  WorkDirectory() = default;
+  ~WorkDirectory();
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+  // Claims the folder of the TMP setting `tmp`: its part up to the last "/",
+  // the current folder when it has none (a setting without a closing "/" is
+  // a name prefix: "sub" names sub + "temp.000"). Gives up an earlier claim
+  // first. False when the folder cannot be opened or, being locked by
+  // another run, no private folder can be made in it.
+  bool Claim(std::string_view tmp);
+
+  // What the work file names begin with: `tmp` itself, or in a private
+  // folder that folder and the name part of `tmp` ("/tmp/orben-Xy12Ab/").
+  const std::string& prefix() const { return prefix_; }
+  bool is_private() const { return !private_dir_.empty(); }
+
+  // Removes the private folder with every file in it (the work files and
+  // test.tmp of this run). Called at the ends the program decides; after a
+  // run-time error the folder stays, since it may hold a post that could not
+  // be written.
+  void RemovePrivateFolder();
+
+ private:
+  void Release();
+
+  int lock_fd_ = -1;
+  std::string private_dir_;  // empty: the TMP folder itself
+  std::string prefix_;
+};

@@ -1,0 +1,23 @@
+// The names settled from the log file argument: LogPath, UpTextPath, CutBase
+// and the five WorkFiles. Every name is held whole (PathText).
+#pragma once
+
+#include <array>
+
+#include "platform/short_text.h"
+
+struct FileNames {
+  PathText LogPath;
+  PathText UpTextPath;
+  PathText CutBase;
+  PathText Temp000;  // the shown article quoted with ">"; the body of a response
+  PathText Temp001;  // the post file the editor works on
+  PathText Temp002;  // the shown article as it stands
+  PathText TempHda;  // the head of a post
+  PathText TempFta;  // the footer of a post
+
+  // The five WorkFiles in their order: temp.000, temp.001, temp.002, temp.hda, temp.fta.
+  std::array<const PathText*, 5> WorkFiles() const {
+    return {&Temp000, &Temp001, &Temp002, &TempHda, &TempFta};
+  }
+};

@@ -1,0 +1,136 @@
+// Where each host kind lives. Every table keyed by host kind is listed here
+// with the final codes it has no row for; every other final code must find
+// a row (its own or the table's default). A new host kind, or a new
+// host-keyed table, is added here too.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "composer/compose_tables.h"
+#include "composer/signature.h"
+#include "export/mail_address.h"
+#include "frame/host_menu.h"
+#include "parsers/host_code.h"
+#include "reader/article_display.h"
+#include "reader/board_selection.h"
+#include "reader/mail_refusal.h"
+#include "support/host_code_printing.h"
+
+namespace {
+
+using enum HostCode;
+
+// The code the host menu sets for each final code.
+HostCode FamilyOf(HostCode code) {
+  switch (code) {
+    case KTC: return KT;
+    case mmKS:
+    case mmKN: return mmK;
+    case mmUS:
+    case mmUN: return mmU;
+    default: return code;
+  }
+}
+
+// A menu row reads the log with its family's post count and parser, both
+// in the family's file (parsers/*_parser.cpp).
+bool HasMenuRow(HostCode code) {
+  return std::ranges::any_of(HostKinds(), [&](const HostKind& k) {
+    return k.code == FamilyOf(code) && k.read != nullptr;
+  });
+}
+
+// The rules for every host do not count: each host kind needs rules of its own.
+bool HasOwnEndRule(HostCode code) {
+  return std::ranges::any_of(EndRules(), [&](const EndRule& rule) {
+    return !rule.hosts.IsEvery() && rule.hosts.Has(code);
+  });
+}
+
+// The rows are held by a view (a span of the table, or the table itself).
+template <typename Row>
+std::function<bool(HostCode)> RowOf(std::span<const Row> rows) {
+  return [rows](HostCode code) { return FindHostRow(rows, code) != nullptr; };
+}
+template <typename Row>
+std::function<bool(HostCode)> RowOf(const std::vector<Row>& rows) {
+  return RowOf(std::span<const Row>(rows));
+}
+
+struct HostTable {
+  const char* table;  // and the file it lives in
+  std::function<bool(HostCode)> has_row;
+  std::set<HostCode> none;  // final codes with no row, on purpose
+};
+
+TEST(HostTablesTest, EveryFinalCodeHasARowOrAnExplicitNoneInEveryTable) {
+  const HostTable tables[] = {
+      {"menu letter, post count and parser (frame/host_menu.cpp, parsers/*_parser.cpp)",
+       HasMenuRow,
+       {}},
+      {"end-of-article rules (reader/article_display.cpp)", HasOwnEndRule, {}},
+      // Mail is refused on KTC before a row is looked for (reader/mail_refusal.cpp).
+      {"new mail lines (composer/compose_tables.cpp)", RowOf(kNewMailRows), {KTC}},
+      {"new board post lines (composer/compose_tables.cpp)", RowOf(kNewBoardPostRows), {}},
+      {"mail reply lines (composer/compose_tables.cpp)", RowOf(kMailReplyRows), {KTC}},
+      {"board response lines (composer/compose_tables.cpp)", RowOf(kBoardResponseRows), {}},
+      {"closing lines (composer/signature.cpp)", RowOf(ClosingRows()), {}},
+      {"recipient prompt (reader/board_selection.cpp)", RowOf(RecipientPrompts()), {}},
+      // Mail is possible on every other host kind.
+      {"mail refused (reader/mail_refusal.cpp)",
+       RowOf(NoMailHosts()),
+       {KT, BNS, mmKS, mmKN, mmUS, mmUN, BIGM, ERIK, NC, MAIL}},
+      // The others name the board a moved post came from by its BoardId.
+      {"moved post titled by BoardTitle (composer/compose_tables.h)",
+       [](HostCode code) { return kMovedTitleFromBoardTitle.Has(code); },
+       {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, NC, MAIL}},
+      // The others' senders are ids on the host, exported at a .invalid domain.
+      {"senders are mail addresses (export/mail_address.h)",
+       [](HostCode code) { return kSendersAreMailAddresses.Has(code); },
+       {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, BIGM, ERIK, NC}},
+  };
+  for (const HostTable& t : tables) {
+    for (HostCode code : kFinalHostCodes) {
+      const bool none = t.none.contains(code);
+      EXPECT_NE(t.has_row(code), none)
+          << t.table << ", " << code << ": " << (none ? "has a row but is listed as none"
+                                                      : "has no row and is not listed as none");
+    }
+  }
+}
+
+TEST(HostTablesTest, EveryCodeHasItsOwnScreenText) {
+  std::set<std::string_view> texts;
+  for (HostCode code : kFinalHostCodes) {
+    EXPECT_FALSE(CodeText(code).empty()) << static_cast<int>(code);
+    EXPECT_LE(CodeText(code).size(), 4u) << code;  // the screens leave four bytes for it
+    EXPECT_TRUE(texts.insert(CodeText(code)).second) << code;
+  }
+  EXPECT_EQ(CodeText(None), "");
+}
+
+// One lookup rule for every table: the row naming the code, else the row
+// marked as the default, else none; the order of the rows does not matter.
+TEST(HostTablesTest, FindHostRowTakesTheNamingRowThenTheDefault) {
+  struct Row {
+    HostSet hosts;
+    int id;
+    bool is_default = false;
+  };
+  const Row with_default[] = {{{}, 0, true}, {{KT, KTC}, 1}, {{NC}, 2}};
+  EXPECT_EQ(FindHostRow(with_default, KTC)->id, 1);
+  EXPECT_EQ(FindHostRow(with_default, NC)->id, 2);
+  EXPECT_EQ(FindHostRow(with_default, MAIL)->id, 0);
+  const Row without_default[] = {{{IRIS}, 3}};
+  EXPECT_EQ(FindHostRow(without_default, IRIS)->id, 3);
+  EXPECT_EQ(FindHostRow(without_default, HIME), nullptr);
+  EXPECT_TRUE(HostSet::Every().Has(mmUN));
+  EXPECT_FALSE(HostSet{}.Has(KT));
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#include "parsers/line_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "index/article_index.h"
+#include "parsers/host_log.h"
+#include "parsers/parser_test_support.h"
+#include "parsers/parsers.h"
+#include "platform/line_reader.h"
+#include "support/host_code_printing.h"
+
+namespace {
+
+using parser_test::Lines;
+
+TEST(LineFilterTest, AcceptsALineHoldingALiteralsFirstByteAtItsPosition) {
+  const LineFilter filter = {{1, "Time:"}, {1, "Subj:"}, {25, "Category "}, {3, "/"}};
+  const struct {
+    std::string line;
+    bool accepted;
+  } cases[] = {
+      {"Time: 93/06/01", true},
+      {"T", true},  // the first byte is all the filter looks at
+      {"Subj:", true},
+      {"ab/", true},
+      {std::string(24, ' ') + "C", true},
+      {"", false},
+      {" Time:", false},
+      {"ab", false},  // too short for position 3
+      {std::string(23, ' ') + "Category", false},
+      {"time: ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(filter.Accepts(c.line), c.accepted) << c.line;
+  EXPECT_TRUE(LineFilter::EveryLine().Accepts(""));
+  EXPECT_TRUE(LineFilter::EveryLine().Accepts("anything"));
+}
+
+// The same family with every line tried on its rules.
+template <typename Family>
+struct EveryLineOf : Family {
+  static constexpr LineFilter kCountFilter = LineFilter::EveryLine();
+  static constexpr LineFilter kFilter = LineFilter::EveryLine();
+};
+
+// What a read of the log leaves: the post total, the final HostType and the
+// whole index.
+template <typename Family>
+std::string ReadWith(const std::string& log, HostCode code) {
+  LineReader reader(LineReader::Bytes{log}, LineReader::LineEnds::kLog);
+  auto index = std::make_unique<ArticleIndex>();
+  HostCode host_type = code;
+  const int posts = ReadHostLog<Family>(reader, host_type, *index);
+  return "posts " + std::to_string(posts) + " host " + CodeName(host_type) + "\n" +
+         parser_test::IndexText(*index);
+}
+
+struct FamilyRead {
+  HostCode code;       // as the menu sets it
+  const char* sample;  // its sample session in examples/
+  std::string (*filtered)(const std::string& log, HostCode code);
+  std::string (*every_line)(const std::string& log, HostCode code);
+};
+
+template <typename Family>
+constexpr FamilyRead Reads(HostCode code, const char* sample) {
+  return {code, sample, ReadWith<Family>, ReadWith<EveryLineOf<Family>>};
+}
+
+const FamilyRead kFamilies[] = {
+    Reads<KtFamily>(HostCode::KT, "ktbbs"),
+    Reads<BaseNoteFamily>(HostCode::BNS, "basenote"),
+    Reads<IrisFamily>(HostCode::IRIS, "iris"),
+    Reads<HimeFamily>(HostCode::HIME, "hime"),
+    Reads<MmFamily>(HostCode::mmK, "ktxmmm"),
+    Reads<BigModelFamily>(HostCode::BIGM, "bigmodel"),
+    Reads<ErikaFamily>(HostCode::ERIK, "erika"),
+    Reads<NetCookFamily>(HostCode::NC, "netcook"),
+    Reads<MailFamily>(HostCode::MAIL, "esemail"),
+};
+
+// A line with one or two bytes changed among its first 64 (where every rule
+// looks), or now and then a line of random bytes; never a byte 26, which
+// would end the log.
+std::string Changed(std::string line, std::mt19937& random) {
+  auto byte = [&] {
+    char c = static_cast<char>(random() % 256);
+    return c == '\x1a' ? '\x1b' : c;
+  };
+  if (random() % 20 == 0) {
+    std::string noise(random() % 80, ' ');
+    for (char& c : noise) c = byte();
+    return noise;
+  }
+  if (line.empty()) return std::string(1, byte());
+  for (int n = 1 + static_cast<int>(random() % 2); n > 0; --n) {
+    line[random() % std::min<std::size_t>(line.size(), 64)] = byte();
+  }
+  return line;
+}
+
+// Runs of consecutive lines of the sample sessions (so that the parsers
+// pass through their states), a quarter of the lines changed. One log in
+// eight begins with more than 370 articles of the family, so that the rest is read by the
+// post count alone.
+std::string MadeUpLog(const std::vector<Lines>& samples, const Lines& full_table,
+                      std::mt19937& random) {
+  Lines lines;
+  if (random() % 8 == 0) lines = full_table;
+  for (int runs = 1 + static_cast<int>(random() % 8); runs > 0; --runs) {
+    const Lines& sample = samples[random() % samples.size()];
+    std::size_t at = random() % sample.size();
+    for (std::size_t n = 1 + random() % 40; n > 0 && at < sample.size(); --n, ++at) {
+      lines.push_back(random() % 4 == 0 ? Changed(sample[at], random) : sample[at]);
+    }
+  }
+  return parser_test::LogText(lines);
+}
+
+// The family's sample session, 100 times over: more than 370 articles.
+Lines FullTable(const FamilyRead& family) {
+  const Lines sample = parser_test::LinesOfFile(std::string(ORBEN_SOURCE_DIR) + "/examples/" +
+                                                family.sample + ".log");
+  Lines lines;
+  for (int i = 0; i < 100; ++i) lines.insert(lines.end(), sample.begin(), sample.end());
+  return lines;
+}
+
+// A line the filter rejects matches no rule of the family, in whatever state
+// the parser and the post count stand: reading with the filters and trying
+// every line on the rules leave the same post total, HostType and index.
+TEST(LineFilterTest, ALineTheFilterRejectsMatchesNoRuleOfItsFamily) {
+  const std::vector<Lines> samples = parser_test::SampleLogs();
+  for (const FamilyRead& family : kFamilies) {
+    SCOPED_TRACE(CodeName(family.code));
+    std::vector<std::string> logs;
+    for (const Lines& sample : samples) logs.push_back(parser_test::LogText(sample));
+    std::mt19937 random(17);
+    const Lines full_table = FullTable(family);
+    for (int i = 0; i < 300; ++i) logs.push_back(MadeUpLog(samples, full_table, random));
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+      ASSERT_EQ(family.filtered(logs[i], family.code), family.every_line(logs[i], family.code))
+          << "log " << i;
+    }
+  }
+}
+
+}  // namespace

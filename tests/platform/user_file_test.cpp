@@ -1,0 +1,431 @@
+#include "platform/user_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/environment.h"
+#include "platform/locked_append.h"
+#include "platform/runtime_error.h"
+#include "platform/utf8_console.h"
+#include "support/test_session.h"
+#include "support/text_diff.h"
+
+namespace {
+
+// u8 literals stay UTF-8; plain literals are CP932 bytes.
+std::string Utf8(std::u8string_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+// Bytes that must come through a round trip untouched although their UTF-8
+// form names them otherwise: the NEC-selected twin 0xEEEF and the IBM code
+// 0xFA40 are both U+2170 (which goes back as 0xFA40), half a character at
+// the end of a line, and bytes that are no CP932 at all.
+const std::string kNecTwin = "\xEE\xEF";
+const std::string kIbmTwin = "\xFA\x40";
+const std::string kHalf = std::string("本").substr(0, 1);
+const std::string kTricky = "数字" + kNecTwin + "と" + kIbmTwin + "\r\n" +  //
+                            "半分" + kHalf + "\r\n" +                       //
+                            "A\x80" "B\xA0" "C\xFD\r\n" +                  //
+                            "①Ⅱ㈱～－\r\n";
+
+TEST(UserFileTest, TheCopyIsUtf8WithLineFeeds) {
+  struct Case {
+    std::string cp932;
+    std::string utf8;
+    const char* what;
+  } cases[] = {
+      {"", "", "empty"},
+      {"日本\r\n語\r\n", Utf8(u8"日本\n語\n"), "CR LF"},
+      {"a\rb\nc\r\n\r\n", "a\nb\nc\n\n", "CR, LF and an empty line"},
+      {"last", "last\n", "a last line without a line end"},
+      {kNecTwin + kIbmTwin + "\r\n", Utf8(u8"\u2170\u2170\n"), "twin codes"},
+      {"x" + kHalf + "\r\nA\x80\r\n", Utf8(u8"x\uFFFD\nA\uFFFD\n"), "bytes that are not CP932"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UserCopyText(c.cp932), c.utf8) << c.what;
+}
+
+TEST(UserFileTest, ARoundTripKeepsTheBytesOfEveryLineNotChanged) {
+  const std::string copy = UserCopyText(kTricky);
+  struct Case {
+    std::string left;  // what the editor leaves in the copy
+    std::string back;  // what comes back
+    const char* what;
+  } cases[] = {
+      {copy, kTricky, "nothing changed"},
+      {Utf8(u8"新しい行\n") + copy, "新しい行\r\n" + kTricky, "a line added before"},
+      {copy + Utf8(u8"了解です。"), kTricky + "了解です。\r\n", "a last line without line end"},
+      {copy.substr(copy.find('\n') + 1), kTricky.substr(kTricky.find('\n') + 1),
+       "the first line deleted"},
+      {copy.substr(0, copy.find('\n') + 1) + Utf8(u8"間に\r\n") + copy.substr(copy.find('\n') + 1),
+       kTricky.substr(0, kTricky.find('\n') + 1) + "間に\r\n" + kTricky.substr(kTricky.find('\n') + 1),
+       "a line inserted, ended by CR LF"},
+      {Utf8(u8"数字\u2170と\u2170!\n"), "数字" + kIbmTwin + "と" + kIbmTwin + "!\r\n",
+       "a changed line is converted"},
+      {Utf8(u8"絵文字\U0001F600€\rおわり\r"), "絵文字??\r\nおわり\r\n",
+       "characters without a CP932 form, lines ended by CR"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TakeBackText(kTricky, c.left), c.back) << c.what;
+}
+
+TEST(UserFileTest, LineEndsOfLinesNotChangedAreKept) {
+  const std::string original = "cr\rlf\ncrlf\r\nlast";
+  const std::string copy = UserCopyText(original);
+  EXPECT_EQ(TakeBackText(original, copy), original);
+  EXPECT_EQ(TakeBackText(original, copy + "more\n"), "cr\rlf\ncrlf\r\nlast\r\nmore\r\n");
+  EXPECT_EQ(TakeBackText(original, ""), "");
+}
+
+// An editor set to Shift-JIS leaves the copy's UTF-8 bytes of the lines it
+// did not touch and writes its own lines in CP932; one that also read the
+// copy as UTF-8 writes every line in CP932.
+TEST(UserFileTest, AResultThatIsNotUtf8IsTakenAsCp932) {
+  const std::string copy = UserCopyText(kTricky);
+  EXPECT_EQ(TakeBackText(kTricky, copy + "追加\n"), kTricky + "追加\r\n");
+  EXPECT_EQ(TakeBackText(kTricky, "追加\n" + kTricky), "追加\r\n" + kTricky);
+  EXPECT_EQ(TakeBackText("a\r\n", "a\n\x81\n"), "a\r\n\x81\r\n");
+}
+
+TEST(UserFileTest, PostFileLinesAreSplitAtCharacterBoundaries) {
+  const std::string a255(255, 'a');
+  const std::string a254(254, 'a');
+  const std::string a253(253, 'a');
+  struct Case {
+    std::string text;
+    std::string settled;
+    const char* what;
+  } cases[] = {
+      {"", "", "empty"},
+      {"one\ntwo\rthree\r\n\r\nfour", "one\r\ntwo\r\nthree\r\n\r\nfour\r\n", "line ends"},
+      {a255 + "\n", a255 + "\r\n", "exactly 255 bytes"},
+      {a255 + "b\r\n", a255 + "\r\nb\r\n", "256 bytes"},
+      {a253 + "あ\r\n", a253 + "あ\r\n", "a double-byte character ending at byte 255"},
+      {a254 + "あい\r\n", a254 + "\r\nあい\r\n", "a double-byte character across byte 255"},
+      {a254 + "\xA5" "x", a254 + "\xA5\r\nx\r\n", "a half-width katakana is one byte"},
+      {a254 + kHalf, a254 + kHalf + "\r\n", "a lead byte alone at byte 255"},
+      {std::string(600, 'z'),
+       std::string(255, 'z') + "\r\n" + std::string(255, 'z') + "\r\n" + std::string(90, 'z') +
+           "\r\n",
+       "a long line becomes several"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PostFileText(c.text), c.settled) << c.what;
+}
+
+TEST(UserFileTest, FilesWrittenInUtf8AreToldFromCp932) {
+  struct Case {
+    std::string bytes;
+    bool utf8;
+    const char* what;
+  } cases[] = {
+      {Utf8(u8"SET USER=やまだ\n"), true, "UTF-8 Japanese"},
+      {"SET USER=やまだ\r\n", false, "CP932 Japanese"},
+      {"SET TMP=/tmp/\r\n", false, "ASCII alone"},
+      {Utf8(u8"SET USER=やまだ\n") + "\xFF", false, "a byte that is no UTF-8"},
+      {Utf8(u8"SET USER=や").substr(0, 10), false, "a character cut at the end"},
+      {Utf8(u8"SET USER=やまだ\n") + "\x1a\xFF", true, "bytes after a byte 26 do not count"},
+      {"\xC0\xAF", false, "an overlong form"},
+      {"\xED\xA0\x80", false, "a surrogate"},
+      {"\xF4\x90\x80\x80", false, "past U+10FFFF"},
+  };
+  TestSession t;
+  for (const Case& c : cases) {
+    t.WriteFile("orben.cfg", c.bytes);
+    EXPECT_EQ(WrittenInUtf8("orben.cfg"), c.utf8) << c.what;
+  }
+  EXPECT_THROW(WrittenInUtf8("missing.cfg"), RuntimeError);
+}
+
+// --- the hand-over, with a stand-in for the user's program ---------------------
+
+struct Seen {
+  std::string file;   // the name handed over
+  std::string bytes;  // what it held
+};
+
+// A stand-in program that records what it was given, leaves `left` in it
+// (unless empty) and reports `end`.
+StartUserProgram Program(TestSession& t, std::vector<Seen>& seen, std::string left = {},
+                         ProgramEnd end = ProgramEnd::kSucceeded) {
+  return [&t, &seen, left, end](const std::string& file) {
+    seen.push_back({file, t.ReadFile(file)});
+    if (!left.empty()) t.WriteFile(file, left);
+    return end;
+  };
+}
+
+ino_t Inode(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_ino;
+}
+
+TEST(UserFileTest, ThePostFileGoesThroughAUtf8CopyThatIsRemovedAgain) {
+  TestSession t;
+  std::filesystem::create_directories(t.dir() / "tmp");
+  t.WriteFile("tmp/temp.001", kTricky);
+  std::vector<Seen> seen;
+  EditPostFile(Charset::kUtf8, "tmp/temp.001", "tmp/",
+               Program(t, seen, UserCopyText(kTricky) + Utf8(u8"書きました\n")));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].file.starts_with("tmp/orben-")) << seen[0].file;
+  EXPECT_EQ(seen[0].bytes, UserCopyText(kTricky));
+  EXPECT_FALSE(std::filesystem::exists(t.dir() / seen[0].file));
+  EXPECT_EQ(t.ReadFile("tmp/temp.001"), kTricky + "書きました\r\n");
+}
+
+TEST(UserFileTest, ThePostFileIsSettledAfterEveryEditor) {
+  const std::string joined = "head\r\n>quote\r\n";
+  const std::string long_line(300, 'x');
+  struct Case {
+    Charset charset;
+    std::string left;  // empty: the editor leaves the file as it was
+    bool delete_it;
+    std::string post;
+    const char* what;
+  } cases[] = {
+      {Charset::kBytes, "head\n>quote\nmine\n", false, "head\r\n>quote\r\nmine\r\n",
+       "bytes: LF line ends"},
+      {Charset::kBytes, long_line, false,
+       long_line.substr(0, 255) + "\r\n" + long_line.substr(255) + "\r\n", "bytes: a long line"},
+      {Charset::kBytes, "", true, joined, "bytes: the editor deletes the post file"},
+      {Charset::kUtf8, "", true, joined, "UTF-8: the editor deletes the copy"},
+      {Charset::kUtf8, "", false, joined, "UTF-8: nothing changed"},
+      {Charset::kUtf8, "head\n>quote\n" + long_line + "\n", false,
+       joined + long_line.substr(0, 255) + "\r\n" + long_line.substr(255) + "\r\n",
+       "UTF-8: a long line"},
+  };
+  for (const Case& c : cases) {
+    TestSession t;
+    t.WriteFile("temp.001", joined);
+    EditPostFile(c.charset, "temp.001", "", [&](const std::string& file) {
+      if (c.delete_it) std::filesystem::remove(t.dir() / file);
+      if (!c.left.empty()) t.WriteFile(file, c.left);
+      return ProgramEnd::kSucceeded;
+    });
+    EXPECT_EQ(t.ReadFile("temp.001"), c.post) << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.dir()), {}), 1) << c.what;
+  }
+}
+
+TEST(UserFileTest, AKeptFileIsReplacedOnlyWhenTheEditorSucceededAndChangedIt) {
+  const std::string copy = UserCopyText(kTricky);
+  const std::string changed = copy + Utf8(u8"追記\n");
+  struct Case {
+    ProgramEnd end;
+    std::string left;  // empty: the copy stays as it was handed over
+    bool delete_copy;
+    bool replaced;
+    const char* what;
+  } cases[] = {
+      {ProgramEnd::kSucceeded, changed, false, true, "changed"},
+      {ProgramEnd::kSucceeded, "", false, false, "not changed"},
+      {ProgramEnd::kSucceeded, copy.substr(0, copy.size() - 1), false, false,
+       "only the last line end dropped: the same bytes come back"},
+      {ProgramEnd::kFailed, changed, false, false, "the editor failed"},
+      {ProgramEnd::kNotStarted, "", false, false, "the editor could not start"},
+      {ProgramEnd::kSucceeded, "", true, false, "the editor deleted the copy"},
+  };
+  for (const Case& c : cases) {
+    TestSession t;
+    std::filesystem::create_directories(t.dir() / "up");
+    std::filesystem::create_directories(t.dir() / "tmp");
+    t.WriteFile("up/TEST.UPT", kTricky);
+    ::chmod("up/TEST.UPT", 0640);
+    const ino_t before = Inode(t.dir() / "up/TEST.UPT");
+    std::vector<Seen> seen;
+    KeptFileEdit edit = EditKeptFile(Charset::kUtf8, "up/TEST.UPT", "tmp/", [&](const std::string& file) {
+      seen.push_back({file, t.ReadFile(file)});
+      if (c.delete_copy) std::filesystem::remove(t.dir() / file);
+      if (!c.left.empty()) t.WriteFile(file, c.left);
+      return c.end;
+    });
+    const bool replaced = edit.outcome == KeptFileEdit::kReplaced;
+    EXPECT_EQ(replaced, c.replaced) << c.what;
+    ASSERT_EQ(seen.size(), 1u) << c.what;
+    EXPECT_TRUE(seen[0].file.starts_with("tmp/orben-")) << c.what;
+    EXPECT_EQ(seen[0].bytes, copy) << c.what;
+    EXPECT_TRUE(std::filesystem::is_empty(t.dir() / "tmp")) << c.what;
+    EXPECT_EQ(t.ReadFile("up/TEST.UPT"), c.replaced ? kTricky + "追記\r\n" : kTricky) << c.what;
+    EXPECT_EQ(Inode(t.dir() / "up/TEST.UPT") != before, c.replaced) << c.what;
+    EXPECT_EQ(std::filesystem::status(t.dir() / "up/TEST.UPT").permissions(),
+              std::filesystem::perms(0640))
+        << c.what;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.dir() / "up"), {}), 1)
+        << c.what;
+  }
+}
+
+// Another run may append a post to the UpText while the editor runs; a file
+// changed in any other way is left alone and the edit is kept beside it.
+TEST(UserFileTest, WhatWasAppendedWhileTheEditorRanIsKept) {
+  struct Case {
+    std::string meanwhile;  // the UpText while the editor runs
+    std::string after;
+    KeptFileEdit::Outcome outcome;
+    const char* what;
+  } cases[] = {
+      {"old\r\nappended\r\n", "new\r\nappended\r\n", KeptFileEdit::kReplaced, "appended"},
+      {"other\r\n", "other\r\n", KeptFileEdit::kKeptAside, "replaced by another program"},
+  };
+  for (const Case& c : cases) {
+    TestSession t;
+    t.WriteFile("TEST.UPT", "old\r\n");
+    KeptFileEdit edit = EditKeptFile(Charset::kUtf8, "TEST.UPT", "", [&](const std::string& file) {
+      t.WriteFile("TEST.UPT", c.meanwhile);
+      t.WriteFile(file, "new\n");
+      return ProgramEnd::kSucceeded;
+    });
+    EXPECT_EQ(edit.outcome, c.outcome) << c.what;
+    EXPECT_TEXT_EQ(t.ReadFile("TEST.UPT"), c.after) << c.what;
+    if (c.outcome == KeptFileEdit::kKeptAside) {
+      EXPECT_TRUE(edit.aside.starts_with("TEST.UPT.")) << edit.aside;
+      EXPECT_TEXT_EQ(t.ReadFile(edit.aside), "new\r\n") << c.what;
+    }
+  }
+}
+
+// The UpText is replaced under the lock every append takes: while another
+// process holds it, "#" waits, and the post appended meanwhile stays.
+TEST(UserFileTest, TheKeptFileIsReplacedUnderTheAppendLock) {
+  TestSession t;
+  t.WriteFile("TEST.UPT", "old\r\n");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    LockedFile lock;
+    if (lock.Open("TEST.UPT") != 0) ::_exit(1);
+    (void)!::write(ready[1], "x", 1);
+    ::usleep(300 * 1000);  // the editor has ended by now and "#" waits for the lock
+    (void)!::pwrite(lock.fd, "posted\r\n", 8, 5);
+    ::_exit(0);
+  }
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  KeptFileEdit edit = EditKeptFile(Charset::kUtf8, "TEST.UPT", "", [&](const std::string& file) {
+    t.WriteFile(file, "new\n");
+    return ProgramEnd::kSucceeded;
+  });
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(edit.outcome, KeptFileEdit::kReplaced);
+  EXPECT_TEXT_EQ(t.ReadFile("TEST.UPT"), "new\r\nposted\r\n");
+  ::close(ready[0]);
+  ::close(ready[1]);
+}
+
+TEST(UserFileTest, AMissingKeptFileIsHandedOverEmptyAndMadeOnlyWhenWritten) {
+  for (bool typed : {false, true}) {
+    TestSession t;
+    std::vector<Seen> seen;
+    EditKeptFile(Charset::kUtf8, "NEW.UPT", "", Program(t, seen, typed ? Utf8(u8"新規\n") : ""));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].bytes, "");
+    EXPECT_EQ(t.Exists("NEW.UPT"), typed);
+    if (typed) {
+      EXPECT_EQ(t.ReadFile("NEW.UPT"), "新規\r\n");
+    }
+  }
+}
+
+TEST(UserFileTest, ALinkedKeptFileIsReplacedBehindTheLink) {
+  TestSession t;
+  t.WriteFile("real.UPT", "old\r\n");
+  std::filesystem::create_symlink("real.UPT", t.dir() / "TEST.UPT");
+  std::vector<Seen> seen;
+  EXPECT_EQ(EditKeptFile(Charset::kUtf8, "TEST.UPT", "", Program(t, seen, "new\n")).outcome,
+            KeptFileEdit::kReplaced);
+  EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "TEST.UPT"));
+  EXPECT_EQ(t.ReadFile("real.UPT"), "new\r\n");
+}
+
+TEST(UserFileTest, WithTheByteConsoleFilesAreHandedOverAsTheyAre) {
+  TestSession t;
+  t.WriteFile("TEST.UPT", kTricky);
+  t.WriteFile("temp.002", kTricky);
+  std::vector<Seen> seen;
+  EXPECT_EQ(EditKeptFile(Charset::kBytes, "TEST.UPT", "", Program(t, seen, "mine\n")).outcome,
+            KeptFileEdit::kUnchanged);
+  ViewFile(Charset::kBytes, "temp.002", "", Program(t, seen));
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].file, "TEST.UPT");
+  EXPECT_EQ(seen[0].bytes, kTricky);
+  EXPECT_EQ(t.ReadFile("TEST.UPT"), "mine\n");  // the editor's own business
+  EXPECT_EQ(seen[1].file, "temp.002");
+  EXPECT_EQ(seen[1].bytes, kTricky);
+}
+
+TEST(UserFileTest, TheViewerGetsAUtf8CopyAndTheFileStaysAsItWas) {
+  TestSession t;
+  t.WriteFile("temp.002", kTricky);
+  std::vector<Seen> seen;
+  ViewFile(Charset::kUtf8, "temp.002", "", Program(t, seen, "scribbled\n"));
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_NE(seen[0].file, "temp.002");
+  EXPECT_EQ(seen[0].bytes, UserCopyText(kTricky));
+  EXPECT_EQ(t.ReadFile("temp.002"), kTricky);
+  EXPECT_FALSE(t.Exists(seen[0].file));
+}
+
+TEST(UserFileTest, ACopyThatCannotBeMadeIsARunTimeError) {
+  TestSession t;
+  t.WriteFile("temp.002", "x\r\n");
+  std::vector<Seen> seen;
+  EXPECT_THROW(ViewFile(Charset::kUtf8, "temp.002", "no-such-dir/", Program(t, seen)),
+               RuntimeError);
+  EXPECT_TRUE(seen.empty());
+}
+
+// --- the console the terminal asks for -----------------------------------------
+
+TEST(ConsoleCharsetTest, FollowsOrbenConsoleThenTheLocale) {
+  struct Case {
+    std::vector<std::string> env;
+    Charset charset;
+  } cases[] = {
+      {{}, Charset::kBytes},
+      {{"LANG=C.UTF-8"}, Charset::kUtf8},
+      {{"LANG=C"}, Charset::kBytes},
+      {{"LANG=C.UTF-8", "LC_ALL=C"}, Charset::kBytes},
+      {{"LANG=C", "LC_CTYPE=C.UTF-8"}, Charset::kUtf8},
+      {{"LANG=C.UTF-8", "LC_ALL="}, Charset::kUtf8},  // an empty value does not count
+      {{"LANG=xx_YY.NOSUCH"}, Charset::kBytes},      // a locale the system lacks
+      {{"ORBEN_CONSOLE=utf8"}, Charset::kUtf8},
+      {{"ORBEN_CONSOLE=UTF-8", "LANG=C"}, Charset::kUtf8},
+      {{"ORBEN_CONSOLE=sjis", "LANG=C.UTF-8"}, Charset::kBytes},
+      {{"ORBEN_CONSOLE=Shift_JIS", "LANG=C.UTF-8"}, Charset::kBytes},
+      {{"ORBEN_CONSOLE=cp932", "LANG=C.UTF-8"}, Charset::kBytes},
+      {{"ORBEN_CONSOLE=latin1", "LANG=C.UTF-8"}, Charset::kUtf8},  // not a value of its own
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& entry : c.env) what += entry + " ";
+    EXPECT_EQ(ChooseConsoleCharset(Environment(c.env)), c.charset) << what;
+  }
+}
+
+TEST(ConsoleCharsetTest, TheConsoleKnowsWhetherALineHasBegun) {
+  MemoryConsole inner;
+  EXPECT_TRUE(inner.AtLineStart());
+  Utf8Console console(inner);
+  EXPECT_TRUE(console.AtLineStart());
+  console.Write("prompt >");
+  EXPECT_FALSE(console.AtLineStart());
+  console.Write("line\n");
+  EXPECT_TRUE(console.AtLineStart());
+  console.Write(std::string("本").substr(0, 1));  // a lead byte still to be shown
+  EXPECT_FALSE(console.AtLineStart());
+  EXPECT_EQ(console.charset(), Charset::kUtf8);
+  EXPECT_EQ(inner.charset(), Charset::kBytes);
+}
+
+}  // namespace

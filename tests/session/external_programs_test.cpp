@@ -1,0 +1,72 @@
+#include "session/external_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/test_session.h"
+#include "support/text_diff.h"
+
+namespace {
+
+struct StartCase {
+  const char* name;
+  void (*start)(Session&);
+  const char* program;
+  const char* command_line;
+  const char* file;
+  const char* screen;
+};
+
+TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
+  const StartCase cases[] = {
+      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", ""},
+  };
+  for (const StartCase& c : cases) {
+    TestSession t;
+    t.UseFileNames();
+    Settings& s = t.session().settings;
+    s.Editor = "/bin/ed";
+    s.Viewer = "/bin/view";
+    s.Boss = "/bin/boss";
+    s.BossOptions = "-b";
+    s.BgLoader = "/bin/bg";
+    s.BgName = "NET";
+    s.BgOptions = "-o";
+    c.start(t.session());
+    ASSERT_EQ(t.runner().starts.size(), 1u) << c.name;
+    EXPECT_EQ(t.runner().starts[0].program, c.program) << c.name;
+    EXPECT_EQ(t.runner().starts[0].command_line, c.command_line) << c.name;
+    EXPECT_EQ(t.runner().starts[0].file, c.file) << c.name;
+    EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.name;
+  }
+}
+
+TEST(ExternalProgramsTest, UnsetViewerBossAndLoaderStartNothing) {
+  TestSession t;
+  t.UseFileNames();
+  t.session().settings.BgLoader = "/bin/bg";  // without BGNAME
+  ViewArticle(t.session());
+  RunBoss(t.session());
+  StartBgLoader(t.session());
+  EXPECT_TRUE(t.runner().starts.empty());
+  EXPECT_TEXT_EQ(t.console().output(), "");
+}
+
+TEST(ExternalProgramsTest, EditFileStartsTheEditorOnThePostFile) {
+  TestSession t;
+  t.UseFileNames();
+  t.session().settings.Editor = "/bin/ed";
+  t.WriteFile("temp.001", "joined\r\n");
+  t.runner().on_run = [&t](const std::string&, const std::string& file) {
+    t.WriteFile(file, "written\r\n");
+  };
+  EditFile(t.session(), "temp.001");
+  EXPECT_TEXT_EQ(t.ReadFile("temp.001"), "written\r\n");
+  EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H\x1b[2J\x1b[H");
+}
+
+}  // namespace
