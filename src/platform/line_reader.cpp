@@ -14,9 +14,6 @@
 namespace {
 
 constexpr char kEndOfFile = 26;
-// The bytes one scan looks at, at most: the offsets of the table then fit
-// 32 bits even for bytes in memory.
-constexpr std::size_t kScanMax = 1 << 20;
 constexpr std::size_t kPageSize = 4096;
 
 const char* Find(const char* from, const char* to, char c) {
@@ -36,9 +33,8 @@ LineReader::LineReader(Bytes bytes, LineEnds ends, LineReaderTuning tuning)
       buffer_(bytes.data.data()),
       pos_(buffer_),
       end_(buffer_ + bytes.data.size()),
-      found_(std::make_unique_for_overwrite<std::uint32_t[]>(kFoundMax)) {
+      found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
   FindEndOfFile();
-  at_end_ = AtPhysicalOrMarkedEnd();
 }
 
 LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning tuning)
@@ -46,7 +42,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       scanner_(&ChooseScanner(tuning)),
       place_("reading " + path),
       buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
-      found_(std::make_unique_for_overwrite<std::uint32_t[]>(kFoundMax)) {
+      found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
   // Opened without waiting: a FIFO put in a file's place reads as empty
   // instead of holding the program.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -59,7 +55,6 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
   buffer_ = pos_ = end_ = file_buffer_;
   eof_ = false;
   Fill();
-  at_end_ = AtPhysicalOrMarkedEnd();
 }
 
 LineReader::~LineReader() {
@@ -84,7 +79,7 @@ void LineReader::FindEndOfFile() {
 std::size_t LineReader::ScanLength() const {
   const auto left = static_cast<std::size_t>(eof_mark_ - pos_);
   const std::size_t kept = eof_mark_ != end_ ? 0 : eof_ ? 1 : 2;
-  return left > kept ? std::min(left - kept, kScanMax) : 0;
+  return left > kept ? left - kept : 0;
 }
 
 // Fills the table with the line ends ahead of pos_. Until a log's first line
@@ -93,7 +88,6 @@ bool LineReader::FindLineEnds() {
   ForgetFoundLines();
   const std::size_t length = ScanLength();
   if (ends_ == LineEnds::kLog || length == 0) return false;
-  found_base_ = pos_;
   const auto ends = ends_ == LineEnds::kCarriageReturn ? line_scan::Ends::kCarriageReturn
                                                        : line_scan::Ends::kCarriageReturnOrLineFeed;
   found_count_ = static_cast<std::uint32_t>(scanner_->find(pos_, pos_ + length, ends, found_.get(), kFoundMax));
@@ -115,7 +109,7 @@ bool LineReader::CountLineEnds(std::int64_t& n) {
 }
 
 std::string_view LineReader::NextUnfound(std::size_t max) {
-  if (at_end_) return {};
+  if (AtEnd()) return {};
   if (FindLineEnds()) return Next(max);
   return ReadLineSlowly(max);
 }
@@ -181,7 +175,6 @@ std::string_view LineReader::ReadLineSlowly(std::size_t max) {
     }
     if (cr == eof_mark_ && eof_) {  // the file ends inside this line
       pos_ = cr;
-      at_end_ = true;
       return held ? std::string_view(held_, held_size_) : line;
     }
     if (cr != eof_mark_) {
@@ -210,14 +203,13 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held, bool end
   refill();
   if (ended_by_cr && pos_ < eof_mark_ && *pos_ == '\n') ++pos_;
   refill();
-  at_end_ = AtPhysicalOrMarkedEnd();
 }
 
 // Jumps through the table by count, then counts the line ends of the buffer
 // without writing them down; a line that crosses the end of the buffer is
 // read the slow way, without keeping any of it.
 void LineReader::Skip(std::int64_t n) {
-  while (n > 0 && !at_end_) {
+  while (n > 0 && !AtEnd()) {
     if (next_found_ != found_count_) {
       const auto taken = static_cast<std::uint32_t>(std::min<std::int64_t>(n, found_count_ - next_found_));
       next_found_ += taken - 1;
@@ -241,5 +233,4 @@ void LineReader::Rewind() {
     pos_ = buffer_;
     FindEndOfFile();
   }
-  at_end_ = AtPhysicalOrMarkedEnd();
 }

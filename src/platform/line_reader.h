@@ -7,7 +7,7 @@
 // caller's limit (255 bytes unless said otherwise) is cut and the rest of it
 // skipped. Reading goes through one large buffer; nothing is allocated per
 // line. The line ends of the buffer are found with vector compares
-// (platform/line_reader_scan.h) into a table of offsets: Next() takes the
+// (platform/line_reader_scan.h) into a table: Next() takes the
 // next line from it inline, Skip() counts through it, and only a line that
 // crosses the end of the buffer goes the slow way, one search per line.
 #pragma once
@@ -69,7 +69,9 @@ class LineReader {
     return {start, size < max ? size : max};
   }
   // True once no line is left (the physical end or a byte 26 comes next).
-  bool AtEnd() const { return at_end_; }
+  // Between calls the buffer is never used up while the file goes on, so
+  // this is exactly where the next line would begin.
+  bool AtEnd() const { return pos_ == eof_mark_; }
   // Reads n lines without looking at them.
   void Skip(std::int64_t n);
   // Goes back to the first line (the file stays open).
@@ -88,16 +90,15 @@ class LineReader {
   // Takes the next line end from the table: the next line begins after it
   // (and after the line feed of a CR LF). Returns the line end. The table
   // never holds a line end whose next byte is unread, so end[1] is in the
-  // buffer, and no line is left exactly when the next line would begin at
-  // the end of the file.
+  // buffer, nor one after which the buffer would be used up while the file
+  // goes on.
   const char* TakeFoundLine() {
-    const char* end = found_base_ + found_[next_found_++];
+    const char* end = found_[next_found_++];
     MoveAfter(end);
     return end;
   }
   void MoveAfter(const char* end) {
     pos_ = end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
-    at_end_ = pos_ == eof_mark_;
   }
   std::string_view NextUnfound(std::size_t max);
   std::size_t ScanLength() const;
@@ -111,7 +112,6 @@ class LineReader {
   const char* FindLineEnd(const char* from, const char* to);
   void Hold(std::string_view part, std::size_t max);
   void SettleAfterLineEnd(std::string_view& line, bool& held, bool ended_by_cr);
-  bool AtPhysicalOrMarkedEnd() const { return pos_ == end_ || pos_ == eof_mark_; }
   void ForgetFoundLines() { next_found_ = found_count_ = 0; }
 
   LineEnds ends_ = LineEnds::kCarriageReturn;  // kLog until the first line end
@@ -125,13 +125,11 @@ class LineReader {
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   const char* eof_mark_ = nullptr;  // the first byte 26 in the buffer, or end_
-  bool eof_ = true;     // nothing more comes from the file
-  bool at_end_ = true;  // no line is left
-  // The line ends found ahead of pos_, as offsets from found_base_.
-  const char* found_base_ = nullptr;
+  bool eof_ = true;                 // nothing more comes from the file
+  // The line ends found ahead of pos_, in the buffer.
   std::uint32_t next_found_ = 0;
   std::uint32_t found_count_ = 0;
-  std::unique_ptr<std::uint32_t[]> found_;  // kFoundMax entries, apart, so that no overrun goes unseen
+  std::unique_ptr<const char*[]> found_;  // kFoundMax entries, apart, so that no overrun goes unseen
   char held_[kHeldMax];
   std::size_t held_size_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "platform/line_reader_scan.h"
 
-#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -140,28 +139,21 @@ inline unsigned LowestBit(std::uint64_t mask) {
 }
 
 // Most blocks of a log hold no line end, one or two, in no order a branch
-// predictor could learn: the first two offsets are written with one store
-// whether they exist or not, and the count moves on by the number that do.
-// Only a block with more line ends takes a loop.
+// predictor could learn: the first two places are written whether they exist
+// or not, and the count moves on by the number that do. Only a block with
+// more line ends takes a loop.
 template <class Isa, Ends kEnds>
-std::size_t Find(const char* from, const char* to, std::uint32_t* out, std::size_t room) {
+std::size_t Find(const char* from, const char* to, const char** out, std::size_t room) {
   std::size_t found = 0;
   ForEachBlock<Isa, kEnds>(from, to, [&](std::size_t offset, std::uint64_t mask) {
     if (found + kBlock > room) return false;
     const int in_block = Isa::Popcount(mask);
-    const auto base = static_cast<std::uint32_t>(offset);
-    std::uint32_t* at = out + found;
-    const std::uint32_t first = base + LowestBit(mask);
+    const char* base = from + offset;
+    const char** at = out + found;
+    at[0] = base + LowestBit(mask);
     mask &= mask - 1;
-    const std::uint32_t second = base + LowestBit(mask);
+    at[1] = base + LowestBit(mask);
     mask &= mask - 1;
-    if constexpr (std::endian::native == std::endian::little) {
-      const std::uint64_t both = first | static_cast<std::uint64_t>(second) << 32;
-      std::memcpy(at, &both, sizeof both);
-    } else {
-      at[0] = first;
-      at[1] = second;
-    }
     for (int i = 2; mask != 0; ++i) {
       at[i] = base + LowestBit(mask);
       mask &= mask - 1;
@@ -200,7 +192,7 @@ Counted Count(const char* from, const char* to, std::int64_t n) {
 }
 
 template <class Isa>
-std::size_t FindWith(const char* from, const char* to, Ends ends, std::uint32_t* out, std::size_t room) {
+std::size_t FindWith(const char* from, const char* to, Ends ends, const char** out, std::size_t room) {
   return ends == Ends::kCarriageReturn ? Find<Isa, Ends::kCarriageReturn>(from, to, out, room)
                                        : Find<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, out, room);
 }
@@ -214,7 +206,7 @@ Counted CountWith(const char* from, const char* to, Ends ends, std::int64_t n) {
 #ifdef ORBEN_X86_SCANNERS
 
 [[gnu::flatten]] std::size_t FindSse2(const char* from, const char* to, Ends ends,
-                                      std::uint32_t* out, std::size_t room) {
+                                      const char** out, std::size_t room) {
   return FindWith<Sse2>(from, to, ends, out, room);
 }
 
@@ -223,7 +215,7 @@ Counted CountWith(const char* from, const char* to, Ends ends, std::int64_t n) {
 }
 
 [[gnu::target("avx2,popcnt"), gnu::flatten]] std::size_t FindAvx2(const char* from, const char* to,
-                                                                  Ends ends, std::uint32_t* out,
+                                                                  Ends ends, const char** out,
                                                                   std::size_t room) {
   return FindWith<Avx2>(from, to, ends, out, room);
 }

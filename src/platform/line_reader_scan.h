@@ -26,11 +26,10 @@ struct Counted {
 // One build of the loops. `from` is taken as the start of a line: a line
 // feed at `from` is a line end of its own in the either mode.
 struct Scanner {
-  // Writes the offsets from `from` of the line ends in [from, to), in order,
-  // into `out` and returns how many it wrote. It stops early, at a block of
-  // 64 bytes, when another block might not fit into the `room` (at least 64)
-  // entries. [from, to) must be shorter than 4 GiB.
-  std::size_t (*find)(const char* from, const char* to, Ends ends, std::uint32_t* out,
+  // Writes the places of the line ends in [from, to), in order, into `out`
+  // and returns how many it wrote. It stops early, at a block of 64 bytes,
+  // when another block might not fit into the `room` (at least 64) entries.
+  std::size_t (*find)(const char* from, const char* to, Ends ends, const char** out,
                       std::size_t room);
   // Counts the line ends in [from, to) until the `n`th (n >= 1), where it stops.
   Counted (*count)(const char* from, const char* to, Ends ends, std::int64_t n);
