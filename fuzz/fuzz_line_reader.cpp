@@ -27,7 +27,8 @@ std::vector<ReaderCall> Calls(std::string_view script) {
     const unsigned pick = b / 4 % 8;
     switch (b % 4) {
       case 2:
-        calls.push_back({ReaderCall::kSkip, pick == 7 ? INT64_MAX : static_cast<std::int64_t>(pick) - 1});
+        calls.push_back(
+            {ReaderCall::kSkip, pick == 7 ? INT64_MAX : static_cast<std::int64_t>(pick) - 1});
         break;
       case 3:
         calls.push_back({ReaderCall::kRewind, 0});
@@ -63,9 +64,12 @@ void CompareLineReaders(std::string_view input) {
                                     LineReader::LineEnds::kLog}) {
     const ReaderComparison comparison(bytes, ends, calls, path);
     for (bool avx2 : {true, false}) {
-      for (const ReaderSetup& setup : {ReaderSetup{.from_file = false, .avx2 = avx2},
-                                       ReaderSetup{.from_file = true, .buffer_size = small_buffer, .avx2 = avx2},
-                                       ReaderSetup{.from_file = true, .buffer_size = kLarge, .avx2 = avx2}}) {
+      const ReaderSetup setups[] = {
+          {.from_file = false, .avx2 = avx2},
+          {.from_file = true, .buffer_size = small_buffer, .avx2 = avx2},
+          {.from_file = true, .buffer_size = kLarge, .avx2 = avx2},
+      };
+      for (const ReaderSetup& setup : setups) {
         const std::string difference = comparison.Check(setup);
         if (!difference.empty()) {
           std::fprintf(stderr, "%s\n", difference.c_str());

@@ -25,6 +25,12 @@ const line_scan::Scanner& ChooseScanner(const LineReaderTuning& tuning) {
   return tuning.avx2 ? line_scan::FastestScanner() : line_scan::BaselineScanner();
 }
 
+// What the scanner looks for once a log's line ends are settled.
+line_scan::Ends ScanEnds(LineReader::LineEnds ends) {
+  return ends == LineReader::LineEnds::kCarriageReturn ? line_scan::Ends::kCarriageReturn
+                                                       : line_scan::Ends::kCarriageReturnOrLineFeed;
+}
+
 }  // namespace
 
 LineReader::LineReader(Bytes bytes, LineEnds ends, LineReaderTuning tuning)
@@ -88,9 +94,9 @@ bool LineReader::FindLineEnds() {
   ForgetFoundLines();
   const std::size_t length = ScanLength();
   if (ends_ == LineEnds::kLog || length == 0) return false;
-  const auto ends = ends_ == LineEnds::kCarriageReturn ? line_scan::Ends::kCarriageReturn
-                                                       : line_scan::Ends::kCarriageReturnOrLineFeed;
-  found_count_ = static_cast<std::uint32_t>(scanner_->find(pos_, pos_ + length, ends, found_.get(), kFoundMax));
+  const std::size_t found =
+      scanner_->find(pos_, pos_ + length, ScanEnds(ends_), found_.get(), kFoundMax);
+  found_count_ = static_cast<std::uint32_t>(found);
   return found_count_ > 0;
 }
 
@@ -99,9 +105,7 @@ bool LineReader::FindLineEnds() {
 bool LineReader::CountLineEnds(std::int64_t& n) {
   const std::size_t length = ScanLength();
   if (ends_ == LineEnds::kLog || length == 0) return false;
-  const auto ends = ends_ == LineEnds::kCarriageReturn ? line_scan::Ends::kCarriageReturn
-                                                       : line_scan::Ends::kCarriageReturnOrLineFeed;
-  const line_scan::Counted counted = scanner_->count(pos_, pos_ + length, ends, n);
+  const line_scan::Counted counted = scanner_->count(pos_, pos_ + length, ScanEnds(ends_), n);
   if (counted.lines == 0) return false;
   n -= counted.lines;
   MoveAfter(counted.last_end);
@@ -211,7 +215,8 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held, bool end
 void LineReader::Skip(std::int64_t n) {
   while (n > 0 && !AtEnd()) {
     if (next_found_ != found_count_) {
-      const auto taken = static_cast<std::uint32_t>(std::min<std::int64_t>(n, found_count_ - next_found_));
+      const std::int64_t left = found_count_ - next_found_;
+      const auto taken = static_cast<std::uint32_t>(std::min(n, left));
       next_found_ += taken - 1;
       TakeFoundLine();
       n -= taken;

@@ -129,7 +129,8 @@ class LineReader {
   // The line ends found ahead of pos_, in the buffer.
   std::uint32_t next_found_ = 0;
   std::uint32_t found_count_ = 0;
-  std::unique_ptr<const char*[]> found_;  // kFoundMax entries, apart, so that no overrun goes unseen
+  // kFoundMax entries, allocated apart so that the sanitizers see an overrun.
+  std::unique_ptr<const char*[]> found_;
   char held_[kHeldMax];
   std::size_t held_size_ = 0;
 };

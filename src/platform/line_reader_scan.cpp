@@ -49,7 +49,9 @@ struct Sse2 {
   template <bool kWithLineFeeds>
   static Masks Load(const char* p) {
     __m128i v[4];
-    for (int i = 0; i < 4; ++i) v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    for (int i = 0; i < 4; ++i) {
+      v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    }
     Masks m;
     m.cr = Bits(v, '\r');
     if constexpr (kWithLineFeeds) m.lf = Bits(v, '\n');
@@ -192,15 +194,16 @@ Counted Count(const char* from, const char* to, std::int64_t n) {
 }
 
 template <class Isa>
-std::size_t FindWith(const char* from, const char* to, Ends ends, const char** out, std::size_t room) {
-  return ends == Ends::kCarriageReturn ? Find<Isa, Ends::kCarriageReturn>(from, to, out, room)
-                                       : Find<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, out, room);
+std::size_t FindWith(const char* from, const char* to, Ends ends, const char** out,
+                     std::size_t room) {
+  if (ends == Ends::kCarriageReturn) return Find<Isa, Ends::kCarriageReturn>(from, to, out, room);
+  return Find<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, out, room);
 }
 
 template <class Isa>
 Counted CountWith(const char* from, const char* to, Ends ends, std::int64_t n) {
-  return ends == Ends::kCarriageReturn ? Count<Isa, Ends::kCarriageReturn>(from, to, n)
-                                       : Count<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, n);
+  if (ends == Ends::kCarriageReturn) return Count<Isa, Ends::kCarriageReturn>(from, to, n);
+  return Count<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, n);
 }
 
 #ifdef ORBEN_X86_SCANNERS

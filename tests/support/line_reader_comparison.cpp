@@ -109,7 +109,8 @@ std::string ReaderComparison::Check(const ReaderSetup& setup) const {
   } else {
     copy = std::make_unique_for_overwrite<char[]>(bytes_.size());
     std::copy(bytes_.begin(), bytes_.end(), copy.get());
-    product = std::make_unique<LineReader>(LineReader::Bytes{{copy.get(), bytes_.size()}}, ends_, tuning);
+    const LineReader::Bytes exact{{copy.get(), bytes_.size()}};
+    product = std::make_unique<LineReader>(exact, ends_, tuning);
   }
   const std::vector<Outcome>& expected = setup.from_file ? from_file_ : from_memory_;
   for (std::size_t i = 0; i < expected.size(); ++i) {
