@@ -43,7 +43,6 @@ void JoinPostFile(const FileNames& files) {
   post.Close();
 }
 
-
 // The lines of the post file as the user left it, each ending in carriage
 // return and line feed, handed out some 64 KiB at a time.
 class PostFileLines : public AppendSource {

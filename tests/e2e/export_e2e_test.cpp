@@ -27,19 +27,11 @@
 #include "session/session.h"
 #include "support/e2e.h"
 #include "support/test_session.h"
+#include "support/utf8_literals.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-std::string ToUtf8(std::string_view cp932) {
-  static IconvConverter converter("UTF-8", "CP932");
-  return Cp932ToUtf8(converter, cp932, nullptr);
-}
 
 std::vector<std::string> Split(std::string_view text, std::string_view end) {
   std::vector<std::string> lines;

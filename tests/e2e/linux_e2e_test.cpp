@@ -11,23 +11,9 @@
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
 #include "support/text_diff.h"
+#include "support/utf8_literals.h"
 
 namespace {
-
-// u8 literals stay UTF-8; plain literals are CP932 bytes.
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-std::string ToUtf8(std::string_view cp932) {
-  IconvConverter converter("UTF-8", "CP932");
-  return Cp932ToUtf8(converter, cp932, nullptr);
-}
-
-std::string ToCp932(std::string_view utf8) {
-  IconvConverter converter("CP932", "UTF-8");
-  return Utf8ToCp932(converter, utf8);
-}
 
 const std::string kSmallLog = "a made-up log line\r\n";
 const std::string kLookForSettings =

@@ -14,18 +14,9 @@
 #include "frame/help.h"
 #include "platform/utf8_console.h"
 #include "support/e2e.h"
+#include "support/utf8_literals.h"
 
 namespace {
-
-// u8 literals stay UTF-8; plain literals are CP932 bytes.
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-std::string ToUtf8(std::string_view cp932) {
-  IconvConverter converter("UTF-8", "CP932");
-  return Cp932ToUtf8(converter, cp932, nullptr);
-}
 
 std::string Replaced(std::string text, std::string_view what, std::string_view with) {
   for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size()) {

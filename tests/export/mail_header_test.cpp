@@ -1,4 +1,5 @@
 #include "export/mail_header.h"
+#include "support/utf8_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <vector>
 
 namespace {
-
-// u8 literals stay UTF-8 whatever the execution character set.
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 std::string DecodeBase64(std::string_view text) {
   constexpr std::string_view kDigits =

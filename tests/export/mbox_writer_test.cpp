@@ -1,4 +1,5 @@
 #include "export/mbox_writer.h"
+#include "support/utf8_literals.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,6 @@
 #include <string>
 
 namespace {
-
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 // A KT log with one response on board 2 and a mail on board 0 that has the
 // reset date.

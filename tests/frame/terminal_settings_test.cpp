@@ -10,12 +10,9 @@
 #include "frame/settings_file.h"
 #include "platform/environment.h"
 #include "support/test_session.h"
+#include "support/utf8_literals.h"
 
 namespace {
-
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 // The texts that go into posts and screens are converted; names of files,
 // directories and programs and their arguments keep their bytes.

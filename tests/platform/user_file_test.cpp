@@ -16,13 +16,9 @@
 #include "platform/utf8_console.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
+#include "support/utf8_literals.h"
 
 namespace {
-
-// u8 literals stay UTF-8; plain literals are CP932 bytes.
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 // Bytes that must come through a round trip untouched although their UTF-8
 // form names them otherwise: the NEC-selected twin 0xEEEF and the IBM code

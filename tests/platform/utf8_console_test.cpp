@@ -8,15 +8,11 @@
 
 #include "platform/runtime_error.h"
 #include "support/text_diff.h"
+#include "support/utf8_literals.h"
 
 namespace {
 
 // u8 literals stay UTF-8 whatever the execution character set; plain literals
-// are CP932 bytes.
-std::string Utf8(std::u8string_view text) {
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 const std::string kFffd = Utf8(u8"\uFFFD");
 
 std::string FirstByte(std::string_view text) { return std::string(text.substr(0, 1)); }
