@@ -31,7 +31,12 @@ std::vector<ReaderCall> Calls(std::string_view script) {
             {ReaderCall::kSkip, pick == 7 ? INT64_MAX : static_cast<std::int64_t>(pick) - 1});
         break;
       case 3:
-        calls.push_back({ReaderCall::kRewind, 0});
+        // Every other rewind byte takes lines through ForEachLine instead.
+        if (pick % 2 == 0) {
+          calls.push_back({ReaderCall::kRewind, 0});
+        } else {
+          calls.push_back({ReaderCall::kEach, pick == 7 ? INT64_MAX : static_cast<std::int64_t>(pick)});
+        }
         break;
       default:
         calls.push_back({ReaderCall::kNext, kMaxes[pick]});

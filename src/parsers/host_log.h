@@ -57,17 +57,20 @@ template <typename Count, typename Parser>
 void FeedLog(LineReader& log, const LineFilter& filter, const LineFilter& count_filter,
              Count& count, Parser& parser) {
   std::int64_t line_number = 0;
-  while (!parser.Full() && !log.AtEnd()) {
-    const std::string_view line = log.Next();
-    ++line_number;
-    if (!filter.Accepts(line)) continue;
-    count.Feed(line);
-    parser.Feed(line, line_number);
+  if (!parser.Full()) {
+    log.ForEachLine([&](std::string_view line) {
+      ++line_number;
+      if (filter.Accepts(line)) {
+        count.Feed(line);
+        parser.Feed(line, line_number);
+      }
+      return !parser.Full();
+    });
   }
-  while (!log.AtEnd()) {
-    const std::string_view line = log.Next();
+  log.ForEachLine([&](std::string_view line) {
     if (count_filter.Accepts(line)) count.Feed(line);
-  }
+    return true;
+  });
 }
 
 // A host family: its post count (Count) and parser (Parser), the filter that

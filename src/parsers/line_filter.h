@@ -40,15 +40,25 @@ class LineFilter {
     return every;
   }
 
-  // True when the line may match a rule of the family.
+  // True when the line may match a rule of the family. Whether a line
+  // reaches a position, and what byte stands there, are line noise to the
+  // processor's branch guessing: both are worked out without branches (a
+  // position past the line reads its first byte, or a zero for an empty
+  // line, and counts for nothing).
   bool Accepts(std::string_view line) const {
     if (every_line_) return true;
+    static constexpr unsigned char kNoByte = 0;
+    const std::size_t size = line.size();
+    const auto* bytes =
+        size != 0 ? reinterpret_cast<const unsigned char*>(line.data()) : &kNoByte;
+    unsigned hits = 0;
     for (std::size_t i = 0; i < count_; ++i) {
       const std::size_t p = positions_[i];
-      if (p > line.size()) continue;
-      if ((bytes_at_[static_cast<unsigned char>(line[p - 1])] & (1u << i)) != 0) return true;
+      const unsigned inside = p <= size;
+      const unsigned char b = bytes[(p - 1) * inside];
+      hits |= bytes_at_[b] & (inside << i);
     }
-    return false;
+    return hits != 0;
   }
 
  private:

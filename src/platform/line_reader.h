@@ -68,6 +68,37 @@ class LineReader {
     max = max < kHeldMax ? max : kHeldMax;
     return {start, size < max ? size : max};
   }
+  // Hands the lines one by one, as Next(max) would give them, to
+  // `take(line)` until it returns false or no line is left. The lines found
+  // ahead in the table are walked here with the reader's place kept in
+  // registers, so that a loop over a whole log costs no more per line than
+  // the line itself.
+  template <typename Take>
+  void ForEachLine(Take&& take, std::size_t max = kLineMax) {
+    max = max < kHeldMax ? max : kHeldMax;
+    while (!AtEnd()) {
+      if (next_found_ == found_count_) {
+        if (!take(NextUnfound(max))) return;
+        continue;
+      }
+      const char* const* found = found_.get();
+      std::uint32_t next = next_found_;
+      const std::uint32_t count = found_count_;
+      const char* start = pos_;
+      bool more = true;
+      while (more && next < count) {
+        const char* end = found[next++];
+        const auto size = static_cast<std::size_t>(end - start);
+        const std::string_view line(start, size < max ? size : max);
+        start = After(end);
+        more = take(line);
+      }
+      next_found_ = next;
+      pos_ = start;
+      if (!more) return;
+    }
+  }
+
   // True once no line is left (the physical end or a byte 26 comes next).
   // Between calls the buffer is never used up while the file goes on, so
   // this is exactly where the next line would begin.
@@ -97,8 +128,11 @@ class LineReader {
     MoveAfter(end);
     return end;
   }
-  void MoveAfter(const char* end) {
-    pos_ = end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
+  void MoveAfter(const char* end) { pos_ = After(end); }
+  // Where the line after the line end `end` begins (past the line feed of a
+  // CR LF).
+  static const char* After(const char* end) {
+    return end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
   }
   std::string_view NextUnfound(std::size_t max);
   std::size_t ScanLength() const;

@@ -20,6 +20,7 @@ using Calls = std::vector<ReaderCall>;
 constexpr ReaderCall::Kind kNext = ReaderCall::kNext;
 constexpr ReaderCall::Kind kSkip = ReaderCall::kSkip;
 constexpr ReaderCall::Kind kRewind = ReaderCall::kRewind;
+constexpr ReaderCall::Kind kEach = ReaderCall::kEach;
 constexpr std::int64_t kAll = INT64_MAX;
 
 constexpr LineReader::LineEnds kModes[] = {LineReader::LineEnds::kCarriageReturn,
@@ -44,6 +45,7 @@ const std::vector<Calls> kCallPatterns = {
     {{kNext, 1}, {kSkip, 1}, {kNext, 0}, {kSkip, 2}, {kNext, 3}, {kRewind, 0}, {kSkip, 3}},
     {{kSkip, 0}, {kSkip, -1}, {kNext, 5000}, {kSkip, kAll}, {kNext, 255}, {kRewind, 0}},
     {{kNext, 2}, {kNext, 2}, {kRewind, 0}, {kNext, 4096}, {kSkip, 1}, {kSkip, 5}},
+    {{kEach, 1}, {kNext, 3}, {kEach, 2}, {kSkip, 1}, {kEach, 5}, {kRewind, 0}, {kEach, kAll}},
 };
 
 // Compares the readers on `bytes` in every line-end mode and setup, under
@@ -114,6 +116,7 @@ TEST(LineReaderDifferentialTest, SkipCountsAcrossTheTable) {
       {{kSkip, 6000}, {kNext, 9}, {kSkip, 1022}, {kNext, 9}, {kSkip, 1023}, {kNext, 9}},
       {{kNext, 9}, {kSkip, 5000}, {kNext, 1}, {kRewind, 0}, {kSkip, 7000}},
       {{kSkip, 1}, {kSkip, 2047}, {kNext, 0}, {kSkip, kAll}},
+      {{kEach, 1023}, {kNext, 9}, {kEach, 1025}, {kSkip, 3}, {kEach, 3000}, {kEach, kAll}},
   };
   ExpectSameLines(bytes, Setups({4096, 100000, LineReader::kBufferSize}), patterns);
 }
@@ -154,11 +157,13 @@ TEST(LineReaderDifferentialTest, RandomBytesAndCalls) {
     }
     Calls calls;
     for (int i = below(12); i > 0; --i) {
-      const int pick = below(10);
+      const int pick = below(12);
       if (pick < 5) {
         calls.push_back({kNext, kMaxes[below(8)]});
       } else if (pick < 9) {
         calls.push_back({kSkip, below(6) - 1});
+      } else if (pick < 11) {
+        calls.push_back({kEach, 1 + below(6)});
       } else {
         calls.push_back({kRewind, 0});
       }

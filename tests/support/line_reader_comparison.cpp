@@ -28,6 +28,8 @@ std::string Described(const ReaderCall& call) {
       return "Next(" + std::to_string(call.arg) + ")";
     case ReaderCall::kSkip:
       return "Skip(" + std::to_string(call.arg) + ")";
+    case ReaderCall::kEach:
+      return "ForEachLine(" + std::to_string(call.arg) + " lines)";
     case ReaderCall::kRewind:
       break;
   }
@@ -47,20 +49,46 @@ std::string Described(const Outcome& outcome) {
 }
 
 // One call; the line of a Next stays in the reader (valid until its next
-// call).
+// call); the lines of a kEach are kept, each with its length in front.
 struct Seen {
   std::string_view line;
   bool at_end = false;
+  bool each = false;
+  std::string lines;
+
+  std::string_view Text() const { return each ? std::string_view(lines) : line; }
   bool operator==(const Outcome& outcome) const {
-    return line == outcome.line && at_end == outcome.at_end;
+    return Text() == outcome.line && at_end == outcome.at_end;
   }
-  Outcome Kept() const { return {std::string(line), at_end}; }
+  Outcome Kept() const { return {std::string(Text()), at_end}; }
 };
+
+void KeepLine(std::string& lines, std::string_view line) {
+  lines += std::to_string(line.size()) + ":";
+  lines.append(line);
+}
+
+// kEach: the product hands its lines to ForEachLine's callback, the
+// reference reads them with Next().
+void TakeLines(LineReader& reader, std::int64_t n, std::string& lines) {
+  std::int64_t left = n;
+  reader.ForEachLine([&](std::string_view line) {
+    KeepLine(lines, line);
+    return --left > 0;
+  });
+}
+void TakeLines(ReferenceLineReader& reader, std::int64_t n, std::string& lines) {
+  for (std::int64_t k = 0; k < n && !reader.AtEnd(); ++k) KeepLine(lines, reader.Next());
+}
 
 template <class Reader>
 Seen Call(Reader& reader, const ReaderCall& call) {
   Seen seen;
   switch (call.kind) {
+    case ReaderCall::kEach:
+      TakeLines(reader, call.arg, seen.lines);
+      seen.each = true;
+      break;
     case ReaderCall::kNext:
       seen.line = reader.Next(static_cast<std::size_t>(call.arg));
       break;

@@ -12,8 +12,10 @@
 #include "platform/line_reader.h"
 
 struct ReaderCall {
-  enum Kind { kNext, kSkip, kRewind } kind = kNext;
-  std::int64_t arg = 0;  // the max of Next, the count of Skip
+  // kEach: that many lines through ForEachLine (the reference: as many
+  // Next() calls, up to the end).
+  enum Kind { kNext, kSkip, kRewind, kEach } kind = kNext;
+  std::int64_t arg = 0;  // the max of Next, the count of Skip or of kEach
 };
 
 // How the product reader is made.
