@@ -83,6 +83,12 @@ inline bool IsSjisLead(char c) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// Second byte of a Shift-JIS double-byte character: 0x40..0x7E or 0x80..0xFC.
+inline bool IsSjisTrail(char c) {
+  unsigned char b = U(c);
+  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 // Position (1-based) of the first single-byte character c in Shift-JIS text,
 // stepping over double-byte characters, whose trail byte may equal c (the
 // half-width "｢" is 0xA2, the trail byte of "い" too); 0 when absent.

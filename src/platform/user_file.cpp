@@ -163,15 +163,10 @@ NumberedLines NumberLines(const std::vector<Line>& original, const std::vector<L
 
 // --- CP932 characters -----------------------------------------------------------
 
-bool IsSjisTrail(char c) {
-  unsigned char b = bytes::U(c);
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 // The length of the character at `at`: two bytes for a lead byte followed by
 // a trail byte, otherwise one.
 std::size_t CharacterLength(std::string_view text, std::size_t at) {
-  if (bytes::IsSjisLead(text[at]) && at + 1 < text.size() && IsSjisTrail(text[at + 1])) return 2;
+  if (bytes::IsSjisLead(text[at]) && at + 1 < text.size() && bytes::IsSjisTrail(text[at + 1])) return 2;
   return 1;
 }
 

@@ -15,18 +15,13 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-unsigned char U(char c) { return static_cast<unsigned char>(c); }
-
-bool IsSjisTrail(char c) {
-  unsigned char b = U(c);
-  return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
+using bytes::U;
 
 // How many bytes of a CP932 sequence that does not convert to skip: a lead
 // byte with a proper trail byte is one unknown character; anything else is
 // one stray byte, so a control byte or escape right after it is kept.
 std::size_t BadCp932Length(std::string_view in) {
-  if (in.size() >= 2 && bytes::IsSjisLead(in[0]) && IsSjisTrail(in[1])) return 2;
+  if (in.size() >= 2 && bytes::IsSjisLead(in[0]) && bytes::IsSjisTrail(in[1])) return 2;
   return 1;
 }
 
