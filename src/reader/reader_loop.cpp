@@ -28,7 +28,6 @@
 
 namespace {
 
-
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool InTable(const Session& session, const ReaderState& state) {
