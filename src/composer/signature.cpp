@@ -48,7 +48,6 @@ const std::vector<ClosingRow> kClosingRows = {
     {.hosts = {}, .is_default = true /* any other: KT, KTC, BNS */, .lines = {{"."}, {"S"}}},
 };
 
-
 bool BelongsTo(const ClosingLine& line, std::int16_t board) {
   switch (line.only) {
     case ClosingFor::kEvery: return true;

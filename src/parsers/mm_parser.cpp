@@ -153,7 +153,6 @@ std::string_view MailHandle(std::string_view line) {
   return rest.empty() ? rest : rest.substr(0, rest.size() - 1);
 }
 
-
 // The two formats of an mm host: notes with subject lines ("S") or not ("N").
 struct MmVariants {
   HostCode family;

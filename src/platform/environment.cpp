@@ -23,7 +23,6 @@ std::string Environment::Get(std::string_view name) const {
   return {};
 }
 
-
 std::string Environment::GetAnyCase(std::string_view name) const {
   std::string wanted = bytes::UpperAscii(name);
   for (const std::string& e : entries_) {
