@@ -1,11 +1,11 @@
 // The quick filter ahead of a host family's rules. Every rule of a family,
 // those of its parser and those of its post count, compares some literal at
 // a fixed position of the line, so a line can match a rule only when it
-// holds that literal's first byte there. The family lists those positions
-// and literals in a table next to its rules; a line holding none of the
-// bytes matches no rule and is passed over without trying them. The filter
-// is a LineSieve of those first bytes, which the line reader applies while
-// it looks for the line ends.
+// holds that literal's first two bytes there. The family lists those
+// positions and literals in a table next to its rules; a line holding none
+// of them matches no rule and is passed over without trying them. The
+// filter is a LineSieve of those literals, which the line reader applies
+// while it looks for the line ends.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +50,7 @@ class LineFilter {
  private:
   constexpr void Add(const FilterRow& row) {
     if (row.position < 1 || row.literal.empty()) throw "a row needs a position and a literal";
-    sieve_.Add(row.position, static_cast<unsigned char>(row.literal[0]));
+    sieve_.Add(row.position, row.literal);
   }
 
   LineSieve sieve_;

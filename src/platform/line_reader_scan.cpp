@@ -207,41 +207,52 @@ const char* After(const char* end) {
   return end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
 }
 
-// A sieve's test of one line by its start, one table per position. Close to
-// the end of the run the bytes tested are kept inside it (`kInside`): a byte
-// past the run is past the end of any line the run holds, so any byte will
-// do, and the last one is taken.
-template <std::size_t kPositions>
+// A sieve's test of one line by its start, one table per position and, at
+// the start of the line (kLeadPair), one more for the byte after it. Close
+// to the end of the run the bytes tested are kept inside it (`kInside`): a
+// byte past the run is past the end of any line the run holds, so any byte
+// will do, and the last one is taken.
+template <bool kLeadPair, std::size_t kPositions>
 class LineTest {
  public:
   LineTest(const LineSieve& sieve, const char* from, const char* to)
-      : from_(from), last_(static_cast<std::size_t>(to - from) - 1) {
+      : from_(from), last_(static_cast<std::size_t>(to - from) - 1), second_(sieve.second().data()) {
     for (std::size_t i = 0; i < kPositions; ++i) {
       shifts_[i] = sieve.position(i) - 1;
-      tables_[i] = sieve.table(i).data();
+      first_[i] = sieve.first(i).data();
       reach_ = shifts_[i] > reach_ ? shifts_[i] : reach_;
     }
+    if (kLeadPair && reach_ == 0) reach_ = 1;
   }
   // How far after a line's start the test reads.
   std::size_t reach() const { return reach_; }
 
   template <bool kInside>
-  std::uint64_t Passes(const char* start) const {
+  bool Passes(const char* start) const {
     unsigned passes = 0;
-    for (std::size_t i = 0; i < kPositions; ++i) {
-      std::size_t at = static_cast<std::size_t>(start - from_) + shifts_[i];
-      if constexpr (kInside) at = at < last_ ? at : last_;
-      passes |= tables_[i][static_cast<unsigned char>(from_[at])];
+    std::size_t i = 0;
+    if constexpr (kLeadPair && kPositions != 0) {
+      passes = first_[0][Byte<kInside>(start, 0)] & second_[Byte<kInside>(start, 1)];
+      i = 1;
     }
-    return passes;
+    for (; i < kPositions; ++i) passes |= first_[i][Byte<kInside>(start, shifts_[i])];
+    return passes != 0;
   }
 
  private:
+  template <bool kInside>
+  unsigned char Byte(const char* start, std::size_t shift) const {
+    std::size_t at = static_cast<std::size_t>(start - from_) + shift;
+    if constexpr (kInside) at = at < last_ ? at : last_;
+    return static_cast<unsigned char>(from_[at]);
+  }
+
   const char* from_;
   std::size_t last_;
+  const std::uint8_t* second_;
   std::size_t reach_ = 0;
   std::array<std::size_t, kPositions> shifts_{};
-  std::array<const std::uint8_t*, kPositions> tables_{};
+  std::array<const std::uint8_t*, kPositions> first_{};
 };
 
 // Writes down the picked lines in order. A picked line whose end is in no
@@ -313,13 +324,12 @@ class PickWriter {
 
 // Tests the line after each line end of the block at `base` and writes down
 // the lines that pass; false to stop before the block.
-template <class Isa, Ends kEnds, bool kInside, std::size_t kPositions>
-bool PickInBlock(const char* base, std::uint64_t ends, const LineTest<kPositions>& test,
-                 PickWriter& writer) {
+template <class Isa, Ends kEnds, bool kInside, class Test>
+bool PickInBlock(const char* base, std::uint64_t ends, const Test& test, PickWriter& writer) {
   std::uint64_t picked = 0;
   for (std::uint64_t left = ends; left != 0; left &= left - 1) {
     const unsigned end = LowestBit(left);
-    picked |= test.template Passes<kInside>(After<kEnds>(base + end)) << end;
+    picked |= std::uint64_t{test.template Passes<kInside>(After<kEnds>(base + end))} << end;
   }
   if ((picked != 0) | writer.HasOpen()) {
     return writer.Settle<Isa, kEnds>(base, ends, picked);
@@ -328,13 +338,13 @@ bool PickInBlock(const char* base, std::uint64_t ends, const LineTest<kPositions
   return true;
 }
 
-template <class Isa, Ends kEnds, std::size_t kPositions>
+template <class Isa, Ends kEnds, bool kLeadPair, std::size_t kPositions>
 Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick* out,
                  std::size_t room) {
   constexpr bool kWithLineFeeds = kEnds == Ends::kCarriageReturnOrLineFeed;
-  const LineTest<kPositions> test(sieve, from, to);
+  const LineTest<kLeadPair, kPositions> test(sieve, from, to);
   PickWriter writer(out, room);
-  if (test.template Passes<true>(from) != 0) writer.Open(from, 0);
+  if (test.template Passes<true>(from)) writer.Open(from, 0);
   EndMask<kEnds> end_mask;
   const auto size = static_cast<std::size_t>(to - from);
   // Blocks before `near_end` test their lines without keeping the bytes
@@ -365,27 +375,35 @@ Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick*
   return writer.Done(from, to, kEnds);
 }
 
-// One build per count of positions, so that the test is unrolled. The
-// builds are called directly, to be compiled into the entry point of their
-// instruction set.
-template <class Isa, Ends kEnds, std::size_t... kCounts>
+// One build per count of positions, with and without the pair at the
+// start of the line, so that the test is unrolled. The builds are called
+// directly, to be compiled into the entry point of their instruction set.
+template <class Isa, Ends kEnds, bool kLeadPair, std::size_t... kCounts>
 Picked PickByCount(const char* from, const char* to, const LineSieve& sieve, Pick* out,
                    std::size_t room, std::index_sequence<kCounts...>) {
   Picked picked;
-  static_cast<void>(((sieve.position_count() == kCounts &&
-                      (picked = PickLines<Isa, kEnds, kCounts>(from, to, sieve, out, room), true)) ||
-                     ...));
+  static_cast<void>(
+      ((sieve.position_count() == kCounts &&
+        (picked = PickLines<Isa, kEnds, kLeadPair, kCounts>(from, to, sieve, out, room), true)) ||
+       ...));
   return picked;
+}
+
+template <class Isa, Ends kEnds>
+Picked PickByLead(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+                  std::size_t room) {
+  constexpr auto kCounts = std::make_index_sequence<LineSieve::kMaxPositions + 1>();
+  if (sieve.lead_pair()) return PickByCount<Isa, kEnds, true>(from, to, sieve, out, room, kCounts);
+  return PickByCount<Isa, kEnds, false>(from, to, sieve, out, room, kCounts);
 }
 
 template <class Isa>
 Picked PickWith(const char* from, const char* to, Ends ends, const LineSieve& sieve,
                 Pick* out, std::size_t room) {
-  constexpr auto kCounts = std::make_index_sequence<LineSieve::kMaxPositions + 1>();
   if (ends == Ends::kCarriageReturn) {
-    return PickByCount<Isa, Ends::kCarriageReturn>(from, to, sieve, out, room, kCounts);
+    return PickByLead<Isa, Ends::kCarriageReturn>(from, to, sieve, out, room);
   }
-  return PickByCount<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, sieve, out, room, kCounts);
+  return PickByLead<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, sieve, out, room);
 }
 
 template <class Isa>
