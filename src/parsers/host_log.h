@@ -52,23 +52,20 @@ concept LogParser = std::derived_from<Parser, ArticleSlots> &&
 // it never wraps on a huge log). Up to that article a line goes to both when
 // `filter` accepts it; after it, to the post count when `count_filter` does
 // (the parser's rules no longer need their lines). A line a filter rejects
-// matches no rule of the listeners it guards.
+// matches no rule of the listeners it guards; the reader tests the filter
+// while it looks for the line ends and only counts the lines it rejects.
 template <typename Count, typename Parser>
 void FeedLog(LineReader& log, const LineFilter& filter, const LineFilter& count_filter,
              Count& count, Parser& parser) {
-  std::int64_t line_number = 0;
   if (!parser.Full()) {
-    log.ForEachLine([&](std::string_view line) {
-      ++line_number;
-      if (filter.Accepts(line)) {
-        count.Feed(line);
-        parser.Feed(line, line_number);
-      }
+    log.ForEachSiftedLine(filter.sieve(), [&](std::string_view line, std::int64_t line_number) {
+      count.Feed(line);
+      parser.Feed(line, line_number);
       return !parser.Full();
     });
   }
-  log.ForEachLine([&](std::string_view line) {
-    if (count_filter.Accepts(line)) count.Feed(line);
+  log.ForEachSiftedLine(count_filter.sieve(), [&](std::string_view line, std::int64_t) {
+    count.Feed(line);
     return true;
   });
 }

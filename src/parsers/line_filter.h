@@ -1,16 +1,18 @@
 // The quick filter ahead of a host family's rules. Every rule of a family,
 // those of its parser and those of its post count, compares some literal at
 // a fixed position of the line, so a line can match a rule only when it
-// holds that literal's first byte there. The family lists those positions
-// and literals in a table next to its rules; a line holding none of the
-// bytes matches no rule and is passed over without trying them.
+// holds that literal's first two bytes there. The family lists those
+// positions and literals in a table next to its rules; a line holding none
+// of them matches no rule and is passed over without trying them. The
+// filter is a LineSieve of those literals, which the line reader applies
+// while it looks for the line ends.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <string_view>
+
+#include "platform/line_sieve.h"
 
 // One row of a family's filter: a rule compares `literal` at `position`.
 struct FilterRow {
@@ -20,7 +22,7 @@ struct FilterRow {
 
 class LineFilter {
  public:
-  static constexpr std::size_t kMaxPositions = 8;
+  static constexpr std::size_t kMaxPositions = LineSieve::kMaxPositions;
 
   // Rows at the same position share it; more than kMaxPositions positions
   // do not compile.
@@ -36,46 +38,20 @@ class LineFilter {
   // that looks at no fixed position has none.
   static constexpr LineFilter EveryLine() {
     LineFilter every({});
-    every.every_line_ = true;
+    every.sieve_ = LineSieve::EveryLine();
     return every;
   }
 
-  // True when the line may match a rule of the family. Whether a line
-  // reaches a position, and what byte stands there, are line noise to the
-  // processor's branch guessing: both are worked out without branches (a
-  // position past the line reads its first byte, or a zero for an empty
-  // line, and counts for nothing).
-  bool Accepts(std::string_view line) const {
-    if (every_line_) return true;
-    static constexpr unsigned char kNoByte = 0;
-    const std::size_t size = line.size();
-    const auto* bytes =
-        size != 0 ? reinterpret_cast<const unsigned char*>(line.data()) : &kNoByte;
-    unsigned hits = 0;
-    for (std::size_t i = 0; i < count_; ++i) {
-      const std::size_t p = positions_[i];
-      const unsigned inside = p <= size;
-      const unsigned char b = bytes[(p - 1) * inside];
-      hits |= bytes_at_[b] & (inside << i);
-    }
-    return hits != 0;
-  }
+  // True when the line may match a rule of the family.
+  bool Accepts(std::string_view line) const { return sieve_.Accepts(line); }
+  // The lines Accepts lets through, for LineReader::ForEachSiftedLine.
+  const LineSieve& sieve() const { return sieve_; }
 
  private:
   constexpr void Add(const FilterRow& row) {
     if (row.position < 1 || row.literal.empty()) throw "a row needs a position and a literal";
-    std::size_t i = 0;
-    while (i < count_ && positions_[i] != row.position) ++i;
-    if (i == count_) {
-      if (count_ == kMaxPositions) throw "too many positions for one filter";
-      positions_[count_++] = row.position;
-    }
-    bytes_at_[static_cast<unsigned char>(row.literal[0])] |= static_cast<std::uint8_t>(1u << i);
+    sieve_.Add(row.position, row.literal);
   }
 
-  // Bit i of bytes_at_[b]: the byte b is a literal's first byte at positions_[i].
-  std::array<std::uint8_t, 256> bytes_at_{};
-  std::array<std::size_t, kMaxPositions> positions_{};
-  std::size_t count_ = 0;
-  bool every_line_ = false;
+  LineSieve sieve_;
 };

@@ -112,6 +112,18 @@ bool LineReader::CountLineEnds(std::int64_t& n) {
   return true;
 }
 
+// Sifts the bytes ahead of pos_ into picks_, without moving; no line end
+// found means that the next line goes the slow way (a log's first line, or
+// a line that crosses the end of the buffer).
+line_scan::Picked LineReader::PickLines(const LineSieve& sieve) {
+  ForgetFoundLines();
+  const std::size_t length = ScanLength();
+  if (ends_ == LineEnds::kLog || length == 0) return {};
+  if (!picks_) picks_ = std::make_unique_for_overwrite<line_scan::Pick[]>(kPickMax);
+  return scanner_->pick(pos_, pos_ + length, ScanEnds(ends_), sieve, picks_.get(),
+                        kPickMax);
+}
+
 std::string_view LineReader::NextUnfound(std::size_t max) {
   if (AtEnd()) return {};
   if (FindLineEnds()) return Next(max);

@@ -10,6 +10,8 @@
 // (platform/line_reader_scan.h) into a table: Next() takes the
 // next line from it inline, Skip() counts through it, and only a line that
 // crosses the end of the buffer goes the slow way, one search per line.
+// ForEachSiftedLine() writes down only the lines that a LineSieve lets
+// through, tested in the same pass as the line ends, and counts the others.
 #pragma once
 
 #include <cstddef>
@@ -18,9 +20,8 @@
 #include <string>
 #include <string_view>
 
-namespace line_scan {
-struct Scanner;
-}
+#include "platform/line_reader_scan.h"
+#include "platform/line_sieve.h"
 
 // How a LineReader reads. The program keeps the defaults; tests and the fuzz
 // target choose a small buffer, to meet the end of the buffer often, and the
@@ -99,6 +100,55 @@ class LineReader {
     }
   }
 
+  // Hands the lines that `sieve` accepts, each as Next(max) would give it
+  // and with its number (the first line this call reads is line 1), to
+  // take(line, number) until it returns false or no line is left; it stops
+  // right after the line that returned false. The other lines are counted
+  // as their line ends are found, each tested by no more than the bytes at
+  // the sieve's positions; a log's first line (which settles its line ends)
+  // and a line that crosses the end of the buffer are read the slow way and
+  // then tested.
+  template <typename Take>
+  void ForEachSiftedLine(const LineSieve& sieve, Take&& take, std::size_t max = kLineMax) {
+    max = max < kHeldMax ? max : kHeldMax;
+    std::int64_t number = 0;
+    auto offer = [&](std::string_view line) { return !sieve.Accepts(line) || take(line, number); };
+    if (sieve.every_line()) {
+      ForEachLine(
+          [&](std::string_view line) {
+            ++number;
+            return offer(line);
+          },
+          max);
+      return;
+    }
+    while (!AtEnd()) {
+      ++number;
+      if (next_found_ != found_count_) {  // lines found before this call
+        if (!offer(Next(max))) return;
+        continue;
+      }
+      const line_scan::Picked picked = PickLines(sieve);
+      if (picked.lines == 0) {  // the line crosses the end of the buffer
+        if (!offer(ReadLineSlowly(max))) return;
+        continue;
+      }
+      const std::int64_t first = number;
+      for (std::size_t i = 0; i < picked.count; ++i) {
+        const line_scan::Pick& pick = picks_[i];
+        const auto size = static_cast<std::size_t>(pick.end - pick.start);
+        const std::string_view line(pick.start, size < max ? size : max);
+        number = first + pick.lines_before;
+        if (!offer(line)) {
+          MoveAfter(pick.end);
+          return;
+        }
+      }
+      number = first + picked.lines - 1;
+      MoveAfter(picked.last_end);
+    }
+  }
+
   // True once no line is left (the physical end or a byte 26 comes next).
   // Between calls the buffer is never used up while the file goes on, so
   // this is exactly where the next line would begin.
@@ -117,6 +167,7 @@ class LineReader {
  private:
   static constexpr std::size_t kHeldMax = 4096;
   static constexpr std::uint32_t kFoundMax = 1024;
+  static constexpr std::size_t kPickMax = 256;
 
   // Takes the next line end from the table: the next line begins after it
   // (and after the line feed of a CR LF). Returns the line end. The table
@@ -138,6 +189,7 @@ class LineReader {
   std::size_t ScanLength() const;
   bool FindLineEnds();
   bool CountLineEnds(std::int64_t& n);
+  line_scan::Picked PickLines(const LineSieve& sieve);
   std::string_view ReadLineSlowly(std::size_t max);
   void Fill();
   void FindEndOfFile();
@@ -165,6 +217,8 @@ class LineReader {
   std::uint32_t found_count_ = 0;
   // kFoundMax entries, allocated apart so that the sanitizers see an overrun.
   std::unique_ptr<const char*[]> found_;
+  // The lines sifting picked (kPickMax entries, allocated on the first use).
+  std::unique_ptr<line_scan::Pick[]> picks_;
   char held_[kHeldMax];
   std::size_t held_size_ = 0;
 };

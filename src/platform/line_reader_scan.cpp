@@ -1,6 +1,8 @@
 #include "platform/line_reader_scan.h"
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -16,6 +18,8 @@ namespace {
 
 using line_scan::Counted;
 using line_scan::Ends;
+using line_scan::Pick;
+using line_scan::Picked;
 
 constexpr std::size_t kBlock = 64;
 
@@ -193,6 +197,215 @@ Counted Count(const char* from, const char* to, std::int64_t n) {
   return counted;
 }
 
+// The line ends of a block and the line starts: a line begins after each
+// line end, or after the line feed of a CR LF. The run begins a line.
+// Where the line after the line end `end` begins: past the line feed of a
+// CR LF. The byte after a line end is always readable.
+template <Ends kEnds>
+const char* After(const char* end) {
+  if constexpr (kEnds == Ends::kCarriageReturn) return end + 1 + (end[1] == '\n');
+  return end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
+}
+
+// A sieve's test of one line by its start, one table per position and, at
+// the start of the line (kLeadPair), one more for the byte after it. Close
+// to the end of the run the bytes tested are kept inside it (`kInside`): a
+// byte past the run is past the end of any line the run holds, so any byte
+// will do, and the last one is taken.
+template <bool kLeadPair, std::size_t kPositions>
+class LineTest {
+ public:
+  LineTest(const LineSieve& sieve, const char* from, const char* to)
+      : from_(from), last_(static_cast<std::size_t>(to - from) - 1), second_(sieve.second().data()) {
+    for (std::size_t i = 0; i < kPositions; ++i) {
+      shifts_[i] = sieve.position(i) - 1;
+      first_[i] = sieve.first(i).data();
+      reach_ = shifts_[i] > reach_ ? shifts_[i] : reach_;
+    }
+    if (kLeadPair && reach_ == 0) reach_ = 1;
+  }
+  // How far after a line's start the test reads.
+  std::size_t reach() const { return reach_; }
+
+  template <bool kInside>
+  bool Passes(const char* start) const {
+    unsigned passes = 0;
+    std::size_t i = 0;
+    if constexpr (kLeadPair && kPositions != 0) {
+      passes = first_[0][Byte<kInside>(start, 0)] & second_[Byte<kInside>(start, 1)];
+      i = 1;
+    }
+    for (; i < kPositions; ++i) passes |= first_[i][Byte<kInside>(start, shifts_[i])];
+    return passes != 0;
+  }
+
+ private:
+  template <bool kInside>
+  unsigned char Byte(const char* start, std::size_t shift) const {
+    std::size_t at = static_cast<std::size_t>(start - from_) + shift;
+    if constexpr (kInside) at = at < last_ ? at : last_;
+    return static_cast<unsigned char>(from_[at]);
+  }
+
+  const char* from_;
+  std::size_t last_;
+  const std::uint8_t* second_;
+  std::size_t reach_ = 0;
+  std::array<std::size_t, kPositions> shifts_{};
+  std::array<const std::uint8_t*, kPositions> first_{};
+};
+
+// Writes down the picked lines in order. A picked line whose end is in no
+// block yet stays open (at most one does: the line after the last line end
+// seen so far).
+class PickWriter {
+ public:
+  PickWriter(Pick* out, std::size_t room) : out_(out), last_(room - kBlock - 1) {}
+
+  void Open(const char* start, std::int64_t lines_before) {
+    open_start_ = start;
+    open_lines_ = lines_before;
+  }
+  bool HasOpen() const { return open_start_ != nullptr; }
+  // Counts the line ends of a block that picks nothing.
+  void Count(int lines) { picked_.lines += lines; }
+
+  // Writes down the lines of the block at `base` with the line ends `ends`:
+  // the open line, and those that begin after the line ends in `picked`.
+  // False, with nothing written, when they might not fit.
+  template <class Isa, Ends kEnds>
+  bool Settle(const char* base, std::uint64_t ends, std::uint64_t picked) {
+    if (picked_.count > last_) return false;
+    if (open_start_ != nullptr && ends != 0) {
+      out_[picked_.count++] = {open_start_, base + LowestBit(ends), open_lines_};
+      open_start_ = nullptr;
+    }
+    for (; picked != 0; picked &= picked - 1) {
+      const unsigned end = LowestBit(picked);
+      const std::uint64_t through = (std::uint64_t{2} << end) - 1;  // wraps to all for bit 63
+      const std::int64_t lines_before = picked_.lines + Isa::Popcount(ends & through);
+      const char* start = After<kEnds>(base + end);
+      const std::uint64_t later = ends & ~through;
+      if (later != 0) {
+        out_[picked_.count++] = {start, base + LowestBit(later), lines_before};
+      } else {
+        Open(start, lines_before);
+      }
+    }
+    picked_.lines += Isa::Popcount(ends);
+    return true;
+  }
+  // What was written down; the open line, if any, is left to the next run,
+  // which begins after the last line end before `stop`.
+  Picked Done(const char* from, const char* stop, Ends ends) {
+    if (picked_.lines != 0) picked_.last_end = LastLineEnd(from, stop, ends);
+    return picked_;
+  }
+
+ private:
+  // The last byte that ends a line in [from, stop), which holds one: the
+  // carriage return of a CR LF, else the last carriage return (or line feed).
+  static const char* LastLineEnd(const char* from, const char* stop, Ends ends) {
+    const char* p = stop - 1;
+    if (ends == Ends::kCarriageReturn) {
+      while (*p != '\r') --p;
+      return p;
+    }
+    while (*p != '\r' && *p != '\n') --p;
+    return *p == '\n' && p != from && p[-1] == '\r' ? p - 1 : p;
+  }
+
+  Pick* out_;
+  std::size_t last_;
+  Picked picked_;
+  const char* open_start_ = nullptr;
+  std::int64_t open_lines_ = 0;
+};
+
+// Tests the line after each line end of the block at `base` and writes down
+// the lines that pass; false to stop before the block.
+template <class Isa, Ends kEnds, bool kInside, class Test>
+bool PickInBlock(const char* base, std::uint64_t ends, const Test& test, PickWriter& writer) {
+  std::uint64_t picked = 0;
+  for (std::uint64_t left = ends; left != 0; left &= left - 1) {
+    const unsigned end = LowestBit(left);
+    picked |= std::uint64_t{test.template Passes<kInside>(After<kEnds>(base + end))} << end;
+  }
+  if ((picked != 0) | writer.HasOpen()) {
+    return writer.Settle<Isa, kEnds>(base, ends, picked);
+  }
+  writer.Count(Isa::Popcount(ends));
+  return true;
+}
+
+template <class Isa, Ends kEnds, bool kLeadPair, std::size_t kPositions>
+Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+                 std::size_t room) {
+  constexpr bool kWithLineFeeds = kEnds == Ends::kCarriageReturnOrLineFeed;
+  const LineTest<kLeadPair, kPositions> test(sieve, from, to);
+  PickWriter writer(out, room);
+  if (test.template Passes<true>(from)) writer.Open(from, 0);
+  EndMask<kEnds> end_mask;
+  const auto size = static_cast<std::size_t>(to - from);
+  // Blocks before `near_end` test their lines without keeping the bytes
+  // inside the run: a line starts at most two bytes after the block.
+  const std::size_t margin = kBlock + 2 + test.reach();
+  const std::size_t near_end = size > margin ? size - margin : 0;
+  std::size_t offset = 0;
+  for (; offset < near_end; offset += kBlock) {
+    const std::uint64_t ends = end_mask(Isa::template Load<kWithLineFeeds>(from + offset));
+    if (!PickInBlock<Isa, kEnds, false>(from + offset, ends, test, writer)) {
+      return writer.Done(from, from + offset, kEnds);
+    }
+  }
+  for (; size - offset >= kBlock; offset += kBlock) {
+    const std::uint64_t ends = end_mask(Isa::template Load<kWithLineFeeds>(from + offset));
+    if (!PickInBlock<Isa, kEnds, true>(from + offset, ends, test, writer)) {
+      return writer.Done(from, from + offset, kEnds);
+    }
+  }
+  if (offset != size) {
+    alignas(kBlock) char last[kBlock] = {};
+    std::memcpy(last, from + offset, size - offset);
+    const std::uint64_t ends = end_mask(Isa::template Load<kWithLineFeeds>(last));
+    if (!PickInBlock<Isa, kEnds, true>(from + offset, ends, test, writer)) {
+      return writer.Done(from, from + offset, kEnds);
+    }
+  }
+  return writer.Done(from, to, kEnds);
+}
+
+// One build per count of positions, with and without the pair at the
+// start of the line, so that the test is unrolled. The builds are called
+// directly, to be compiled into the entry point of their instruction set.
+template <class Isa, Ends kEnds, bool kLeadPair, std::size_t... kCounts>
+Picked PickByCount(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+                   std::size_t room, std::index_sequence<kCounts...>) {
+  Picked picked;
+  static_cast<void>(
+      ((sieve.position_count() == kCounts &&
+        (picked = PickLines<Isa, kEnds, kLeadPair, kCounts>(from, to, sieve, out, room), true)) ||
+       ...));
+  return picked;
+}
+
+template <class Isa, Ends kEnds>
+Picked PickByLead(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+                  std::size_t room) {
+  constexpr auto kCounts = std::make_index_sequence<LineSieve::kMaxPositions + 1>();
+  if (sieve.lead_pair()) return PickByCount<Isa, kEnds, true>(from, to, sieve, out, room, kCounts);
+  return PickByCount<Isa, kEnds, false>(from, to, sieve, out, room, kCounts);
+}
+
+template <class Isa>
+Picked PickWith(const char* from, const char* to, Ends ends, const LineSieve& sieve,
+                Pick* out, std::size_t room) {
+  if (ends == Ends::kCarriageReturn) {
+    return PickByLead<Isa, Ends::kCarriageReturn>(from, to, sieve, out, room);
+  }
+  return PickByLead<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, sieve, out, room);
+}
+
 template <class Isa>
 std::size_t FindWith(const char* from, const char* to, Ends ends, const char** out,
                      std::size_t room) {
@@ -217,28 +430,42 @@ Counted CountWith(const char* from, const char* to, Ends ends, std::int64_t n) {
   return CountWith<Sse2>(from, to, ends, n);
 }
 
-[[gnu::target("avx2,popcnt"), gnu::flatten]] std::size_t FindAvx2(const char* from, const char* to,
+[[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] std::size_t FindAvx2(const char* from, const char* to,
                                                                   Ends ends, const char** out,
                                                                   std::size_t room) {
   return FindWith<Avx2>(from, to, ends, out, room);
 }
 
-[[gnu::target("avx2,popcnt"), gnu::flatten]] Counted CountAvx2(const char* from, const char* to,
+[[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] Counted CountAvx2(const char* from, const char* to,
                                                                Ends ends, std::int64_t n) {
   return CountWith<Avx2>(from, to, ends, n);
 }
 
-constexpr line_scan::Scanner kBaseline{FindSse2, CountSse2, "SSE2"};
-constexpr line_scan::Scanner kAvx2{FindAvx2, CountAvx2, "AVX2"};
+[[gnu::flatten]] Picked PickSse2(const char* from, const char* to, Ends ends,
+                                 const LineSieve& sieve, Pick* out, std::size_t room) {
+  return PickWith<Sse2>(from, to, ends, sieve, out, room);
+}
+
+[[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] Picked PickAvx2(const char* from, const char* to,
+                                                             Ends ends,
+                                                             const LineSieve& sieve,
+                                                             Pick* out, std::size_t room) {
+  return PickWith<Avx2>(from, to, ends, sieve, out, room);
+}
+
+constexpr line_scan::Scanner kBaseline{FindSse2, CountSse2, PickSse2, "SSE2"};
+constexpr line_scan::Scanner kAvx2{FindAvx2, CountAvx2, PickAvx2, "AVX2"};
 
 bool HasAvx2() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
+         __builtin_cpu_supports("popcnt");
 }
 
 #else
 
-constexpr line_scan::Scanner kBaseline{FindWith<Plain>, CountWith<Plain>, "plain"};
+constexpr line_scan::Scanner kBaseline{FindWith<Plain>, CountWith<Plain>, PickWith<Plain>, "plain"};
 constexpr line_scan::Scanner kAvx2 = kBaseline;
 
 bool HasAvx2() { return false; }

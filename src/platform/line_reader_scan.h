@@ -7,10 +7,16 @@
 // processor has, and AVX2, chosen at run time where the processor has it
 // (other processors get one plain build). The run of bytes is never read
 // beyond its end.
+//
+// Sifting (`pick`) tests each line, as its line end is found, by the bytes
+// at a LineSieve's positions after the line's start; only the lines that
+// pass are written down, the others are counted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/line_sieve.h"
 
 namespace line_scan {
 
@@ -19,6 +25,21 @@ enum class Ends { kCarriageReturn, kCarriageReturnOrLineFeed };
 // What counting found: `lines` line ends (at most the number asked for), the
 // last of them at `last_end` (nullptr when none was found).
 struct Counted {
+  std::int64_t lines = 0;
+  const char* last_end = nullptr;
+};
+
+// A line that sifting picked: [start, end) and the line ends before it.
+struct Pick {
+  const char* start;
+  const char* end;
+  std::int64_t lines_before;
+};
+
+// What sifting found: `count` picks and `lines` line ends, the last of them
+// at `last_end` (nullptr when none was found).
+struct Picked {
+  std::size_t count = 0;
   std::int64_t lines = 0;
   const char* last_end = nullptr;
 };
@@ -33,6 +54,17 @@ struct Scanner {
                       std::size_t room);
   // Counts the line ends in [from, to) until the `n`th (n >= 1), where it stops.
   Counted (*count)(const char* from, const char* to, Ends ends, std::int64_t n);
+  // Counts the line ends in [from, to) and writes into `out` the lines
+  // ending there that hold a byte listed by `sieve` (not EveryLine) at one
+  // of its positions: every line the sieve accepts, and perhaps a few more
+  // (a position past the end of a line is not told from the next line). A
+  // line that begins in the run and ends after it is not counted. It stops
+  // early, at a block of 64 bytes, when another block might not fit into
+  // the `room` (at least 65) entries; the lines after its last line end are
+  // left for the next call. The byte after each line end is read: it must
+  // be readable (a line feed there is the rest of a CR LF).
+  Picked (*pick)(const char* from, const char* to, Ends ends, const LineSieve& sieve, Pick* out,
+                 std::size_t room);
   const char* name;
 };
 

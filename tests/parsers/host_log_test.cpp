@@ -95,22 +95,23 @@ TEST(HostLogTest, AnEmptyLogFeedsNoLine) {
 // the line numbers; once the parser is full, the post count's own filter
 // decides.
 TEST(HostLogTest, LinesTheFiltersRejectGoToNeither) {
-  const std::string log = "Apple\r\nbanana\r\n\r\nx Apple\r\ncherry\r\nA\r\nbanana\r\nAnd\r\n";
+  const std::string log =
+      "Apple\r\nbanana\r\n\r\nx Apple\r\ncherry\r\nAp\r\nbanana\r\nAn\r\nApricot\r\n";
   const LineFilter filter = {{1, "Apple"}, {3, "e"}};
   const LineFilter count_filter = {{1, "b"}};
   {
     LineReader reader(LineReader::Bytes{log});
     const Fed fed = FeedOf(reader, 100, filter, count_filter);
-    const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"A", 6}, {"And", 8}};
+    const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"Ap", 6}, {"Apricot", 9}};
     EXPECT_EQ(fed.parsed, expected);
-    EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "A", "And"}));
+    EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "Ap", "Apricot"}));
   }
   {
     LineReader reader(LineReader::Bytes{log});
     const Fed fed = FeedOf(reader, 3, filter, count_filter);
-    const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"A", 6}};
+    const std::vector<SeenLine> expected = {{"Apple", 1}, {"cherry", 5}, {"Ap", 6}};
     EXPECT_EQ(fed.parsed, expected);
-    EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "A", "banana"}));
+    EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "Ap", "banana"}));
   }
 }
 

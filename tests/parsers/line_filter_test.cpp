@@ -18,17 +18,21 @@ namespace {
 
 using parser_test::Lines;
 
-TEST(LineFilterTest, AcceptsALineHoldingALiteralsFirstByteAtItsPosition) {
+TEST(LineFilterTest, AcceptsALineHoldingALiteralsFirstBytesAtItsPosition) {
   const LineFilter filter = {{1, "Time:"}, {1, "Subj:"}, {25, "Category "}, {3, "/"}};
   const struct {
     std::string line;
     bool accepted;
   } cases[] = {
       {"Time: 93/06/01", true},
-      {"T", true},  // the first byte is all the filter looks at
+      {"Ti", true},  // the first two bytes are all the filter looks at at the start
+      {"Su", true},
+      {"Tu", false},
+      {"T", false},
       {"Subj:", true},
       {"ab/", true},
-      {std::string(24, ' ') + "C", true},
+      {std::string(24, ' ') + "C", true},  // further in, the first byte
+      {std::string(24, ' ') + "Cx", true},
       {"", false},
       {" Time:", false},
       {"ab", false},  // too short for position 3
@@ -38,6 +42,19 @@ TEST(LineFilterTest, AcceptsALineHoldingALiteralsFirstByteAtItsPosition) {
   for (const auto& c : cases) EXPECT_EQ(filter.Accepts(c.line), c.accepted) << c.line;
   EXPECT_TRUE(LineFilter::EveryLine().Accepts(""));
   EXPECT_TRUE(LineFilter::EveryLine().Accepts("anything"));
+}
+
+// More first bytes at the start of the line than it has bits for: those that
+// share a bit let a few more lines through, and never hold back a line that
+// holds a literal.
+TEST(LineFilterTest, ManyLiteralsAtTheStartShareBits) {
+  const LineFilter filter = {{1, "a1"}, {1, "b2"}, {1, "c3"}, {1, "d4"}, {1, "e5"}, {1, "f6"},
+                             {1, "g7"}, {1, "h8"}, {1, "i9"}, {1, "j0"}, {1, "k"}, {1, "a2"}};
+  for (std::string line : {"a1", "b2", "c3", "d4", "e5", "f6", "g7", "h8", "i9", "j0", "k", "kz",
+                           "a2"}) {
+    EXPECT_TRUE(filter.Accepts(line)) << line;
+  }
+  for (std::string line : {"a3", "b1", "z1", "", " a1"}) EXPECT_FALSE(filter.Accepts(line)) << line;
 }
 
 // The same family with every line tried on its rules.

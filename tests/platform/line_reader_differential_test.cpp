@@ -1,5 +1,6 @@
 // The vector line scanner against the reader it replaced: on the same bytes,
-// under the same calls, every line and every AtEnd() must be the same, from
+// under the same calls (sifted lines included), every line and every AtEnd()
+// must be the same, from
 // memory and from files read through small buffers, with the AVX2 and the
 // SSE2 scanner, in every line-end mode.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ constexpr ReaderCall::Kind kNext = ReaderCall::kNext;
 constexpr ReaderCall::Kind kSkip = ReaderCall::kSkip;
 constexpr ReaderCall::Kind kRewind = ReaderCall::kRewind;
 constexpr ReaderCall::Kind kEach = ReaderCall::kEach;
+constexpr ReaderCall::Kind kSift = ReaderCall::kSift;
 constexpr std::int64_t kAll = INT64_MAX;
 
 constexpr LineReader::LineEnds kModes[] = {LineReader::LineEnds::kCarriageReturn,
@@ -46,6 +48,8 @@ const std::vector<Calls> kCallPatterns = {
     {{kSkip, 0}, {kSkip, -1}, {kNext, 5000}, {kSkip, kAll}, {kNext, 255}, {kRewind, 0}},
     {{kNext, 2}, {kNext, 2}, {kRewind, 0}, {kNext, 4096}, {kSkip, 1}, {kSkip, 5}},
     {{kEach, 1}, {kNext, 3}, {kEach, 2}, {kSkip, 1}, {kEach, 5}, {kRewind, 0}, {kEach, kAll}},
+    {{kSift, 2, 0}, {kNext, 3}, {kSift, 1, 1}, {kSkip, 1}, {kSift, 4, 2}, {kRewind, 0},
+     {kSift, kAll, 0}, {kRewind, 0}, {kSift, kAll, 1}},
 };
 
 // Compares the readers on `bytes` in every line-end mode and setup, under
@@ -93,7 +97,8 @@ TEST(LineReaderDifferentialTest, TrickyInputs) {
 TEST(LineReaderDifferentialTest, LineEndsAtEveryBufferBoundary) {
   const std::string kEnds[] = {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "\x1a", "\r\x1a", "\n\x1a"};
   const std::vector<ReaderSetup> setups = Setups({7, 64, 100});
-  const std::vector<Calls> patterns = {{}, {{kSkip, 1}, {kNext, 4}, {kSkip, 1}}};
+  const std::vector<Calls> patterns = {
+      {}, {{kSkip, 1}, {kNext, 4}, {kSkip, 1}}, {{kSift, 2, 0}, {kSift, kAll, 1}}};
   for (const char* opening : {"", "o\r\n", "o\n"}) {
     for (const std::string& end : kEnds) {
       for (std::size_t at = 0; at <= 135; ++at) {
@@ -117,6 +122,7 @@ TEST(LineReaderDifferentialTest, SkipCountsAcrossTheTable) {
       {{kNext, 9}, {kSkip, 5000}, {kNext, 1}, {kRewind, 0}, {kSkip, 7000}},
       {{kSkip, 1}, {kSkip, 2047}, {kNext, 0}, {kSkip, kAll}},
       {{kEach, 1023}, {kNext, 9}, {kEach, 1025}, {kSkip, 3}, {kEach, 3000}, {kEach, kAll}},
+      {{kSift, 1023, 0}, {kNext, 9}, {kSift, 2000, 1}, {kSkip, 3}, {kSift, kAll, 0}},
   };
   ExpectSameLines(bytes, Setups({4096, 100000, LineReader::kBufferSize}), patterns);
 }
@@ -127,7 +133,8 @@ TEST(LineReaderDifferentialTest, LongLines) {
       std::string((1 << 20) + 100, 'l') + "\r\nshort\r\n" + std::string(5000, 'm') + "\n",
       "a\n" + std::string(300000, 'l') + "\r\n\x1a",
   };
-  const std::vector<Calls> patterns = {{}, {{kNext, 5000}, {kSkip, 1}, {kNext, 4095}}};
+  const std::vector<Calls> patterns = {
+      {}, {{kNext, 5000}, {kSkip, 1}, {kNext, 4095}}, {{kSift, 2, 0}, {kSift, kAll, 1}}};
   for (const std::string& bytes : kInputs) {
     ExpectSameLines(bytes, Setups({1000, LineReader::kBufferSize}), patterns);
   }
@@ -157,13 +164,15 @@ TEST(LineReaderDifferentialTest, RandomBytesAndCalls) {
     }
     Calls calls;
     for (int i = below(12); i > 0; --i) {
-      const int pick = below(12);
+      const int pick = below(14);
       if (pick < 5) {
         calls.push_back({kNext, kMaxes[below(8)]});
       } else if (pick < 9) {
         calls.push_back({kSkip, below(6) - 1});
       } else if (pick < 11) {
         calls.push_back({kEach, 1 + below(6)});
+      } else if (pick < 13) {
+        calls.push_back({kSift, 1 + below(20), below(kComparisonSieves)});
       } else {
         calls.push_back({kRewind, 0});
       }

@@ -30,6 +30,9 @@ std::string Described(const ReaderCall& call) {
       return "Skip(" + std::to_string(call.arg) + ")";
     case ReaderCall::kEach:
       return "ForEachLine(" + std::to_string(call.arg) + " lines)";
+    case ReaderCall::kSift:
+      return "ForEachSiftedLine(sieve " + std::to_string(call.sieve) + ", to line " +
+             std::to_string(call.arg) + ")";
     case ReaderCall::kRewind:
       break;
   }
@@ -81,12 +84,60 @@ void TakeLines(ReferenceLineReader& reader, std::int64_t n, std::string& lines) 
   for (std::int64_t k = 0; k < n && !reader.AtEnd(); ++k) KeepLine(lines, reader.Next());
 }
 
+LineSieve ComparisonSieve(int which) {
+  LineSieve sieve;
+  switch (which) {
+    case 0:
+      for (std::string_view text : {"r", "ab", "l", "mm", "\xff\x01"}) sieve.Add(1, text);
+      sieve.Add(3, "x");
+      sieve.Add(70, "m");
+      break;
+    case 1:
+      sieve.Add(2, "r");
+      sieve.Add(5, "a");
+      sieve.Add(64, "l");
+      sieve.Add(300, "m");
+      break;
+    default:
+      sieve = LineSieve::EveryLine();
+      break;
+  }
+  return sieve;
+}
+
+// kSift: the product hands over the lines its sieve lets through, the
+// reference reads every line and keeps those the sieve accepts.
+void KeepNumberedLine(std::string& lines, std::int64_t number, std::string_view line) {
+  lines += "#" + std::to_string(number) + " ";
+  KeepLine(lines, line);
+}
+void TakeSiftedLines(LineReader& reader, const ReaderCall& call, std::string& lines) {
+  const LineSieve sieve = ComparisonSieve(call.sieve);
+  reader.ForEachSiftedLine(sieve, [&](std::string_view line, std::int64_t number) {
+    KeepNumberedLine(lines, number, line);
+    return number < call.arg;
+  });
+}
+void TakeSiftedLines(ReferenceLineReader& reader, const ReaderCall& call, std::string& lines) {
+  const LineSieve sieve = ComparisonSieve(call.sieve);
+  for (std::int64_t number = 1; !reader.AtEnd(); ++number) {
+    const std::string_view line = reader.Next();
+    if (!sieve.Accepts(line)) continue;
+    KeepNumberedLine(lines, number, line);
+    if (number >= call.arg) break;
+  }
+}
+
 template <class Reader>
 Seen Call(Reader& reader, const ReaderCall& call) {
   Seen seen;
   switch (call.kind) {
     case ReaderCall::kEach:
       TakeLines(reader, call.arg, seen.lines);
+      seen.each = true;
+      break;
+    case ReaderCall::kSift:
+      TakeSiftedLines(reader, call, seen.lines);
       seen.each = true;
       break;
     case ReaderCall::kNext:

@@ -13,10 +13,19 @@
 
 struct ReaderCall {
   // kEach: that many lines through ForEachLine (the reference: as many
-  // Next() calls, up to the end).
-  enum Kind { kNext, kSkip, kRewind, kEach } kind = kNext;
-  std::int64_t arg = 0;  // the max of Next, the count of Skip or of kEach
+  // Next() calls, up to the end). kSift: ForEachSiftedLine with one of the
+  // comparison's sieves, up to the first line it hands over at or after
+  // line `arg` of the call (the reference: Next() up to that line, keeping
+  // the lines the sieve accepts, each with its number).
+  enum Kind { kNext, kSkip, kRewind, kEach, kSift } kind = kNext;
+  std::int64_t arg = 0;  // the max of Next, the count of Skip or of kEach, kSift's last line
+  int sieve = 0;         // kSift: which of kComparisonSieves
 };
+
+// The sieves a kSift call chooses from: one that tests two bytes at the
+// start of the line, one that tests single bytes further in, and one that
+// lets every line through.
+inline constexpr int kComparisonSieves = 3;
 
 // How the product reader is made.
 struct ReaderSetup {
