@@ -197,8 +197,6 @@ Counted Count(const char* from, const char* to, std::int64_t n) {
   return counted;
 }
 
-// The line ends of a block and the line starts: a line begins after each
-// line end, or after the line feed of a CR LF. The run begins a line.
 // Where the line after the line end `end` begins: past the line feed of a
 // CR LF. The byte after a line end is always readable.
 template <Ends kEnds>

@@ -55,8 +55,8 @@ struct Scanner {
   // Counts the line ends in [from, to) until the `n`th (n >= 1), where it stops.
   Counted (*count)(const char* from, const char* to, Ends ends, std::int64_t n);
   // Counts the line ends in [from, to) and writes into `out` the lines
-  // ending there that hold a byte listed by `sieve` (not EveryLine) at one
-  // of its positions: every line the sieve accepts, and perhaps a few more
+  // ending there that pass the test of `sieve` (not EveryLine) by the bytes
+  // after their start: every line the sieve accepts, and perhaps a few more
   // (a position past the end of a line is not told from the next line). A
   // line that begins in the run and ends after it is not counted. It stops
   // early, at a block of 64 bytes, when another block might not fit into
