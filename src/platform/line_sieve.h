@@ -45,6 +45,7 @@ class LineSieve {
     const std::uint8_t bit = first_[0][first];
     if (text.size() == 1) {
       for (std::uint8_t& second : second_) second |= bit;
+      single_ |= bit;
     } else {
       second_[static_cast<unsigned char>(text[1])] |= bit;
     }
@@ -54,8 +55,9 @@ class LineSieve {
   // bytes stand there, are line noise to the processor's branch guessing:
   // they are worked out without branches. A position past the line reads
   // its first byte, or a zero for an empty line, and counts for nothing; a
-  // line of one byte reads it again as its second, which lets a text of one
-  // byte through and perhaps a longer one.
+  // line of one byte passes at the start only by a text of one byte. The
+  // line reader's test, which reads on into the line end, lets through
+  // every line that passes here.
   bool Accepts(std::string_view line) const {
     if (every_line_) return true;
     static constexpr unsigned char kNoByte = 0;
@@ -64,7 +66,8 @@ class LineSieve {
     unsigned hits = 0;
     std::size_t i = 0;
     if (lead_pair()) {
-      hits = first_[0][bytes[0]] & second_[bytes[size > 1]] & (0u - (size != 0));
+      const unsigned second = size > 1 ? second_[bytes[1]] : single_;
+      hits = first_[0][bytes[0]] & second & (0u - (size != 0));
       i = 1;
     }
     for (; i < count_; ++i) {
@@ -109,6 +112,7 @@ class LineSieve {
 
   std::array<std::array<std::uint8_t, 256>, kMaxPositions> first_{};
   std::array<std::uint8_t, 256> second_{};
+  std::uint8_t single_ = 0;  // the bits of the texts of one byte at position 1
   unsigned lead_bytes_ = 0;  // first bytes met at position 1
   std::array<std::size_t, kMaxPositions> positions_{};
   std::size_t count_ = 0;
