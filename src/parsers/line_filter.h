@@ -1,11 +1,12 @@
 // The quick filter ahead of a host family's rules. Every rule of a family,
 // those of its parser and those of its post count, compares some literal at
 // a fixed position of the line, so a line can match a rule only when it
-// holds that literal's first two bytes there. The family lists those
-// positions and literals in a table next to its rules; a line holding none
-// of them matches no rule and is passed over without trying them. The
-// filter is a LineSieve of those literals, which the line reader applies
-// while it looks for the line ends.
+// holds that literal there. The family lists those positions and literals
+// in a table next to its rules. The filter looks at a literal's first two
+// bytes at the start of a line and at its first byte further in; a line
+// holding none of them matches no rule and is passed over without trying
+// them. The filter is a LineSieve of those literals, which the line reader
+// applies while it looks for the line ends.
 #pragma once
 
 #include <cstddef>
