@@ -23,10 +23,8 @@ struct FilterRow {
 
 class LineFilter {
  public:
-  static constexpr std::size_t kMaxPositions = LineSieve::kMaxPositions;
-
-  // Rows at the same position share it; more than kMaxPositions positions
-  // do not compile.
+  // Rows at the same position share it; more positions than a LineSieve
+  // holds (LineSieve::kMaxPositions) do not compile.
   constexpr LineFilter(std::initializer_list<FilterRow> rows) {
     for (const FilterRow& row : rows) Add(row);
   }
