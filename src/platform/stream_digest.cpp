@@ -16,8 +16,8 @@
 // The key of a word slides on by one word from one step to the next, so
 // that within a block of 16 steps the same words at other places give
 // another sum; after the block every lane is scrambled (a shift, a key and
-// a multiplication, each undone by nothing but itself), so that blocks in
-// another order differ too.
+// a multiplication by an odd number, each one-to-one, so that no two lane
+// values meet), so that blocks in another order differ too.
 namespace {
 
 using Lanes = StreamDigest::Lanes;
@@ -167,6 +167,42 @@ struct Avx2 {
   }
 };
 
+
+// GCC 12 takes the "undefined" lanes inside its own AVX-512 shifts, shuffles
+// and multiplications for uninitialised values; the zero-masked forms with
+// every lane chosen are the same instructions without them.
+struct Avx512 {
+  using State = __m512i[1];
+  static constexpr __mmask8 kAllWords = 0xFF;
+  [[gnu::target("avx512f")]] static __m512i Right(__m512i lanes, unsigned bits) {
+    return _mm512_maskz_srli_epi64(kAllWords, lanes, bits);
+  }
+  [[gnu::target("avx512f")]] static __m512i Times(__m512i a, __m512i b) {
+    return _mm512_maskz_mul_epu32(kAllWords, a, b);
+  }
+  [[gnu::target("avx512f")]] static void Load(State& state, const Lanes& lanes) {
+    state[0] = _mm512_loadu_si512(lanes.lane);
+  }
+  [[gnu::target("avx512f")]] static void Store(const State& state, Lanes& lanes) {
+    _mm512_storeu_si512(lanes.lane, state[0]);
+  }
+  [[gnu::target("avx512f")]] static void Step(State& state, const char* p, const std::uint64_t* key) {
+    const __m512i word = _mm512_loadu_si512(p);
+    const __m512i keyed = _mm512_xor_si512(word, _mm512_loadu_si512(key));
+    const __m512i product = Times(keyed, Right(keyed, 32));
+    const __m512i swapped = _mm512_maskz_shuffle_epi32(0xFFFF, word, _MM_PERM_BADC);
+    state[0] = _mm512_add_epi64(state[0], _mm512_add_epi64(product, swapped));
+  }
+  [[gnu::target("avx512f")]] static void Scramble(State& state) {
+    const __m512i prime = _mm512_set1_epi64(static_cast<long long>(kPrime32));
+    __m512i lane = _mm512_xor_si512(state[0], Right(state[0], 47));
+    lane = _mm512_xor_si512(lane, _mm512_loadu_si512(kKeys.scramble));
+    const __m512i low = Times(lane, prime);
+    const __m512i high = Times(Right(lane, 32), prime);
+    state[0] = _mm512_add_epi64(low, _mm512_maskz_slli_epi64(kAllWords, high, 32));
+  }
+};
+
 #endif
 
 // The steps up to the end of the block the lanes stand in, then whole
@@ -196,6 +232,10 @@ void StripesWith(Lanes& lanes, const char* data, std::size_t count) {
   lanes.stripe = stripe;
 }
 
+void StripesPlain(Lanes& lanes, const char* data, std::size_t count) {
+  StripesWith<Plain>(lanes, data, count);
+}
+
 #ifdef ORBEN_X86_DIGEST
 
 [[gnu::flatten]] void StripesSse2(Lanes& lanes, const char* data, std::size_t count) {
@@ -207,39 +247,36 @@ void StripesWith(Lanes& lanes, const char* data, std::size_t count) {
   StripesWith<Avx2>(lanes, data, count);
 }
 
-bool HasAvx2() {
+[[gnu::target("avx512f"), gnu::flatten]] void StripesAvx512(Lanes& lanes, const char* data,
+                                                           std::size_t count) {
+  StripesWith<Avx512>(lanes, data, count);
+}
+
+struct VectorUnits {
+  bool avx2;
+  bool avx512;
+};
+
+VectorUnits LookAtProcessor() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+  return {.avx2 = __builtin_cpu_supports("avx2") != 0, .avx512 = __builtin_cpu_supports("avx512f") != 0};
+}
+
+// The widest build this processor runs that is not wider than `build`.
+StreamDigest::Stripes StripesOf(StreamDigest::Build build) {
+  using Build = StreamDigest::Build;
+  static const VectorUnits units = LookAtProcessor();
+  if (build == Build::kPlain) return StripesPlain;
+  if ((build == Build::kAvx512 || build == Build::kFastest) && units.avx512) return StripesAvx512;
+  if (build != Build::kSse2 && units.avx2) return StripesAvx2;
+  return StripesSse2;
 }
 
 #else
 
-void StripesSse2(Lanes& lanes, const char* data, std::size_t count) {
-  StripesWith<Plain>(lanes, data, count);
-}
-constexpr StreamDigest::Stripes StripesAvx2 = StripesSse2;
-
-bool HasAvx2() { return false; }
+StreamDigest::Stripes StripesOf(StreamDigest::Build) { return StripesPlain; }
 
 #endif
-
-void StripesPlain(Lanes& lanes, const char* data, std::size_t count) {
-  StripesWith<Plain>(lanes, data, count);
-}
-
-StreamDigest::Stripes StripesOf(StreamDigest::Build build) {
-  static const bool has_avx2 = HasAvx2();
-  switch (build) {
-    case StreamDigest::Build::kPlain:
-      return StripesPlain;
-    case StreamDigest::Build::kSse2:
-      return StripesSse2;
-    case StreamDigest::Build::kAvx2:
-    case StreamDigest::Build::kFastest:
-      return has_avx2 ? StripesAvx2 : StripesSse2;
-  }
-  return StripesPlain;
-}
 
 // The high and low halves of the 128-bit product, folded into one.
 std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
@@ -247,8 +284,8 @@ std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 }
 
-// Spreads every bit of h over all of them (each step is undone by nothing
-// but itself, so no two values meet).
+// Spreads every bit of h over all of them (each step is one-to-one, so no
+// two values meet).
 std::uint64_t Avalanche(std::uint64_t h) {
   h ^= h >> 37;
   h *= 0x165667919E3779F9u;

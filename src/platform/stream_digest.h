@@ -7,9 +7,10 @@
 // at a time: each 8-byte word is mixed with a key of its own within a block
 // of 1,024 bytes (32 x 32-bit product of the word and its key, plus the word
 // itself in the neighbouring lane), and the lanes are scrambled after every
-// block, so that the order of the words counts. Three builds of the loop
-// give the same digest: SSE2, which every x86-64 processor has, AVX2 where
-// the processor has it, and a plain one (other processors). The same bytes
+// block, so that the order of the words counts. The builds of the loop give
+// the same digest: SSE2, which every x86-64 processor has, AVX2 and AVX-512
+// where the processor has them (chosen at run time: the wider, the faster),
+// and a plain one (other processors). The same bytes
 // give the same digest however they are split into pieces. It tells
 // accidental changes apart; it is no defence against someone who makes two
 // texts with one digest on purpose. Words are taken in the processor's byte
@@ -22,9 +23,10 @@
 
 class StreamDigest {
  public:
-  // The builds of the loop. kAvx2 and kFastest are AVX2 where the
-  // processor has it, else SSE2; on other processors every build is plain.
-  enum class Build { kPlain, kSse2, kAvx2, kFastest };
+  // The builds of the loop. One the processor lacks runs the next narrower
+  // one (kFastest: AVX-512, else AVX2, else SSE2); on other processors
+  // every build is plain.
+  enum class Build { kPlain, kSse2, kAvx2, kAvx512, kFastest };
 
   static constexpr std::size_t kLanes = 8;
   static constexpr std::size_t kStripe = 64;  // the bytes that one step takes in

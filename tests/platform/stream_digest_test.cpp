@@ -30,7 +30,8 @@ struct NamedBuild {
   const char* name;
 };
 
-constexpr NamedBuild kBuilds[] = {{Build::kPlain, "plain"}, {Build::kSse2, "SSE2"}, {Build::kAvx2, "AVX2"}};
+constexpr NamedBuild kBuilds[] = {
+    {Build::kPlain, "plain"}, {Build::kSse2, "SSE2"}, {Build::kAvx2, "AVX2"}, {Build::kAvx512, "AVX-512"}};
 
 std::uint64_t DigestInPieces(Build build, const std::string& bytes, std::size_t piece) {
   StreamDigest digest(build);
