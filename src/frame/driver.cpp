@@ -92,7 +92,7 @@ void ShowSummary(Session& session) {
 
 void RemoveWorkFiles(Session& session) {
   for (const PathText* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
-  DeleteFileQuietly(session.settings.TmpDir.str() + "test.tmp");
+  DeleteFileQuietly(session.settings.TmpDir.str() + std::string(kTestFileName));
   session.work_dir.RemovePrivateFolder();
 }
 

@@ -209,6 +209,33 @@ TEST(ReadSettingsTest, LinesEndedByALineFeedAloneAreReadOneByOne) {
   EXPECT_EQ(s.Header, "");
 }
 
+// A directory or program setting is read from its whole line, since a name
+// cut short names another file; the texts still read their line as its
+// first 255 bytes and are cut to their fields, as they always were. A line
+// too long for the reader to hold whole sets no name at all.
+TEST(ReadSettingsTest, NamesAreReadWholeAndTextsAsTheFirst255BytesOfTheLine) {
+  TestSession t({"hobby.log"});
+  const char* const kNameKeys[] = {"TMP",  "LOG",     "UPT",      "CUT",    "EDIT", "VIEW",
+                                   "BOSS", "BOSSOPT", "BGLOADER", "BGNAME", "BGOPT"};
+  std::string file;
+  for (const char* key : kNameKeys) {
+    file += "SET " + std::string(key) + "=/" + std::string(key) + "/" + std::string(400, 'n') + "\r\n";
+  }
+  const std::string long_text = std::string(300, 'h');
+  file += "SET HEADER=" + long_text + "\n";
+  file += "SET USER" + std::string(250, 'x') + "=past byte 255\r\n";  // "=" beyond the text's line
+  file += "SET CUT=" + std::string(5000, 'c') + "\r\n";               // more than the reader holds
+  t.WriteFile("orben.cfg", file);
+  ReadSettings(t.session());
+  const Settings& s = t.session().settings;
+  for (const char* key : kNameKeys) {
+    const std::string whole = "/" + std::string(key) + "/" + std::string(400, 'n');
+    EXPECT_TEXT_EQ(FieldOf(s, key), whole) << key;  // CUT keeps it: its last line was passed over
+  }
+  EXPECT_TEXT_EQ(s.Header.str(), long_text.substr(0, 78));
+  EXPECT_TEXT_EQ(s.User.str(), "");
+}
+
 TEST(ReadSettingsTest, LooksAlongThePathAndReportsAMissingFile) {
   TestSession t({"hobby.log"});
   std::filesystem::create_directories(t.dir() / "a" / "b");

@@ -1,6 +1,7 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -213,6 +214,10 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (as_other_user_ &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(user_) != 0)) {
+      ::_exit(126);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

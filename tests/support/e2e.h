@@ -15,6 +15,8 @@
 //   EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), "...");      // support/text_diff.h
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -78,6 +80,15 @@ class E2e {
   // on a full disk). It holds for every file the program and the programs it
   // starts write, the captured screen too.
   void SetFileSizeLimit(long long bytes) { file_size_limit_ = bytes; }
+  // The user and group the following runs have (a test that runs as root
+  // plays a second user): the child takes them, with no other group, just
+  // before it starts orben, so its console script and captured output are
+  // already open. The folder must let that user in.
+  void SetUser(uid_t uid, gid_t gid) {
+    user_ = uid;
+    group_ = gid;
+    as_other_user_ = true;
+  }
 
   // Runs orben with `args` in the folder; `console_input` is its standard
   // input; `extra_env` ("NAME=value") is added to the minimal environment
@@ -102,5 +113,8 @@ class E2e {
   std::filesystem::path work_;  // beside it: the console script and the captured output
   std::string time_{kDefaultTime};
   long long file_size_limit_ = -1;
+  bool as_other_user_ = false;
+  uid_t user_ = 0;
+  gid_t group_ = 0;
   mutable int runs_ = 0;  // numbers each run's console script and captured output
 };
