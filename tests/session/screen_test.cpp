@@ -82,9 +82,9 @@ TEST(PagePauseTest, CountsLinesUpToAPageAndClearScreenStartsAgain) {
   t.session().options.ExtraLines = 0;  // a page of five lines
   t.Type({"typed text is ignored"});
   ClearScreen(t.session());
-  for (int i = 0; i < 4; ++i) PagePause(t.session());
+  for (int i = 0; i < 4; ++i) PagePause(t.session(), "written", "next");
   EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H");
-  PagePause(t.session());
+  PagePause(t.session(), "written", "next");
   EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H" + kContinue);
   EXPECT_EQ(t.session().PageLineCount, 0);
 }
