@@ -161,6 +161,33 @@ TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
   EXPECT_THAT(AsText(page2), ShowsText("Setseq="));
 }
 
+// On a terminal a page holds ExtraLines + 7 rows (21): lines of two rows
+// ten at a time, and the entries that are not unread take none, so they
+// never end a page.
+TEST_F(ThreadListTest, OnATerminalAPageHoldsTheRowsOfItsLines) {
+  ts.console().PoseAsTerminal({.rows = 25, .columns = 40});
+  UseUnreadAt(40, {});
+  for (int i = 1; i <= 40; ++i) {
+    ts.session().index.Entry(i).Unread = i < 5 || i > 14;
+    ts.session().index.Entry(i).Handle = std::string(24, 'h');  // 30 + 24 columns: two rows
+  }
+  EXPECT_EQ(List(1, {"", "", ""}), 1);
+  const std::string& out = ts.console().output();
+  EXPECT_EQ(Count(out, "\x1b[2J\x1b[H"), 3);
+  std::size_t second = out.find("\x1b[2J\x1b[H", 1);
+  std::size_t third = out.find("\x1b[2J\x1b[H", second + 1);
+  std::string page1 = out.substr(0, second);
+  std::string page2 = out.substr(second, third - second);
+  std::string page3 = out.substr(third);
+  EXPECT_EQ(Count(page1, "hhhh\n"), 10);  // entries 1 to 4 and 15 to 20
+  EXPECT_THAT(AsText(page1), ShowsText(" 20:Bord#"));
+  EXPECT_EQ(Count(page2, "hhhh\n"), 10);
+  EXPECT_THAT(AsText(page2), ShowsText(" 21:Bord#"));
+  EXPECT_THAT(AsText(page2), ShowsText(" 30:Bord#"));
+  EXPECT_EQ(Count(page3, "hhhh\n"), 10);
+  EXPECT_THAT(AsText(page3), ShowsText(" 40:Bord#"));
+}
+
 TEST_F(ThreadListTest, ANumberOnALaterPageChoosesIt) {
   UseUnreadAt(50, {2, 30});
   EXPECT_EQ(List(2, {"", "30"}), 30);
