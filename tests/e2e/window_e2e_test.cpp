@@ -112,6 +112,23 @@ std::string ProgramBytes(std::string_view terminal_screen) {
   return ToCp932(lf);
 }
 
+// Enter at the title screen, "k" at the host menu and "r" at the main
+// screen: the first article is on its way.
+bool StartReading(PtyRun& run) {
+  return run.Answer(kTitlePrompt, "") && run.Answer(kMenuPrompt, "k") &&
+         run.Answer(kMainPrompt, "r");
+}
+
+// "q" at the reader, the main screen and the host menu; the run's end.
+E2eResult QuitFromTheReader(PtyRun& run) {
+  bool quit = run.Answer(kResponsePrompt, "q") && run.Answer(kMainPrompt, "q") &&
+              run.Answer(kMenuPrompt, "q");
+  E2eResult r = run.Finish();
+  EXPECT_TRUE(quit) << Utf8Text(ProgramBytes(r.screen));
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(ProgramBytes(r.screen));
+  return r;
+}
+
 struct SizeCase {
   TerminalSize size;
   int article_pauses;  // continuation prompts in the article of 30 wide lines
@@ -134,15 +151,9 @@ class WindowPagesTest : public ::testing::TestWithParam<SizeCase> {
 TEST_P(WindowPagesTest, AnArticleOfWideLinesPagesByTheRowsItTakes) {
   e2e.WriteFile("TEST.LOG", WideArticleLog());
   PtyRun run(e2e, {"TEST.LOG"}, size(), kUtf8Terminal);
-  ASSERT_TRUE(run.Answer(kTitlePrompt, ""));
-  ASSERT_TRUE(run.Answer(kMenuPrompt, "k"));
-  ASSERT_TRUE(run.Answer(kMainPrompt, "r"));
+  ASSERT_TRUE(StartReading(run));
   EXPECT_EQ(run.AnswerEach(kContinuePrompt, "", kResponsePrompt), GetParam().article_pauses);
-  ASSERT_TRUE(run.Answer(kResponsePrompt, "q"));
-  ASSERT_TRUE(run.Answer(kMainPrompt, "q"));
-  ASSERT_TRUE(run.Answer(kMenuPrompt, "q"));
-  E2eResult r = run.Finish();
-  EXPECT_EQ(r.exit_code, 0) << Utf8Text(ProgramBytes(r.screen));
+  E2eResult r = QuitFromTheReader(run);
 
   EXPECT_THAT(PageRowsAtEach(run, kContinuePrompt), Each(Le(size().rows)));
   EXPECT_THAT(PageRowsAtEach(run, kResponsePrompt), Each(Le(size().rows)));
@@ -157,16 +168,10 @@ TEST_P(WindowPagesTest, AnArticleOfWideLinesPagesByTheRowsItTakes) {
 TEST_P(WindowPagesTest, TheArticleListPagesByTheRowsItTakes) {
   e2e.WriteFile("TEST.LOG", LongListLog());
   PtyRun run(e2e, {"TEST.LOG"}, size(), kUtf8Terminal);
-  ASSERT_TRUE(run.Answer(kTitlePrompt, ""));
-  ASSERT_TRUE(run.Answer(kMenuPrompt, "k"));
-  ASSERT_TRUE(run.Answer(kMainPrompt, "r"));
+  ASSERT_TRUE(StartReading(run));
   ASSERT_TRUE(run.Answer(kResponsePrompt, "i"));
   EXPECT_EQ(run.AnswerEach(kListPrompt, "", kResponsePrompt), GetParam().list_pages);
-  ASSERT_TRUE(run.Answer(kResponsePrompt, "q"));
-  ASSERT_TRUE(run.Answer(kMainPrompt, "q"));
-  ASSERT_TRUE(run.Answer(kMenuPrompt, "q"));
-  E2eResult r = run.Finish();
-  EXPECT_EQ(r.exit_code, 0) << Utf8Text(ProgramBytes(r.screen));
+  E2eResult r = QuitFromTheReader(run);
 
   EXPECT_THAT(PageRowsAtEach(run, kListPrompt), Each(Le(size().rows)));
   EXPECT_THAT(AsText(ProgramBytes(r.screen)),
@@ -188,18 +193,12 @@ TEST(WindowResizeTest, AWindowResizedBetweenTwoPagesIsFollowed) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", WideArticleLog());
   PtyRun run(e2e, {"TEST.LOG"}, {.rows = 40, .columns = 120}, kUtf8Terminal);
-  ASSERT_TRUE(run.Answer(kTitlePrompt, ""));
-  ASSERT_TRUE(run.Answer(kMenuPrompt, "k"));
-  ASSERT_TRUE(run.Answer(kMainPrompt, "r"));
+  ASSERT_TRUE(StartReading(run));
   ASSERT_TRUE(run.WaitFor(kContinuePrompt));
   run.Resize({.rows = 40, .columns = 80});  // while the program waits at the prompt
   ASSERT_TRUE(run.Type(""));
   EXPECT_EQ(run.AnswerEach(kContinuePrompt, "", kResponsePrompt), 1);
-  ASSERT_TRUE(run.Answer(kResponsePrompt, "q"));
-  ASSERT_TRUE(run.Answer(kMainPrompt, "q"));
-  ASSERT_TRUE(run.Answer(kMenuPrompt, "q"));
-  E2eResult r = run.Finish();
-  EXPECT_EQ(r.exit_code, 0) << Utf8Text(ProgramBytes(r.screen));
+  E2eResult r = QuitFromTheReader(run);
 
   EXPECT_THAT(PageRowsAtEach(run, kContinuePrompt), Each(Le(40)));
   std::string page;
