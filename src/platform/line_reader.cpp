@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/line_reader_scan.h"
 #include "platform/runtime_error.h"
@@ -156,7 +157,10 @@ void LineReader::Fill() {
     if (got == 0) {
       eof_ = true;
     } else {
+      // The bytes just read are still in the cache: the digest takes them now.
+      if (digest_) digest_->Add(end_, static_cast<std::size_t>(got));
       end_ += got;
+      bytes_read_ += static_cast<std::uint64_t>(got);
       break;
     }
   }
@@ -239,10 +243,21 @@ void LineReader::Skip(std::int64_t n) {
   }
 }
 
+void LineReader::KeepDigest() {
+  const auto held = static_cast<std::uint64_t>(end_ - buffer_);
+  if (fd_ >= 0 && held != bytes_read_) {
+    throw std::logic_error("KeepDigest: the buffer no longer holds the file from its start");
+  }
+  digest_.emplace();
+  digest_->Add(buffer_, static_cast<std::size_t>(held));
+}
+
 void LineReader::Rewind() {
   ForgetFoundLines();
   if (fd_ >= 0) {
     ThrowIf(::lseek(fd_, 0, SEEK_SET) < 0, place_);
+    bytes_read_ = 0;
+    if (digest_) digest_->Reset();
     pos_ = end_ = file_buffer_;
     eof_ = false;
     Fill();

@@ -419,6 +419,62 @@ INSTANTIATE_TEST_SUITE_P(
                        {"", "k", "z", "r", "q", "q", "q"}, false, 1}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
+// The mail stands after the first 64 KiB of the log (a long article before
+// it); the boss key rewrites the log in place (the same file, dd without
+// truncating) with another mail text of the same length, or only lets it
+// grow. "r" then "w" would show the mail and reply to it: a rewritten log is
+// noticed before anything of it is shown or quoted; one that only grew (a
+// new modification time, the bytes read by the host run all the same) is
+// still read and quoted.
+struct RewrittenLogCase {
+  const char* name;
+  std::string change;  // the boss program's shell commands
+  std::string added;   // what OTHER.LOG (the changed log) has after the log's end
+  bool noticed;
+};
+
+void PrintTo(const RewrittenLogCase& c, std::ostream* os) { *os << c.name; }
+
+class LogRewrittenPast64KiBTest : public SafetyE2eTest,
+                                  public ::testing::WithParamInterface<RewrittenLogCase> {};
+
+const std::string kOtherMailText = "来週の送別会、出られますか。";  // as long as kMailText
+
+TEST_P(LogRewrittenPast64KiBTest, IsNoticedBeforeTheMailIsShownOrQuoted) {
+  const RewrittenLogCase& c = GetParam();
+  std::string log = e2e.ReadFile("TEST.LOG");
+  std::string long_text;
+  for (int i = 0; i < 3000; ++i) long_text += "長い本文の行です。その" + std::to_string(i) + kCrLf;
+  log.insert(log.find("Private Message"), long_text);
+  ASSERT_GT(log.find(kMailText), 64u * 1024);
+  std::string other = log;
+  other.replace(other.find(kMailText), kMailText.size(), kOtherMailText);
+  e2e.WriteFile("TEST.LOG", log);
+  e2e.WriteFile("OTHER.LOG", other + c.added);
+  e2e.WriteFile("orben.cfg", "SET BOSS=" + e2e.MakeEditor("boss.sh", c.change) + kCrLf + "SET EDIT=" +
+                                 e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf +
+                                 "SET ORBEN=287" + kCrLf);
+  // Noticed: "w" answers the notice's Enter, "" stays at the main screen.
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "z", "r", "w", "", "q", "q", "q"}));
+
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsTextIf(c.noticed, "ログファイル TEST.LOG がホストを選んだ後で書き換えられています。\n"
+                                        "記事を表示できません。メニューからホストを選び直して下さい。\n"));
+  EXPECT_THAT(r, Not(ShowsText(kOtherMailText)));
+  const std::string uptext = e2e.ReadFile("TEST.UPT");
+  EXPECT_EQ(uptext.find(kOtherMailText), std::string::npos) << Utf8Text(uptext);
+  EXPECT_EQ(uptext.find(kMailText) != std::string::npos, !c.noticed) << Utf8Text(uptext);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LogRewrittenPast64KiBTest,
+    ::testing::Values(
+        RewrittenLogCase{"AsLong", "dd if=OTHER.LOG of=TEST.LOG conv=notrunc status=none", "", true},
+        RewrittenLogCase{"Longer", "dd if=OTHER.LOG of=TEST.LOG conv=notrunc status=none",
+                         "one more line\r\n", true},
+        RewrittenLogCase{"OnlyGrown", "printf 'one more line\\r\\n' >> TEST.LOG", "", false}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
 // --- a link planted in a shared TMP ------------------------------------------------------
 
 // Links in place of the work files are never written through: the run ends

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/file_identity.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "platform/stream_digest.h"
 #include "platform/text_writer.h"
 #include "platform/work_directory.h"
 #include "support/test_session.h"
@@ -123,21 +125,75 @@ void Append(const fs::path& log, const std::string& bytes) {
   std::ofstream(log, std::ios::app | std::ios::binary) << bytes;
 }
 
+// Writes `bytes` over the file from `at` on, in place: the same file, nothing cut.
+void Overwrite(const fs::path& log, off_t at, const std::string& bytes) {
+  int fd = ::open(log.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
+  ::close(fd);
+}
+
+void SetModified(const fs::path& log, std::time_t seconds) {
+  const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), times, 0), 0);
+}
+
+timespec Modified(const fs::path& log) {
+  struct stat info {};
+  EXPECT_EQ(::stat(log.c_str(), &info), 0);
+  return info.st_mtim;
+}
+
+// A log of 200 KiB, well past the first 64 KiB, as a host run reads it: its
+// identity as the reading begins and the digest of all of it. It was written
+// long before (an old modification time), so that any change now gives it
+// another time, however coarse the file system's clock.
+constexpr off_t kLogSize = 200 * 1024;
+
+std::string LogBytes() {
+  std::string bytes;
+  for (int i = 0; static_cast<off_t>(bytes.size()) < kLogSize; ++i) {
+    bytes += "line " + std::to_string(i) + "\r\n";
+  }
+  bytes.resize(static_cast<std::size_t>(kLogSize));
+  return bytes;
+}
+
+FileIdentity ReadAsTheHostRunDoes(const TestSession& t, const std::string& name, int fd) {
+  const std::string bytes = t.ReadFile(name);
+  FileIdentity identity = IdentifyFile(fd);
+  StreamDigest digest;
+  digest.Add(bytes);
+  NoteWhatWasRead(identity, digest);
+  return identity;
+}
+
 TEST(FileIdentityTest, TellsAFileThatWasReplacedCutShortOrRewrittenFromOneThatGrew) {
   const ChangeCase cases[] = {
       {"untouched", [](const fs::path&) {}, true},
       {"grown", [](const fs::path& log) { Append(log, "more\r\n"); }, true},
+      {"touched", [](const fs::path& log) { SetModified(log, 1200000000); }, true},
       {"cut short", [](const fs::path& log) { fs::resize_file(log, 10); }, false},
-      {"rewritten, as long", [](const fs::path& log) { std::ofstream(log) << std::string(5000, 'y'); },
+      {"rewritten, as long", [](const fs::path& log) { std::ofstream(log) << std::string(kLogSize, 'y'); },
        false},
-      {"rewritten, longer", [](const fs::path& log) { std::ofstream(log) << std::string(9000, 'x') + "!"; },
+      {"rewritten, longer",
+       [](const fs::path& log) { std::ofstream(log) << std::string(kLogSize + 9000, 'x') + "!"; }, false},
+      {"one byte rewritten past the first 64 KiB",
+       [](const fs::path& log) { Overwrite(log, 150 * 1024, "!"); }, false},
+      {"rewritten past the first 64 KiB and grown",
+       [](const fs::path& log) {
+         Overwrite(log, 100 * 1024, "!!");
+         Append(log, "more\r\n");
+       },
        false},
+      {"its last byte rewritten", [](const fs::path& log) { Overwrite(log, kLogSize - 1, "!"); }, false},
   };
   for (const ChangeCase& c : cases) {
     TestSession t;
-    t.WriteFile("a.log", std::string(4999, 'x') + "z");
+    t.WriteFile("a.log", LogBytes());
+    SetModified(t.dir() / "a.log", 1000000000);
     int fd = ::open("a.log", O_RDONLY);
-    FileIdentity then = IdentifyFile(fd);
+    FileIdentity then = ReadAsTheHostRunDoes(t, "a.log", fd);
     ASSERT_TRUE(then.known);
     c.change(t.dir() / "a.log");
     EXPECT_EQ(StillTheSameFile(fd, then), c.same) << c.name;
@@ -150,7 +206,7 @@ TEST(FileIdentityTest, TellsAFileThatWasReplacedCutShortOrRewrittenFromOneThatGr
     t.WriteFile("a.log", "one\r\n");
     t.WriteFile("b.log", "one\r\n");
     int fd = ::open("a.log", O_RDONLY);
-    FileIdentity then = IdentifyFile(fd);
+    FileIdentity then = ReadAsTheHostRunDoes(t, "a.log", fd);
     fs::rename(t.dir() / "b.log", t.dir() / "a.log");
     int reopened = ::open("a.log", O_RDONLY);
     EXPECT_TRUE(StillTheSameFile(fd, then));
@@ -159,6 +215,29 @@ TEST(FileIdentityTest, TellsAFileThatWasReplacedCutShortOrRewrittenFromOneThatGr
     ::close(reopened);
   }
   EXPECT_FALSE(IdentifyFile(-1).known);
+}
+
+// Bytes found unchanged under a new modification time: the identity takes
+// that time, so that the next look needs only fstat. A later change still
+// tells.
+TEST(FileIdentityTest, ALogFoundUnchangedAfterItsTimeChangedIsRememberedWithTheNewTime) {
+  TestSession t;
+  t.WriteFile("a.log", LogBytes());
+  const fs::path log = t.dir() / "a.log";
+  SetModified(log, 1000000000);
+  int fd = ::open("a.log", O_RDONLY);
+  FileIdentity then = ReadAsTheHostRunDoes(t, "a.log", fd);
+  Append(log, "more\r\n");
+  const timespec grown = Modified(log);
+
+  EXPECT_TRUE(StillTheSameFile(fd, then));
+  EXPECT_EQ(then.modified.tv_sec, grown.tv_sec);
+  EXPECT_EQ(then.modified.tv_nsec, grown.tv_nsec);
+  EXPECT_EQ(then.read, static_cast<std::uint64_t>(kLogSize));  // what was read stays what counts
+  EXPECT_TRUE(StillTheSameFile(fd, then));
+  Overwrite(log, 70 * 1024, "!");
+  EXPECT_FALSE(StillTheSameFile(fd, then));
+  ::close(fd);
 }
 
 TEST(FilesTest, NameTheSameFileSeesThroughLinksAndLinkedFolders) {

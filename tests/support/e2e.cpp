@@ -234,8 +234,10 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
 }
 
 std::vector<std::string> E2e::RunEnvironment(const std::vector<std::string>& extra_env) const {
+  // The clock is frozen, the files' times are not (NO_FAKE_STAT): the
+  // program tells a log changed after its host run by its modification time.
   std::vector<std::string> env_texts{"PATH=/usr/bin:/bin", "TZ=UTC", "FAKETIME=" + time_,
-                                     "FAKETIME_DONT_FAKE_MONOTONIC=1",
+                                     "FAKETIME_DONT_FAKE_MONOTONIC=1", "NO_FAKE_STAT=1",
                                      "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
                                      "UBSAN_OPTIONS=print_stacktrace=1"};
   const std::string library = FakeTimeLibrary();
