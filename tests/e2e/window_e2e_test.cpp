@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,8 @@ std::string LongListLog() {
 std::string ProgramBytes(std::string_view terminal_screen) {
   std::string lf;
   for (std::size_t i = 0; i < terminal_screen.size(); ++i) {
-    if (terminal_screen[i] == '\r' && i + 1 < terminal_screen.size() && terminal_screen[i + 1] == '\n') continue;
-    lf += terminal_screen[i];
+    bool before_line_feed = i + 1 < terminal_screen.size() && terminal_screen[i + 1] == '\n';
+    if (terminal_screen[i] != '\r' || !before_line_feed) lf += terminal_screen[i];
   }
   return ToCp932(lf);
 }
