@@ -15,6 +15,7 @@
 // (file names and arguments are bytes here, usually UTF-8).
 #include "frame/settings_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/bytes.h"
@@ -57,9 +58,15 @@ constexpr SettingsKey Key(std::string_view key, bool text = false) {
 
 constexpr bool kText = true;
 
+// ORBEN also notes that the file gives the options number.
+void AssignOptions(Settings& settings, std::string_view value) {
+  settings.Options = value;
+  settings.OptionsInFile = true;
+}
+
 // The plain keys, compared with the whole key in this order.
 constexpr SettingsKey kPlainKeys[] = {
-    Key<&Settings::Options>("ORBEN", kText), Key<&Settings::TmpDir>("TMP"),
+    {.key = "ORBEN", .assign = AssignOptions, .text = kText}, Key<&Settings::TmpDir>("TMP"),
     Key<&Settings::LogDir>("LOG"),           Key<&Settings::UptDir>("UPT"),
     Key<&Settings::CutDir>("CUT"),           Key<&Settings::Editor>("EDIT"),
     Key<&Settings::Viewer>("VIEW"),          Key<&Settings::Boss>("BOSS"),
@@ -122,6 +129,14 @@ void ReadSettingsFile(Session& session, const std::string& path) {
     ApplySettingsLine(session, file.Next(kNameLineMax), log_base,
                       from_utf8 ? &*from_utf8 : nullptr);
   }
+}
+
+// The default options number on a terminal: its screen is the terminal's
+// rows (ExtraLines + 11, as far as the five bits reach).
+void TakeRowsFromTerminal(Session& session) {
+  std::optional<TerminalSize> terminal = session.console.Terminal();
+  if (!terminal) return;
+  session.options.ExtraLines = static_cast<std::int16_t>(std::clamp(terminal->rows - 11, 0, 31));
 }
 
 // Applies the keys of one kind (the texts, or the names) that `line` sets.
@@ -190,4 +205,5 @@ void DecodeOptions(Session& session) {
   n %= 64;
   if (n / 32 == 1) options.NoAutoHandle = true;
   options.ExtraLines = static_cast<std::int16_t>(n % 32);
+  if (!settings.OptionsInFile) TakeRowsFromTerminal(session);
 }

@@ -36,6 +36,21 @@ struct E2eProcess {
   std::filesystem::path errors;
 };
 
+// Pieces that the runners of the built program share (E2e here, PtyRun in
+// support/pty_run.h).
+namespace e2e_support {
+// Seconds of the monotonic clock.
+double MonotonicSeconds();
+// The argv or envp array of `texts`, ending in a null pointer.
+std::vector<char*> PointersOf(std::vector<std::string>& texts);
+// In the child before it runs the program: every signal at its default, as a
+// shell leaves it for a program it starts.
+void DefaultSignals();
+// Waits for the process to end, killing it (SIGKILL) when `deadline`
+// (monotonic seconds) has passed; sets the exit code or the signal.
+void WaitForEnd(int pid, double deadline, E2eResult& result);
+}  // namespace e2e_support
+
 class E2e {
  public:
   static constexpr std::string_view kDefaultTime = "1996-12-24 09:05:03";
@@ -102,6 +117,10 @@ class E2e {
   E2eProcess Start(const std::vector<std::string>& args, std::string_view console_input,
                    const std::vector<std::string>& extra_env = {}) const;
   E2eResult Finish(const E2eProcess& process, int timeout_seconds = 60) const;
+
+  // The environment of a run: the minimal one with the frozen clock, and
+  // `extra_env` ("NAME=value") added (a later entry of the same name wins).
+  std::vector<std::string> RunEnvironment(const std::vector<std::string>& extra_env) const;
 
   // Paths in the source tree and the built program.
   static std::string SourcePath(const std::string& relative);
