@@ -86,7 +86,12 @@ struct Post {
   std::int32_t number;
   std::string_view address;
 
-  const ArticleEntry& Article() const { return session.index.Entry(index); }
+  // The article answered or shown; an empty entry for a post begun
+  // without one (index 0).
+  const ArticleEntry& Article() const {
+    static const ArticleEntry kNoArticle;
+    return index >= 1 ? session.index.Entry(index) : kNoArticle;
+  }
 
   LineValues Values(std::string_view title) const {
     const BoardEntry& target = session.index.Board(board);
