@@ -96,7 +96,9 @@ TEST(HelpTest, RunProgramAnswersBeforeTheTitleScreenOnEitherConsole) {
 class FullConsole : public Console {
  public:
   void Write(std::string_view) override { throw RuntimeError(28, "console output"); }
-  std::string ReadLine(std::size_t) override { return {}; }
+
+ protected:
+  std::string ReadAnswer(std::size_t) override { return {}; }
 };
 
 TEST(HelpTest, AConsoleThatCannotWriteEndsWithItsErrorNumber) {
