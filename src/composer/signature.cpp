@@ -98,8 +98,10 @@ void WriteSignature(Session& session, std::int16_t board) {
   if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
   if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
   if (!session.options.NoResHeader) fta.WriteLine(kBodyCloseMark);
-  for (const ClosingLine& line : FindHostRow(kClosingRows, session.HostType)->lines) {
-    if (BelongsTo(line, board)) fta.WriteLine(line.text);
+  if (const ClosingRow* row = FindHostRow(kClosingRows, session.HostType)) {
+    for (const ClosingLine& line : row->lines) {
+      if (BelongsTo(line, board)) fta.WriteLine(line.text);
+    }
   }
   fta.Close();
 }
