@@ -113,7 +113,7 @@ bool ComposeNewPost(const Post& post) {
   Session& session = post.session;
   bool moved = post.index >= 1 && post.board >= 1 && post.Article().Board != post.board;
   const ComposeRow* row =
-      FindHostRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType);
+      FindHostRow(post.board == 0 ? NewMailRows() : NewBoardPostRows(), session.HostType);
   if (row != nullptr && !row->console_note.empty()) session.console.WriteLine(row->console_note);
 
   Title title = moved ? AskMovedTitle(session, post.Article().Board) : AskTitle(session.console);
@@ -131,10 +131,10 @@ bool ComposeNewPost(const Post& post) {
 bool ComposeResponse(const Post& post) {
   Session& session = post.session;
   if (post.board == 0) {  // a mail reply: no title asked, no header, no body mark
-    WriteRow(post.hda, FindHostRow(kMailReplyRows, session.HostType), post.Values({}));
+    WriteRow(post.hda, FindHostRow(MailReplyRows(), session.HostType), post.Values({}));
     return true;
   }
-  const ComposeRow* row = FindHostRow(kBoardResponseRows, session.HostType);
+  const ComposeRow* row = FindHostRow(BoardResponseRows(), session.HostType);
   Title title;
   if (row != nullptr && row->title != ResponseTitle::kNone) {
     session.console.WriteLine(kKeepTitleHint);

@@ -6,7 +6,6 @@
 #include "composer/signature.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "composer/compose_tables.h"
 #include "platform/bytes.h"
@@ -37,7 +36,7 @@ constexpr SeasonRow kSeasons[] = {
 constexpr std::string_view kWrittenIn = " written in ";
 
 using enum HostCode;
-const std::vector<ClosingRow> kClosingRows = {
+constexpr ClosingRow kClosingRows[] = {
     {.hosts = {ERIK}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
     {.hosts = {BIGM}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
     {.hosts = {NC}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},

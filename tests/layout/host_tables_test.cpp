@@ -57,10 +57,6 @@ template <typename Row>
 std::function<bool(HostCode)> RowOf(std::span<const Row> rows) {
   return [rows](HostCode code) { return FindHostRow(rows, code) != nullptr; };
 }
-template <typename Row>
-std::function<bool(HostCode)> RowOf(const std::vector<Row>& rows) {
-  return RowOf(std::span<const Row>(rows));
-}
 
 struct HostTable {
   const char* table;  // and the file it lives in
@@ -75,10 +71,10 @@ TEST(HostTablesTest, EveryFinalCodeHasARowOrAnExplicitNoneInEveryTable) {
        {}},
       {"end-of-article rules (reader/article_display.cpp)", HasOwnEndRule, {}},
       // Mail is refused on KTC before a row is looked for (reader/mail_refusal.cpp).
-      {"new mail lines (composer/compose_tables.cpp)", RowOf(kNewMailRows), {KTC}},
-      {"new board post lines (composer/compose_tables.cpp)", RowOf(kNewBoardPostRows), {}},
-      {"mail reply lines (composer/compose_tables.cpp)", RowOf(kMailReplyRows), {KTC}},
-      {"board response lines (composer/compose_tables.cpp)", RowOf(kBoardResponseRows), {}},
+      {"new mail lines (composer/compose_tables.cpp)", RowOf(NewMailRows()), {KTC}},
+      {"new board post lines (composer/compose_tables.cpp)", RowOf(NewBoardPostRows()), {}},
+      {"mail reply lines (composer/compose_tables.cpp)", RowOf(MailReplyRows()), {KTC}},
+      {"board response lines (composer/compose_tables.cpp)", RowOf(BoardResponseRows()), {}},
       {"closing lines (composer/signature.cpp)", RowOf(ClosingRows()), {}},
       {"recipient prompt (reader/board_selection.cpp)", RowOf(RecipientPrompts()), {}},
       // Mail is possible on every other host kind.
