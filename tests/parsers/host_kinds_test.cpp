@@ -1,0 +1,50 @@
+#include "parsers/host_kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "support/host_code_printing.h"
+
+namespace {
+
+TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
+  using enum HostCode;
+  const std::pair<char, HostCode> cases[] = {
+      {'K', KT},  {'B', BNS},  {'I', IRIS}, {'H', HIME}, {'M', mmK},
+      {'U', mmU}, {'G', BIGM}, {'E', ERIK}, {'C', NC},   {'N', MAIL},
+  };
+  EXPECT_EQ(HostKinds().size(), std::size(cases));
+  for (const auto& [letter, code] : cases) {
+    for (char typed : {letter, static_cast<char>(letter - 'A' + 'a')}) {
+      const HostKind* kind = FindHostKind(typed);
+      ASSERT_NE(kind, nullptr) << typed;
+      EXPECT_EQ(kind->code, code) << typed;
+      EXPECT_NE(kind->read, nullptr) << typed;
+    }
+  }
+  for (char other : {'q', 'Q', '#', '!', 'z', 'x', '\0', '\x82'}) {
+    EXPECT_EQ(FindHostKind(other), nullptr) << other;
+  }
+}
+
+// A host run ends with a final code of the kind the user named, and every
+// final code is the end of one kind only: the tables keyed by final code
+// need no other map back to the menu.
+TEST(HostKindsTest, EveryFinalCodeEndsTheRunsOfOneKind) {
+  for (HostCode code : kFinalHostCodes) {
+    int kinds = 0;
+    for (const HostKind& kind : HostKinds()) kinds += kind.finals.Has(code) ? 1 : 0;
+    EXPECT_EQ(kinds, 1) << code;
+  }
+  for (const HostKind& kind : HostKinds()) {
+    EXPECT_EQ(FindHostKind(kind.letter), &kind) << kind.letter;  // no letter twice
+    EXPECT_TRUE(std::ranges::any_of(kFinalHostCodes, [&](HostCode code) {
+      return kind.finals.Has(code);
+    })) << kind.letter;
+    EXPECT_FALSE(kind.finals.Has(HostCode::None)) << kind.letter;
+  }
+}
+
+}  // namespace
