@@ -20,6 +20,22 @@ bool IsPreviewOnly(const Session& session, const std::string& file) {
   return file == session.files.Temp002.view() && !session.settings.Viewer.empty();
 }
 
+// The lines of a file or a text, page by page.
+void ShowLines(Session& session, LineReader& text, bool preview_only) {
+  session.PageLineCount = 1;  // the first page is one line shorter than the rest
+  int shown = 1;
+  for (;;) {
+    session.console.WriteLine(text.Next());
+    ++shown;
+    if (preview_only && shown > session.options.ExtraLines + 3) {
+      session.console.WriteLine(kCutShortMarker);
+      break;
+    }
+    if (text.AtEnd()) break;
+    PagePause(session);
+  }
+}
+
 }  // namespace
 
 void ClearScreen(Session& session) {
@@ -38,20 +54,13 @@ void PagePause(Session& session) {
 }
 
 void ShowFile(Session& session, const std::string& file) {
-  session.PageLineCount = 1;  // the first page is one line shorter than the rest
-  int shown = 1;
-  bool preview_only = IsPreviewOnly(session, file);
   LineReader text(file);
-  for (;;) {
-    session.console.WriteLine(text.Next());
-    ++shown;
-    if (preview_only && shown > session.options.ExtraLines + 3) {
-      session.console.WriteLine(kCutShortMarker);
-      break;
-    }
-    if (text.AtEnd()) break;
-    PagePause(session);
-  }
+  ShowLines(session, text, IsPreviewOnly(session, file));
+}
+
+void ShowText(Session& session, std::string_view text) {
+  LineReader lines(LineReader::Bytes{text});
+  ShowLines(session, lines, false);
 }
 
 void ClearWorkFiles(Session& session) {

@@ -11,6 +11,8 @@ struct Session;
 void ClearScreen(Session& session);
 void PagePause(Session& session);
 void ShowFile(Session& session, const std::string& file);
+// Shows a text held in memory as ShowFile shows a file (never cut short).
+void ShowText(Session& session, std::string_view text);
 void ClearWorkFiles(Session& session);
 // The prompt that waits for Enter before the screen goes on.
 inline constexpr std::string_view kPressEnter = "【リターンキーを押して下さい。】";

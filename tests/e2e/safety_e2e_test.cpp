@@ -259,19 +259,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAppendTest,
 
 // A blank in TMP and in UPT: the editor gets the whole work file name as one
 // argument, and the post reaches the UpText with the user's text; "#" hands
-// over the whole UpText name.
+// over the whole name of its copy of the UpText, and the UpText in its
+// folder gets the edit.
 TEST_F(SafetyE2eTest, BlanksInTmpAndUptStayInTheFileNames) {
   e2e.MakeDir("tmp dir");
   e2e.MakeDir("up dir");
-  const std::string editor =
-      e2e.MakeEditor("ed.sh", "echo \"$1\" >> used\nprintf '" + kEditorText.substr(0, kEditorText.size() - 2) +
-                                  "\\r\\n' >> \"$1\"");
+  const std::string editor = e2e.MakeEditor(
+      "ed.sh", "echo \"$1\" | sed 's/orben-[A-Za-z0-9]\\{6\\}[.]txt/orben-XXXXXX.txt/' >> used\nprintf '" +
+                   kEditorText.substr(0, kEditorText.size() - 2) + "\\r\\n' >> \"$1\"");
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET TMP=tmp dir/" + kCrLf +
                                  "SET UPT=up dir/" + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "#", "q"}));
 
   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
-  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\nup dir/TEST.UPT\n");
+  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\ntmp dir/orben-XXXXXX.txt\n");
   const std::string uptext = e2e.ReadFile("up dir/TEST.UPT");
   EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
   // The post with the user's text, then what the editor added on "#".
