@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -40,8 +40,9 @@ std::vector<Line> SplitLines(std::string_view bytes) {
   std::vector<Line> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t stop = bytes.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
+    std::size_t stop = start;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    if (stop == bytes.size()) {
       lines.push_back({bytes.substr(start), {}});
       break;
     }
@@ -51,6 +52,48 @@ std::vector<Line> SplitLines(std::string_view bytes) {
   }
   return lines;
 }
+
+// Numbers for texts: an open-addressed table of the texts given so far,
+// for millions of lines without a node for each; it grows with the texts
+// that differ.
+class TextNumbers {
+ public:
+  TextNumbers() { Grow(1 << 10); }
+  // The number of `text`; `number` becomes it when the text has none yet.
+  int Add(std::string_view text, int number) {
+    std::uint32_t* slot = SlotOf(text);
+    if (*slot != kEmpty) return texts_[*slot].number;
+    *slot = static_cast<std::uint32_t>(texts_.size());
+    texts_.push_back({text, number});
+    if (2 * texts_.size() > slots_.size()) Grow(2 * slots_.size());
+    return number;
+  }
+  // The number of `text`, or -1.
+  int Find(std::string_view text) {
+    const std::uint32_t slot = *SlotOf(text);
+    return slot == kEmpty ? -1 : texts_[slot].number;
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  struct Entry {
+    std::string_view text;
+    int number;
+  };
+  std::uint32_t* SlotOf(std::string_view text) {
+    std::size_t at = std::hash<std::string_view>{}(text) & mask_;
+    while (slots_[at] != kEmpty && texts_[slots_[at]].text != text) at = (at + 1) & mask_;
+    return &slots_[at];
+  }
+  void Grow(std::size_t size) {
+    slots_.assign(size, kEmpty);
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < texts_.size(); ++i) *SlotOf(texts_[i].text) = static_cast<std::uint32_t>(i);
+  }
+  std::vector<std::uint32_t> slots_;
+  std::vector<Entry> texts_;
+  std::size_t mask_ = 0;
+};
 
 // Numbers the lines for the diff. An original line is known by its form in
 // the copy and by its own bytes: an editor that read the copy as UTF-8
@@ -70,16 +113,18 @@ struct NumberedLines {
 
 NumberedLines NumberLines(const std::vector<Line>& original, const std::vector<Line>& copy,
                           const std::vector<Line>& left) {
-  std::unordered_map<std::string_view, int> ids;
+  TextNumbers ids;
   NumberedLines out;
   out.original.reserve(original.size());
+  int numbered = 0;
   for (std::size_t i = 0; i < original.size(); ++i) {
-    out.original.push_back(ids.emplace(copy[i].text, static_cast<int>(ids.size())).first->second);
+    const int id = ids.Add(copy[i].text, numbered);
+    if (id == numbered) ++numbered;
+    out.original.push_back(id);
   }
-  const auto numbered = static_cast<int>(ids.size());
   out.sole.assign(static_cast<std::size_t>(numbered), -2);
   for (std::size_t i = 0; i < original.size(); ++i) {
-    ids.emplace(original[i].text, out.original[i]);
+    ids.Add(original[i].text, out.original[i]);
     std::ptrdiff_t& sole = out.sole[static_cast<std::size_t>(out.original[i])];
     if (sole == -2) {
       sole = static_cast<std::ptrdiff_t>(i);
@@ -90,8 +135,8 @@ NumberedLines NumberLines(const std::vector<Line>& original, const std::vector<L
   int next = numbered;
   out.left.reserve(left.size());
   for (const Line& line : left) {
-    auto found = ids.find(line.text);
-    out.left.push_back(found == ids.end() ? next++ : found->second);
+    const int id = ids.Find(line.text);
+    out.left.push_back(id < 0 ? next++ : id);
   }
   return out;
 }
