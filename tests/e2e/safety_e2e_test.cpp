@@ -37,36 +37,6 @@ const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
 const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 const std::string kMailText = "来週の忘年会、出られますか。";
 
-// A post file as the stand-in editor leaves it: `lines` lines that all name
-// `id`, so that each post is told apart and found whole.
-std::string PostFile(const std::string& id, int lines, std::size_t width = 60) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    std::string line = "post " + id + " line " + std::to_string(i) + " ";
-    line.resize(width, '=');
-    text += line + kCrLf;
-  }
-  return text;
-}
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
-
-// Polls until `path` exists (false after a minute: something hung).
-bool WaitForFile(const std::filesystem::path& path) {
-  for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i) ::usleep(1000);
-  return std::filesystem::exists(path);
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 class SafetyE2eTest : public ::testing::Test {
  protected:
   SafetyE2eTest() { e2e.CopyFixture("composer_kt.log", "TEST.LOG"); }

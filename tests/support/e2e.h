@@ -32,6 +32,7 @@ struct E2eProcess {
   int pid = -1;
   std::filesystem::path output;  // where its screen and errors are captured
   std::filesystem::path errors;
+  int console = -1;  // E2e::StartTyped: where the test types the console input
 };
 
 class E2e {
@@ -91,6 +92,14 @@ class E2e {
   E2eProcess Start(const std::vector<std::string>& args, std::string_view console_input,
                    const std::vector<std::string>& extra_env = {}) const;
   E2eResult Finish(const E2eProcess& process, int timeout_seconds = 60) const;
+  // A run whose console input the test types while it goes (Type), so that
+  // it can act between two answers; Finish ends the input.
+  E2eProcess StartTyped(const std::vector<std::string>& args,
+                        const std::vector<std::string>& extra_env = {}) const;
+  static void Type(const E2eProcess& process, std::string_view text);
+  // Waits until the screen of a started run holds `text`; false after
+  // `timeout_seconds`.
+  static bool WaitForScreen(const E2eProcess& process, std::string_view text, int timeout_seconds = 60);
 
   // Paths in the source tree and the built program.
   static std::string SourcePath(const std::string& relative);
@@ -102,5 +111,8 @@ class E2e {
   std::filesystem::path work_;  // beside it: the console script and the captured output
   std::string time_{kDefaultTime};
   long long file_size_limit_ = -1;
-  mutable int runs_ = 0;  // numbers each run's console script and captured output
+  mutable int runs_ = 0;
+
+  E2eProcess Launch(const std::vector<std::string>& args, std::string_view console_input,
+                    const std::vector<std::string>& extra_env, bool typed) const;  // numbers each run's console script and captured output
 };
