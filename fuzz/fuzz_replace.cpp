@@ -92,6 +92,14 @@ class TextSource : public AppendSource {
   std::string_view text_;
 };
 
+// The old bytes as the other run's append leaves them: a byte 26 among the
+// last 128 bytes goes with everything after it.
+std::string_view AppendedTo(std::string_view old) {
+  std::size_t from = old.size() > 128 ? old.size() - 128 : 0;
+  std::size_t eof = old.find('\x1a', from);
+  return eof == std::string_view::npos ? old : old.substr(0, eof);
+}
+
 std::string ReadAll(const std::filesystem::path& path, bool& exists) {
   std::ifstream in(path, std::ios::binary);
   exists = static_cast<bool>(in);
@@ -126,7 +134,9 @@ int TryOnce(const Try& t, InjectedCalls& calls) {
 
   const std::string old = t.missing ? std::string() : std::string(t.old);
   // The UpText as the other run left it, and the edited text in its place.
-  const std::string untouched = t.rewrite ? std::string(t.meanwhile) : old + std::string(t.meanwhile);
+  const std::string untouched = t.rewrite             ? std::string(t.meanwhile)
+                                : t.meanwhile.empty() ? old
+                                                      : std::string(AppendedTo(old)) + std::string(t.meanwhile);
   const bool there_before = !t.missing || t.rewrite || !t.meanwhile.empty();
   const std::string handed = HandedText(t.charset, old);
   const std::string edited = TakeBackText(t.charset, old, t.left);

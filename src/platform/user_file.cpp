@@ -366,8 +366,18 @@ std::string HandedText(Charset charset, std::string_view original) {
 
 std::string WithoutMarks(std::string_view left) {
   if (left.starts_with(kByteOrderMark)) left.remove_prefix(kByteOrderMark.size());
-  std::string out(left);
-  out.erase(std::remove(out.begin(), out.end(), kEndOfFile), out.end());
+  if (left.find(kEndOfFile) == std::string_view::npos) return std::string(left);
+  std::string out;
+  out.reserve(left.size());
+  for (const Line& line : SplitLines(left)) {
+    // A line of nothing but the mark (the end of a file that the copy
+    // handed over) holds no text: it goes with its line end.
+    if (!line.text.empty() && line.text.find_first_not_of(kEndOfFile) == std::string_view::npos) continue;
+    for (char c : line.text) {
+      if (c != kEndOfFile) out += c;
+    }
+    out += line.end;
+  }
   return out;
 }
 

@@ -22,7 +22,8 @@
 // waited on or read without end); otherwise it is kept, and the caller says
 // so. A UTF-8 byte-order mark at its start is dropped, and so is every byte
 // 26 (on the original platform the end of a text; here it would cut a post
-// or make the next post overwrite a line of the UpText). Line ends of what
+// or make the next post overwrite a line of the UpText), with the line of a
+// mark that stood alone. Line ends of what
 // the editor left may be CR LF, CR or LF alone.
 #pragma once
 
@@ -129,7 +130,8 @@ std::string UserCopyText(std::string_view cp932);
 std::string HandedText(Charset charset, std::string_view original);
 
 // What the editor left, without a UTF-8 byte-order mark at its start and
-// without any byte 26.
+// without any byte 26; a line of nothing but bytes 26 (an end mark of the
+// file handed over, which the copy gave a line of its own) goes whole.
 std::string WithoutMarks(std::string_view left);
 
 // What the editor left in the HandedText of `original`, back in CP932 (the

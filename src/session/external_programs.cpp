@@ -36,7 +36,7 @@ StartUserProgram Starter(Session& session, std::string program) {
 
 // Why the UpText is not handed to the editor.
 std::string WhyNotEditable(FileNotRead::Reason reason) {
-  return reason == FileNotRead::kTooLarge ? " は 64MB より大きいので、編集できません。"
+  return reason == FileNotRead::kTooLarge ? " は大きすぎるので、編集できません。"
                                           : " は普通のファイルではないので、編集できません。";
 }
 

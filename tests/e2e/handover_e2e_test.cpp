@@ -28,14 +28,6 @@
 
 namespace {
 
-std::string Script(const Lines& answers) {
-  std::string out;
-  for (const std::string& answer : answers) out += answer + "\n";
-  return out;
-}
-
-// The reader shows the log's mail first; "w" on it writes a mail reply.
-const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
 // "#" on the host menu, then the menu's "q"; the Enter is for a message.
 const std::string kHash = "\n#\n\nq\n";
 

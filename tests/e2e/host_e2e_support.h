@@ -45,6 +45,18 @@ inline std::string EditorSettings(const E2e& e2e, const std::string& more = "") 
          kCrLf + more;
 }
 
+// The console input: each answer ended by a line feed.
+inline std::string Script(const Lines& answers) {
+  std::string out;
+  for (const std::string& answer : answers) out += answer + "\n";
+  return out;
+}
+
+// In the log composer_kt.log the reader shows the mail first; "w" on it
+// writes a mail reply, which starts with these lines.
+inline const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
+inline const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
+
 // A post file as a stand-in editor leaves it: `lines` lines that all name
 // `id`, so that each post is told apart and found whole.
 inline std::string PostFile(const std::string& id, int lines, std::size_t width = 60) {

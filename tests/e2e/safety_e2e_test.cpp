@@ -26,15 +26,6 @@
 
 namespace {
 
-std::string Script(const Lines& answers) {
-  std::string out;
-  for (const std::string& answer : answers) out += answer + "\n";
-  return out;
-}
-
-// The reader shows the log's mail first; "w" on it writes a mail reply.
-const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
-const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 const std::string kMailText = "来週の忘年会、出られますか。";
 
 class SafetyE2eTest : public ::testing::Test {

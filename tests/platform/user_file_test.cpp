@@ -431,6 +431,11 @@ TEST(UserFileTest, AByteOrderMarkAndBytes26AreDropped) {
                    (charset == Charset::kUtf8 ? "?" : bom) + joined);
     EXPECT_TEXT_EQ(TakeBackText(charset, kTricky, bom + HandedText(charset, kTricky) + "\x1a"), kTricky);
     EXPECT_TEXT_EQ(TakeBackText(charset, "a\x1a" "b\r\n", "a\x1a" "b\n"), "ab\r\n");
+    // An UpText that ends in the mark: an edit elsewhere drops the mark and
+    // adds no empty line in its place.
+    const std::string ended = "ew\r\nS\r\n\x1a";
+    EXPECT_TEXT_EQ(TakeBackText(charset, ended, Typed(charset, "er\n") + HandedText(charset, ended)),
+                   "er\r\new\r\nS\r\n");
   }
 }
 
