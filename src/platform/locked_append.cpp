@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kEndOfFile = 26;
 constexpr off_t kAppendWindow = 128;
+constexpr std::string_view kLineEnd = "\r\n";
 // A name that keeps changing under the lock is given up after this many tries.
 constexpr int kOpenTries = 64;
 
@@ -53,8 +54,9 @@ class Append {
       : path_(path), file_(file), calls_(calls) {}
 
   AppendOutcome Run(AppendSource& source) {
-    if (!FindEnd()) return Failed();
+    if (!FindEnd() || !FindWhetherEndsMidLine()) return Failed();
     off_t at = end_;
+    bool line_end_due = ends_mid_line_;
     for (;;) {
       std::string_view piece;
       try {
@@ -65,6 +67,12 @@ class Append {
         return Failed();
       }
       if (piece.empty()) break;
+      // The block starts on a line of its own; an empty block adds nothing.
+      if (line_end_due) {
+        if (!WriteAll(kLineEnd, at, "appending to ")) return Failed();
+        at += static_cast<off_t>(kLineEnd.size());
+        line_end_due = false;
+      }
       if (!WriteAll(piece, at, "appending to ")) return Failed();
       at += static_cast<off_t>(piece.size());
     }
@@ -72,7 +80,9 @@ class Append {
       return Failed();
     }
     if (!Check(calls_.Sync(file_.fd) == 0, "flushing ")) return Failed();
-    return {};
+    AppendOutcome done;
+    done.ended_mid_line = ends_mid_line_;
+    return done;
   }
 
  private:
@@ -90,6 +100,16 @@ class Append {
       end_ = from + (static_cast<const char*>(eof) - tail);
       dropped_.assign(static_cast<const char*>(eof), static_cast<std::size_t>(from + got - end_));
     }
+    return true;
+  }
+
+  // Whether the bytes kept end inside a line (a post cut short by a crash or
+  // a kill): neither carriage return nor line feed is their last byte.
+  bool FindWhetherEndsMidLine() {
+    if (end_ == 0) return true;
+    char last = 0;
+    if (!Check(::pread(file_.fd, &last, 1, end_ - 1) == 1, "reading ")) return false;
+    ends_mid_line_ = last != '\r' && last != '\n';
     return true;
   }
 
@@ -136,6 +156,7 @@ class Append {
   off_t old_size_ = 0;
   off_t end_ = 0;        // where the block goes
   std::string dropped_;  // the byte 26 and what followed it
+  bool ends_mid_line_ = false;
   int error_ = 0;
   std::string place_;
 };
