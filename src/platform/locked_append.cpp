@@ -103,8 +103,9 @@ class Append {
     return true;
   }
 
-  // Whether the bytes kept end inside a line (a post cut short by a crash or
-  // a kill): neither carriage return nor line feed is their last byte.
+  // Notes whether the bytes kept end inside a line (a post cut short by a
+  // crash or a kill): their last byte is neither carriage return nor line
+  // feed. False when that byte cannot be read.
   bool FindWhetherEndsMidLine() {
     if (end_ == 0) return true;
     char last = 0;
