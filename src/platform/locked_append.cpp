@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -174,13 +175,16 @@ void LockedFile::CloseNow() {
 int LockedFile::Open(const std::string& path) {
   for (int tries = 0; tries < kOpenTries; ++tries) {
     CloseNow();
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    // Opened without waiting, and only a regular file is ever locked or
+    // written: the name may lead to a FIFO or a device by now.
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     created = fd >= 0;
     if (fd < 0 && errno == EEXIST) {
-      fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
     }
     if (fd < 0) return errno;
+    if (int error = RegularFileError(fd)) return error;
     int locked;
     while ((locked = ::flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
     }

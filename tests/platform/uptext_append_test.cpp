@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -254,6 +256,28 @@ TEST(AppendBlockTest, AFileThatCannotBeOpenedIsAFailureWithNothingToRestore) {
   EXPECT_EQ(outcome.error, ENOENT);
   EXPECT_EQ(outcome.place, "opening no/such/folder/up.txt");
   EXPECT_TRUE(outcome.restored);
+}
+
+// A name that leads to no regular file by the time of the append (a FIFO,
+// a device, a folder, through a link or not) is never written nor waited on.
+TEST(AppendBlockTest, WhatIsNoRegularFileIsNeverWritten) {
+  TestSession t;
+  ASSERT_EQ(::mkfifo("fifo.upt", 0644), 0);
+  int reader = ::open("fifo.upt", O_RDONLY | O_NONBLOCK);  // someone would read it
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_directories(t.dir() / "dir.upt");
+  std::filesystem::create_symlink("/dev/null", t.dir() / "null.upt");
+  const std::pair<const char*, int> cases[] = {
+      {"fifo.upt", EINVAL}, {"null.upt", EINVAL}, {"/dev/null", EINVAL}, {"dir.upt", EISDIR}};
+  for (const auto& [path, error] : cases) {
+    TextSource block(kBlock);
+    AppendOutcome outcome = AppendBlock(path, block);
+    EXPECT_EQ(outcome.error, error) << path;
+    EXPECT_EQ(outcome.place, "opening " + std::string(path));
+  }
+  char got = 0;
+  EXPECT_EQ(::read(reader, &got, 1), 0) << "the FIFO was written";
+  ::close(reader);
 }
 
 // --- other processes and signals --------------------------------------------------
