@@ -26,6 +26,8 @@ constexpr std::string_view kQuestion = "書き込みますか？ [y]es / no >";
 constexpr std::string_view kWritten = "書き込みました。";
 constexpr std::string_view kNotWritten = "書き込みをやめました。";
 constexpr std::string_view kNotAppended = "レスファイルに書き込めませんでした。";
+constexpr std::string_view kCutLastPost =
+    "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。";
 
 void CopyLines(LineReader& from, TextWriter& to) {
   while (!from.AtEnd()) to.WriteLine(from.Next());
@@ -78,11 +80,12 @@ void ReportFailedAppend(Session& session, const AppendOutcome& outcome) {
 }
 
 // Adds the post file at the end of the UpText (created when missing), whole
-// or not at all; a failure ends the run with its run-time error.
-void AppendToUpText(Session& session) {
+// or not at all; a failure ends the run with its run-time error. True when
+// the UpText ended inside a line (a post cut short by a crash or a kill).
+bool AppendToUpText(Session& session) {
   PostFileLines post(session.files.Temp001.str());
   AppendOutcome outcome = AppendBlock(session.files.UpTextPath.str(), post);
-  if (outcome.ok()) return;
+  if (outcome.ok()) return outcome.ended_mid_line;
   ReportFailedAppend(session, outcome);
   throw RuntimeError(outcome.error, outcome.place);
 }
@@ -99,8 +102,9 @@ void EditConfirmAppend(Session& session) {
   session.console.WriteLine(kRule);
   session.console.Write(kQuestion);
   if (IsYes(session.console.ReadLine())) {
-    AppendToUpText(session);
+    bool cut_last_post = AppendToUpText(session);
     session.console.WriteLine(kWritten);
+    if (cut_last_post) session.console.WriteLine(kCutLastPost);
     ++session.counters.PostCount;
   } else {
     session.console.WriteLine(kNotWritten);

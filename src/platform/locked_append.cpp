@@ -17,6 +17,7 @@ namespace {
 
 constexpr char kEndOfFile = 26;
 constexpr off_t kAppendWindow = 128;
+constexpr std::string_view kLineEnd = "\r\n";
 // A name that keeps changing under the lock is given up after this many tries.
 constexpr int kOpenTries = 64;
 
@@ -54,8 +55,9 @@ class Append {
       : path_(path), file_(file), calls_(calls) {}
 
   AppendOutcome Run(AppendSource& source) {
-    if (!FindEnd()) return Failed();
+    if (!FindEnd() || !FindWhetherEndsMidLine()) return Failed();
     off_t at = end_;
+    bool line_end_due = ends_mid_line_;
     for (;;) {
       std::string_view piece;
       try {
@@ -66,6 +68,12 @@ class Append {
         return Failed();
       }
       if (piece.empty()) break;
+      // The block starts on a line of its own; an empty block adds nothing.
+      if (line_end_due) {
+        if (!WriteAll(kLineEnd, at, "appending to ")) return Failed();
+        at += static_cast<off_t>(kLineEnd.size());
+        line_end_due = false;
+      }
       if (!WriteAll(piece, at, "appending to ")) return Failed();
       at += static_cast<off_t>(piece.size());
     }
@@ -73,7 +81,9 @@ class Append {
       return Failed();
     }
     if (!Check(calls_.Sync(file_.fd) == 0, "flushing ")) return Failed();
-    return {};
+    AppendOutcome done;
+    done.ended_mid_line = ends_mid_line_;
+    return done;
   }
 
  private:
@@ -91,6 +101,17 @@ class Append {
       end_ = from + (static_cast<const char*>(eof) - tail);
       dropped_.assign(static_cast<const char*>(eof), static_cast<std::size_t>(from + got - end_));
     }
+    return true;
+  }
+
+  // Notes whether the bytes kept end inside a line (a post cut short by a
+  // crash or a kill): their last byte is neither carriage return nor line
+  // feed. False when that byte cannot be read.
+  bool FindWhetherEndsMidLine() {
+    if (end_ == 0) return true;
+    char last = 0;
+    if (!Check(::pread(file_.fd, &last, 1, end_ - 1) == 1, "reading ")) return false;
+    ends_mid_line_ = last != '\r' && last != '\n';
     return true;
   }
 
@@ -137,6 +158,7 @@ class Append {
   off_t old_size_ = 0;
   off_t end_ = 0;        // where the block goes
   std::string dropped_;  // the byte 26 and what followed it
+  bool ends_mid_line_ = false;
   int error_ = 0;
   std::string place_;
 };
