@@ -14,6 +14,7 @@
 //   or the editor's copy;
 // - no other file is left: no hidden new UpText, no copy, no empty UpText
 //   made by the run.
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -92,12 +93,14 @@ class TextSource : public AppendSource {
   std::string_view text_;
 };
 
-// The old bytes as the other run's append leaves them: a byte 26 among the
-// last 128 bytes goes with everything after it.
-std::string_view AppendedTo(std::string_view old) {
+// The UpText after the other run's append of `post`: a byte 26 among the
+// last 128 bytes goes with everything after it, and a post after a line
+// cut short starts on a line of its own.
+std::string Appended(std::string_view old, std::string_view post) {
   std::size_t from = old.size() > 128 ? old.size() - 128 : 0;
-  std::size_t eof = old.find('\x1a', from);
-  return eof == std::string_view::npos ? old : old.substr(0, eof);
+  std::string kept(old.substr(0, std::min(old.size(), old.find('\x1a', from))));
+  if (!kept.empty() && kept.back() != '\r' && kept.back() != '\n') kept += "\r\n";
+  return kept + std::string(post);
 }
 
 std::string ReadAll(const std::filesystem::path& path, bool& exists) {
@@ -136,7 +139,7 @@ int TryOnce(const Try& t, InjectedCalls& calls) {
   // The UpText as the other run left it, and the edited text in its place.
   const std::string untouched = t.rewrite             ? std::string(t.meanwhile)
                                 : t.meanwhile.empty() ? old
-                                                      : std::string(AppendedTo(old)) + std::string(t.meanwhile);
+                                                      : Appended(old, t.meanwhile);
   const bool there_before = !t.missing || t.rewrite || !t.meanwhile.empty();
   const std::string handed = HandedText(t.charset, old);
   const std::string edited = TakeBackText(t.charset, old, t.left);

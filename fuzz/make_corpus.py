@@ -221,6 +221,7 @@ def line_reader_seeds():
 # no UpText yet; bits 1-2: the rollback's truncation, write or flush fails).
 EARLIER = crlf(["ew", "1", "前回の書き込み", "y", "本文です。", ".", "S"])
 POST = crlf(["er", "1", "1001", "y", "【『 今年の漢字 』by みずき さんに対して】", "了解です。", ".", "S"])
+HALF = crlf(["er", "1", "1002"]) + sjis("途中で切れた行")
 APPENDS = {
     "plain": (EARLIER, POST, b"\x00"),
     "eof-byte": (EARLIER + b"\x1a", POST, b"\x00"),
@@ -231,6 +232,11 @@ APPENDS = {
     "rollback-truncation-fails": (EARLIER + b"\x1atail", POST, b"\x02"),
     "rollback-write-fails": (EARLIER + b"\x1atail", POST, b"\x04"),
     "rollback-flush-fails": (EARLIER, POST, b"\x06"),
+    # An earlier append cut short inside a line: the post goes on a line of its own.
+    "cut-line": (EARLIER + HALF, POST, b"\x00"),
+    "eof-after-cut-line": (EARLIER + HALF + b"\x1a" + b"t" * 20, POST, b"\x00"),
+    "cut-line-empty-post": (EARLIER + HALF, b"", b"\x00"),
+    "cut-line-rollback-write-fails": (EARLIER + HALF + b"\x1atail", POST, b"\x04"),
 }
 
 

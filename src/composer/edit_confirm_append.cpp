@@ -2,8 +2,8 @@
 // file, edited by the user, shown, confirmed and appended to the UpText. The
 // post is taken from the editor once: the text shown is the text appended,
 // and the post file holds the same bytes. A post the editor left unreadable
-// is not appended. The append is all or nothing (platform/locked_append.h): a post cut off half
-// way would be sent to the host as it stands next time. When it fails, the
+// is not appended. The append is all or nothing (platform/locked_append.h):
+// a post cut off half way would be sent to the host as it stands next time. When it fails, the
 // user is told which work file still holds the post; the run then ends with
 // the run-time error, which deletes no file.
 #include "composer/edit_confirm_append.h"
@@ -28,6 +28,8 @@ constexpr std::string_view kQuestion = "書き込みますか？ [y]es / no >";
 constexpr std::string_view kWritten = "書き込みました。";
 constexpr std::string_view kNotWritten = "書き込みをやめました。";
 constexpr std::string_view kNotAppended = "レスファイルに書き込めませんでした。";
+constexpr std::string_view kCutLastPost =
+    "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。";
 
 void CopyLines(LineReader& from, TextWriter& to) {
   while (!from.AtEnd()) to.WriteLine(from.Next());
@@ -75,11 +77,12 @@ void ReportFailedAppend(Session& session, const AppendOutcome& outcome) {
 }
 
 // Adds the post at the end of the UpText (created when missing), whole or
-// not at all; a failure ends the run with its run-time error.
-void AppendToUpText(Session& session, std::string_view text) {
+// not at all; a failure ends the run with its run-time error. True when the
+// UpText ended inside a line (a post cut short by a crash or a kill).
+bool AppendToUpText(Session& session, std::string_view text) {
   PostText post(text);
   AppendOutcome outcome = AppendBlock(session.files.UpTextPath.str(), post);
-  if (outcome.ok()) return;
+  if (outcome.ok()) return outcome.ended_mid_line;
   ReportFailedAppend(session, outcome);
   throw RuntimeError(outcome.error, outcome.place);
 }
@@ -104,8 +107,9 @@ void EditConfirmAppend(Session& session) {
   session.console.WriteLine(kRule);
   session.console.Write(kQuestion);
   if (IsYes(session.console.ReadLine())) {
-    AppendToUpText(session, post.text);
+    bool cut_last_post = AppendToUpText(session, post.text);
     session.console.WriteLine(kWritten);
+    if (cut_last_post) session.console.WriteLine(kCutLastPost);
     ++session.counters.PostCount;
   } else {
     session.console.WriteLine(kNotWritten);

@@ -3,16 +3,22 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/runtime_error.h"
 #include "session/settings.h"
 
 namespace {
 
-constexpr std::string_view kHelpText = R"(使い方:ORBEN [ログファイル] ([オプション])
+// The usage line and the options, the head of --help and what a usage error
+// shows.
+constexpr std::string_view kUsageText = R"(使い方:ORBEN [ログファイル] ([オプション])
       orben --help      この説明を表示します
       orben --version   版を表示します
       orben --export 形式 --host 文字 ログファイル
                         ログの全アーティクルを UTF-8 で標準出力に書き出します
+  名前が - で始まるログファイルは ./-名前 のように指定します。
+)";
 
+constexpr std::string_view kHelpBody = R"(
 BBS との通信を記録したログファイルを、それを書いたホストプログラムの規則で
 アーティクルに切り分け、未読のアーティクルをスレッドごとに表示します。
 レス・新規書き込み・移動・メールをオフラインで書き、ホストが受け付ける
@@ -56,6 +62,8 @@ BBS との通信を記録したログファイルを、それを書いたホス�
    64    日付けを自動付加しない
    32    ハンドルを自動付加しない
   0-31   画面の行数 - 11 (14 で 25 行)
+  ORBEN が無ければ、端末では行数を端末の行数にします (11 から 42 行)。
+端末では、1 ページに画面の幅で折り返した行を数えて表示します。
 
 環境変数:
   PATH             orben.cfg と外部プログラムを探すディレクトリ (":" 区切り)
@@ -70,9 +78,39 @@ BBS との通信を記録したログファイルを、それを書いたホス�
                    Shift-JIS のまま (ロケールより優先します)
 )";
 
+// The options of orben; each is used in one form only (--help and --version
+// alone, --export and --host from the first argument on).
+constexpr std::string_view kOptions[] = {"--help", "--version", "--export", "--host"};
+
+bool LooksLikeOption(std::string_view arg) { return arg.starts_with("--"); }
+
+bool IsOption(std::string_view arg) {
+  for (std::string_view option : kOptions) {
+    if (arg == option) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string HelpText() { return std::string(kHelpText); }
+std::string UsageText() { return std::string(kUsageText); }
+
+std::string HelpText() { return std::string(kUsageText) + std::string(kHelpBody); }
+
+bool RefuseStrayOption(const std::vector<std::string>& args, Console& console) {
+  for (const std::string& arg : args) {
+    if (!LooksLikeOption(arg)) continue;
+    std::string why = IsOption(arg) ? " の使い方が違います。" : " というオプションはありません。";
+    try {
+      console.WriteError("orben: " + arg + why + "\n" + UsageText());
+      console.Flush();
+    } catch (const RuntimeError&) {
+      // standard error is gone; the exit code still tells
+    }
+    return true;
+  }
+  return false;
+}
 
 std::string VersionText() {
   return std::string(kVersionText) + "\norben " + ORBEN_BUILD_VERSION + "\n";

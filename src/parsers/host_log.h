@@ -94,8 +94,8 @@ using HostLogReader = std::int16_t (*)(LineReader& log, HostCode& host_type, Art
 
 // What the data half of a host run gives: what the user is told (the post
 // total, signed 16-bit and so perhaps below zero, and what finishing found)
-// and the log as it was read, so that the reader can tell whether it is
-// still that log.
+// and the log as it was read (with the digest of all that was read of it),
+// so that the reader can tell whether it is still that log.
 struct HostRunResult {
   std::int16_t posts = 0;
   FinishCounts finish;

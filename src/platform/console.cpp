@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,18 @@ void StdConsole::Flush() {
   std::string pending;
   pending.swap(out_);
   WriteAllTo(1, pending);
+}
+
+std::optional<TerminalSize> StdConsole::Terminal() {
+  winsize size{};
+  if (::ioctl(1, TIOCGWINSZ, &size) != 0) return std::nullopt;  // no terminal
+  if (size.ws_row == 0 || size.ws_col == 0) return std::nullopt;  // one that does not say
+  return TerminalSize{.rows = size.ws_row, .columns = size.ws_col};
+}
+
+void StdConsole::WriteError(std::string_view bytes) {
+  Flush();  // what the screen holds comes first
+  WriteAllTo(2, bytes);
 }
 
 bool StdConsole::FillInput() {

@@ -5,27 +5,30 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 
 namespace {
 
-constexpr std::uint64_t kDigestStart = 0xcbf29ce484222325ull;  // FNV-1a, 64 bits
-constexpr std::uint64_t kDigestPrime = 0x100000001b3ull;
+constexpr std::size_t kReadAgainSize = 256 * 1024;
 
-// The digest of the first `length` bytes; false when they cannot all be read.
-bool HeadDigest(int fd, off_t length, std::uint64_t& digest) {
-  char buffer[8192];
-  digest = kDigestStart;
-  for (off_t at = 0; at < length;) {
-    std::size_t want = static_cast<std::size_t>(std::min<off_t>(length - at, sizeof buffer));
-    ssize_t got = ::pread(fd, buffer, want, at);
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Whether the first `then.read` bytes of the file still give its digest;
+// false when they cannot all be read.
+bool ReadBytesUnchanged(int fd, const FileIdentity& then) {
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kReadAgainSize);
+  StreamDigest digest;
+  while (digest.length() < then.read) {
+    const std::uint64_t want = std::min<std::uint64_t>(then.read - digest.length(), kReadAgainSize);
+    const ssize_t got = ::pread(fd, buffer.get(), static_cast<std::size_t>(want),
+                                static_cast<off_t>(digest.length()));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
-    for (ssize_t i = 0; i < got; ++i) {
-      digest = (digest ^ static_cast<unsigned char>(buffer[i])) * kDigestPrime;
-    }
-    at += got;
+    digest.Add(buffer.get(), static_cast<std::size_t>(got));
   }
-  return true;
+  return digest.Value() == then.digest;
 }
 
 }  // namespace
@@ -34,19 +37,31 @@ FileIdentity IdentifyFile(int fd) {
   FileIdentity identity;
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0) return identity;
+  identity.known = true;
   identity.device = info.st_dev;
   identity.inode = info.st_ino;
   identity.size = info.st_size;
-  identity.known = HeadDigest(fd, std::min(info.st_size, kHeadBytes), identity.head_digest);
+  identity.modified = info.st_mtim;
   return identity;
 }
 
-bool StillTheSameFile(int fd, const FileIdentity& then) {
+void NoteWhatWasRead(FileIdentity& identity, const StreamDigest& digest) {
+  identity.read = digest.length();
+  identity.digest = digest.Value();
+  // A file that grew while it was read was read beyond its size then.
+  identity.size = std::max(identity.size, static_cast<off_t>(identity.read));
+}
+
+bool StillTheSameFile(int fd, FileIdentity& then) {
   struct stat info {};
   if (!then.known || fd < 0 || ::fstat(fd, &info) != 0) return false;
   if (info.st_dev != then.device || info.st_ino != then.inode || info.st_size < then.size) {
     return false;
   }
-  std::uint64_t digest = 0;
-  return HeadDigest(fd, std::min(then.size, kHeadBytes), digest) && digest == then.head_digest;
+  if (SameTime(info.st_mtim, then.modified)) return true;
+  // The time from before the bytes were read again: a change while they
+  // are read leaves a later time, which the next look reads again for.
+  if (!ReadBytesUnchanged(fd, then)) return false;
+  then.modified = info.st_mtim;
+  return true;
 }

@@ -6,7 +6,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -88,29 +90,96 @@ bool CanOpenForReading(const std::string& path) {
 }
 
 bool CanWriteFile(const std::string& path) {
-  if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (path.empty() || IsForeignName(path)) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0666);
   if (fd < 0) return false;
-  return ::close(fd) == 0;
+  // Checked again on what was opened: the name may have changed meanwhile.
+  struct stat info {};
+  bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+  return ::close(fd) == 0 && ours;
+}
+
+bool IsForeignName(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || info.st_uid != ::geteuid();
+}
+
+int RegularFileError(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  return S_ISREG(info.st_mode) ? 0 : EINVAL;
 }
 
 namespace {
 
-// The folder part resolved through its links, and the name as it stands.
-std::string ResolvedFolderAndName(const std::string& path) {
-  std::string full = FullPath(path);
-  std::size_t folder = DirectoryLength(full);
-  std::string resolved_folder;
-  if (char* real = ::realpath(full.substr(0, folder).c_str(), nullptr)) {
-    resolved_folder = real;
-    std::free(real);
-  } else {
-    return full;
+// As many links as the system follows in one name before it gives up (ELOOP).
+constexpr int kLinksFollowed = 40;
+
+// Puts the parts of `path` on `parts` so that the first part is at the back.
+void PushParts(std::vector<std::string>& parts, std::string_view path) {
+  std::vector<std::string> in_order;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (!part.empty() && part != ".") in_order.emplace_back(part);
   }
-  return JoinPath(resolved_folder, full.substr(folder));
+  parts.insert(parts.end(), in_order.rbegin(), in_order.rend());
+}
+
+// What the link `link` holds; empty when it cannot be read.
+std::string LinkTarget(const std::string& link) {
+  std::string target(PATH_MAX, '\0');
+  ssize_t size = ::readlink(link.c_str(), target.data(), target.size());
+  target.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  return target;
 }
 
 }  // namespace
+
+std::string LinkEnd(const std::string& path) {
+  // The walked part holds no link and no "." or ".." ("" is the root); the
+  // parts still to walk are on a stack, the next one at the back.
+  std::string walked;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) && std::string_view(cwd) != "/") walked = cwd;
+  }
+  std::vector<std::string> parts;
+  PushParts(parts, path);
+  int links = 0;
+  bool missing = false;  // below a missing part nothing exists, nor any link
+  while (!parts.empty()) {
+    std::string part = std::move(parts.back());
+    parts.pop_back();
+    if (part == "..") {
+      walked.resize(std::min(walked.rfind('/'), walked.size()));  // ".." of the root is the root
+      continue;
+    }
+    std::string next = walked + "/" + part;
+    struct stat info {};
+    if (!missing && ::lstat(next.c_str(), &info) != 0) missing = true;
+    std::string target = !missing && S_ISLNK(info.st_mode) ? LinkTarget(next) : std::string();
+    if (target.empty()) {
+      walked = std::move(next);
+      continue;
+    }
+    if (++links > kLinksFollowed) return {};
+    if (target[0] == '/') walked.clear();  // an absolute link starts again at the root
+    PushParts(parts, target);
+  }
+  return walked.empty() ? "/" : walked;
+}
+
+bool IsNotARegularFile(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+  if (::stat(path.c_str(), &info) == 0) return !S_ISREG(info.st_mode);
+  return errno == ELOOP;  // a link whose end is missing is not refused
+}
 
 bool NameTheSameFile(const std::string& a, const std::string& b) {
   if (FullPath(a) == FullPath(b)) return true;
@@ -118,7 +187,8 @@ bool NameTheSameFile(const std::string& a, const std::string& b) {
   if (::stat(a.c_str(), &info_a) == 0 && ::stat(b.c_str(), &info_b) == 0) {
     return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
   }
-  return ResolvedFolderAndName(a) == ResolvedFolderAndName(b);
+  const std::string end_a = LinkEnd(a);
+  return !end_a.empty() && end_a == LinkEnd(b);
 }
 
 void DeleteFileQuietly(const std::string& path) {

@@ -36,12 +36,36 @@ std::string FindOnPath(std::string_view name, const Environment& env);
 bool CanOpenForReading(const std::string& path);
 
 // Creates `path` when missing, or opens it for writing when it exists
-// (without changing its bytes, and never through a symbolic link in its
-// place); false when that fails. For the checks that go on with a fallback.
+// (without changing its bytes); false when that fails, and when what is there
+// is not a regular file of this run's user: a symbolic link in its place is
+// never followed, a FIFO never waited on. For the checks that go on with a
+// fallback.
 bool CanWriteFile(const std::string& path);
 
+// True when something has the name `path` and it is not a regular file of
+// this run's user: a symbolic link, a FIFO, a device, a folder, or another
+// user's file. Links are not followed: this asks about the name itself.
+bool IsForeignName(const std::string& path);
+
+// 0 when the open file `fd` is a regular file; otherwise the error to report
+// for it (EISDIR for a folder, EINVAL for a FIFO, a device or a socket).
+int RegularFileError(int fd);
+
+// The absolute name that `path` leads to once every symbolic link on the way
+// is followed to its end, a relative link from the folder that holds it; the
+// end need not exist (a dangling link names the file it would create), and
+// the parts after a missing folder are taken as they stand. Empty for a loop
+// of links (or more links than the system follows).
+std::string LinkEnd(const std::string& path);
+
+// True when something has the name `path` and, followed through its links,
+// it is not a regular file: a FIFO, a device, a folder, or a loop of links.
+// A missing name and a link whose end is missing are not.
+bool IsNotARegularFile(const std::string& path);
+
 // True when `a` and `b` name one file: the same full path, the same existing
-// file (through a link or a linked folder), or the same name in one folder.
+// file (through a link or a linked folder, or a second hard link), or the
+// same end of their links (which need not exist yet).
 bool NameTheSameFile(const std::string& a, const std::string& b);
 
 // Deletes a file; a missing or undeletable file is passed over.

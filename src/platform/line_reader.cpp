@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/line_reader_scan.h"
 #include "platform/runtime_error.h"
 
@@ -49,10 +51,14 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       place_("reading " + path),
       buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
       found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
-  // Opened without waiting: a FIFO put in a file's place reads as empty
-  // instead of holding the program.
+  // Opened without waiting, and read only when it is a regular file: a FIFO
+  // or a device put in a file's place would hold the program or never end.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
+  if (int error = RegularFileError(fd_)) {
+    ::close(fd_);  // no destructor runs for a reader that was never made
+    throw RuntimeError(error, "opening " + path);
+  }
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
   void* aligned = storage_.get();
@@ -156,7 +162,10 @@ void LineReader::Fill() {
     if (got == 0) {
       eof_ = true;
     } else {
+      // The bytes just read are still in the cache: the digest takes them now.
+      if (digest_) digest_->Add(end_, static_cast<std::size_t>(got));
       end_ += got;
+      bytes_read_ += static_cast<std::uint64_t>(got);
       break;
     }
   }
@@ -239,10 +248,21 @@ void LineReader::Skip(std::int64_t n) {
   }
 }
 
+void LineReader::KeepDigest() {
+  const auto held = static_cast<std::uint64_t>(end_ - buffer_);
+  if (fd_ >= 0 && held != bytes_read_) {
+    throw std::logic_error("KeepDigest: the buffer no longer holds the file from its start");
+  }
+  digest_.emplace();
+  digest_->Add(buffer_, static_cast<std::size_t>(held));
+}
+
 void LineReader::Rewind() {
   ForgetFoundLines();
   if (fd_ >= 0) {
     ThrowIf(::lseek(fd_, 0, SEEK_SET) < 0, place_);
+    bytes_read_ = 0;
+    if (digest_) digest_->Reset();
     pos_ = end_ = file_buffer_;
     eof_ = false;
     Fill();

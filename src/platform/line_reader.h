@@ -12,16 +12,20 @@
 // crosses the end of the buffer goes the slow way, one search per line.
 // ForEachSiftedLine() writes down only the lines that a LineSieve lets
 // through, tested in the same pass as the line ends, and counts the others.
+// A reader can keep a digest of every byte it reads (KeepDigest), taken as
+// each read fills the buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/line_reader_scan.h"
 #include "platform/line_sieve.h"
+#include "platform/stream_digest.h"
 
 // How a LineReader reads. The program keeps the defaults; tests and the fuzz
 // target choose a small buffer, to meet the end of the buffer often, and the
@@ -160,6 +164,13 @@ class LineReader {
   // The open file (-1 for bytes in memory), for questions about it such as
   // whether it is still the file it was.
   int descriptor() const { return fd_; }
+  // From here on keeps a digest of every byte read from the file since its
+  // first (bytes in memory: all of them), whether or not a line takes it;
+  // a Rewind starts it again. Called right after the reader was made, while
+  // the buffer still holds the file from its first byte.
+  void KeepDigest();
+  // The digest of what was read (KeepDigest first).
+  const StreamDigest& digest() const { return *digest_; }
 
   // The scanner this reader uses ("AVX2" or "SSE2").
   const char* ScannerName() const;
@@ -212,6 +223,8 @@ class LineReader {
   const char* end_ = nullptr;
   const char* eof_mark_ = nullptr;  // the first byte 26 in the buffer, or end_
   bool eof_ = true;                 // nothing more comes from the file
+  std::uint64_t bytes_read_ = 0;    // from the file, since its first byte
+  std::optional<StreamDigest> digest_;  // of those bytes, once KeepDigest was called
   // The line ends found ahead of pos_, in the buffer.
   std::uint32_t next_found_ = 0;
   std::uint32_t found_count_ = 0;

@@ -6,6 +6,10 @@
 // - the byte-26 rule is applied under the lock: a byte 26 among the last 128
 //   bytes is dropped with everything after it, and the block goes where it
 //   stood;
+// - a file whose kept bytes end inside a line (a post cut short by a crash or
+//   a kill) gets a line end (CR LF) first, part of the block, so that the
+//   block starts on a line of its own; the caller is told, since that last
+//   post is incomplete;
 // - the data is flushed to the disk (fdatasync) before success is reported;
 // - SIGINT, SIGTERM, SIGHUP and SIGQUIT are held back while the block is
 //   written or rolled back and take effect right after;
@@ -39,8 +43,8 @@ struct LockedFile {
   // Open for writing, created when missing (O_EXCL: `created`). 0, or the
   // errno of the failure.
   int Open(const std::string& path);
-  // Open for reading only, never created and never waited on (a FIFO in
-  // its place): ENOENT when there is no such file.
+  // Open for reading only, never created: ENOENT when there is no such
+  // file.
   int OpenToRead(const std::string& path);
 
  private:
@@ -86,6 +90,9 @@ struct AppendOutcome {
   int error = 0;         // errno of the failure; 0: the whole block is in the file, on the disk
   std::string place;     // the failed operation and the file, for the run-time error line
   bool restored = true;  // after a failure: false when the rollback itself failed
+  // After success: the file ended inside a line, so its last post is
+  // incomplete; a block with any bytes went on a line of its own.
+  bool ended_mid_line = false;
   bool ok() const { return error == 0; }
 };
 

@@ -255,6 +255,7 @@ LockedRead ReadUnderLock(const std::string& target, const std::string& path) {
   LockedFile lock;
   int error = lock.OpenToRead(target);
   if (error == ENOENT) return {};
+  if (error == EINVAL || error == EISDIR) return {.not_read = FileNotRead::kNotRegular, .bytes = {}};
   if (error != 0) {
     errno = error;
     ThrowIf(true, "reading " + path);
@@ -280,7 +281,13 @@ class Replacement {
   KeptFileEdit Run(std::string_view original, std::string edited) {
     HeldSignals held;  // until the UpText is replaced or left as it was
     LockedFile lock;
-    if (int error = lock.Open(target_)) return Failed(edited, error, "locking " + target_);
+    if (int error = lock.Open(target_)) {
+      if (error != EINVAL && error != EISDIR) return Failed(edited, error, "locking " + target_);
+      // No regular file any more: changed in another way than by an append.
+      KeptFileEdit edit = KeepAside(edited);
+      edit.outcome = KeptFileEdit::kKeptAside;
+      return edit;
+    }
     FileRead now = ReadOpenFile(lock.fd, std::numeric_limits<std::size_t>::max());
     if (now.reason == FileNotRead::kUnreadable) {
       return Failed(edited, now.error, "reading " + target_, lock);

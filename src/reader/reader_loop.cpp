@@ -88,8 +88,9 @@ void ShowArticle(Session& session, LineReader& log, ReaderState& state, const Ar
 // The index knows the log only as its host run read it: a log replaced, cut
 // short or rewritten since would show (and quote) other text at the lines
 // the index names. A log that only grew is still the same. Without a record
-// of the host run there is nothing to compare.
-bool LogAsIndexed(const Session& session, const LineReader& log) {
+// of the host run there is nothing to compare. A log found unchanged under a
+// new modification time is remembered with that time.
+bool LogAsIndexed(Session& session, const LineReader& log) {
   return !session.indexed_log.known || StillTheSameFile(log.descriptor(), session.indexed_log);
 }
 

@@ -83,6 +83,9 @@ void EditUpText(Session& session) {
 }
 
 void ReportFileNotRead(Session& session, const FileNotRead& not_read) {
+  if (not_read.reason == FileNotRead::kNone) return;
+  // The file named stays where it is, also in a private work folder.
+  session.work_dir.KeepFolder();
   switch (not_read.reason) {
     case FileNotRead::kNone:
       return;

@@ -20,5 +20,5 @@ void StartBgLoader(Session& session);
 // and gives back the post as the editor left it.
 PostEdit EditFile(Session& session, const std::string& file);
 // Says on the screen that what the editor left could not be read, and where
-// it is kept.
+// it is kept; the work folder then stays at the end.
 void ReportFileNotRead(Session& session, const FileNotRead& not_read);

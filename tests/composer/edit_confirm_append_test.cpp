@@ -142,6 +142,33 @@ TEST_F(EditConfirmAppendTest, PostTakesThePlaceOfAnEndOfFileByte) {
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n" + kPost);
 }
 
+// An UpText cut inside a line (a kill half way through an append) gets the
+// post on a line of its own and a warning after the confirmation; a post
+// emptied in the editor adds nothing, but the warning still stands.
+TEST_F(EditConfirmAppendTest, AnUpTextCutInsideALineIsWarnedAbout) {
+  const std::string cut = "an earlier post\r\nhalf a li";
+  const std::string warned =
+      "書き込みました。\n"
+      "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。\n";
+  struct Case {
+    const char* name;
+    bool emptied;
+    std::string after;
+  } cases[] = {{"post", false, cut + "\r\n" + kPost}, {"emptied post", true, cut}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.WriteFile(kUpText, cut);
+    WritePieces(kHead, kBody, kFoot);
+    if (c.emptied) EditorWrites("");
+    t.console().ClearOutput();
+    t.Type({""});
+    EditConfirmAppend(t.session());
+    EXPECT_TEXT_EQ(t.ReadFile(kUpText), c.after);
+    EXPECT_THAT(t.console(), ShowsText("書き込みますか？ [y]es / no >" + warned));
+  }
+  EXPECT_EQ(t.session().counters.PostCount, 2);
+}
+
 TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
   t.WriteFile(kUpText, "before the run\r\n");
   t.Type({"", ""});

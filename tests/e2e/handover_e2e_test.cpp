@@ -307,6 +307,30 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftoverCase{"FifoUtf8", "rm -f \"$1\"; mkfifo \"$1\"", false}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
+// In a TMP folder that others can write every run works in a private folder
+// of its own, removed at the end; one that holds what the editor left and the
+// screen named stays, with that file in it.
+TEST_F(HandoverE2eTest, AFileKeptInAPrivateWorkFolderStaysThere) {
+  const std::string shared = e2e.MakeDir("shared");
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeEditor("ed.sh", "rm -f \"$1\"; mkfifo \"$1\"") + kCrLf +
+                                 "SET TMP=shared/" + kCrLf + "SET ORBEN=287" + kCrLf);
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {"ORBEN_CONSOLE=SJIS"}, 20);
+
+  ASSERT_NE(r.exit_code, -1) << "the program hung";
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  const std::vector<std::string> folders = FolderEntries(shared);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(folders[0].starts_with("orben-")) << folders[0];
+  std::string kept;
+  for (const std::string& name : FolderEntries(shared + "/" + folders[0])) {
+    if (name.starts_with("temp.001.")) kept = shared + "/" + folders[0] + "/" + name;
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(kept));
+  EXPECT_THAT(r, ShowsText("エディタが残した " + kept + " は普通のファイルではないので、読み込みませんでした。\n"));
+}
+
 // --- "#" cannot replace the UpText -------------------------------------------------
 
 // An UpText of earlier posts, about `size` bytes.

@@ -86,6 +86,7 @@ TEST(Utf8SettingsFileTest, TheSampleSettingsFileReadsAsCp932) {
   EXPECT_EQ(s.Header, "【『 $t 』by $h さんに対して】");
   EXPECT_EQ(s.Editor, "editor");
   EXPECT_EQ(s.Options, "270");
+  EXPECT_FALSE(s.OptionsInFile);  // the rows of a terminal's default
 }
 
 // Where orben.cfg names no editor the environment does: $VISUAL, else

@@ -1,9 +1,11 @@
 #include "platform/line_reader.h"
+#include "platform/stream_digest.h"
 #include "support/cp932_printing.h"
 #include "support/text_diff.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -66,6 +68,44 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
   reader.Rewind();
   reader.Skip(39999);
   EXPECT_EQ(reader.Next(), expected[39999]);
+  std::remove(path.c_str());
+}
+
+// The digest a reader keeps is that of every byte it read from the file,
+// whatever the buffer size, the scanner and the way the lines are taken
+// (sifted, skipped, one by one); a Rewind starts it again. A byte 26 ends
+// the reading: the digest is of the bytes read up to the end of that
+// buffer's read.
+TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
+  const std::string path = ::testing::TempDir() + "line_reader_digest.txt";
+  std::string data;
+  for (int i = 0; i < 1000; ++i) data += "line " + std::to_string(i) + std::string(i % 90, 'q') + (i % 2 ? "\r\n" : "\r");
+  const std::string stopped = data.substr(0, 20000) + "\x1a" + data.substr(20000);
+  for (std::size_t buffer : {1, 2, 63, 64, 1000, 4096, 256 * 1024}) {
+    for (bool avx2 : {true, false}) {
+      const LineReaderTuning tuning{.buffer_size = buffer, .avx2 = avx2};
+      const std::string setup = std::to_string(buffer) + (avx2 ? " AVX2" : " SSE2");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+      LineReader reader(path, LineReader::LineEnds::kLog, tuning);
+      reader.KeepDigest();
+      reader.ForEachSiftedLine(LineSieve{}, [](std::string_view, std::int64_t) { return true; });
+      EXPECT_EQ(reader.digest().length(), data.size()) << setup;
+      EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup;
+      reader.Rewind();
+      reader.Skip(1000);
+      while (!reader.AtEnd()) reader.Next();
+      EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup << ", after a Rewind";
+
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << stopped;
+      LineReader ended(path, LineReader::LineEnds::kLog, tuning);
+      ended.KeepDigest();
+      ended.Skip(100000);
+      const std::uint64_t read = ended.digest().length();
+      EXPECT_GT(read, 20000u) << setup;
+      EXPECT_LE(read, 20001 + buffer) << setup;
+      EXPECT_EQ(ended.digest().Value(), DigestOf(stopped.substr(0, read))) << setup;
+    }
+  }
   std::remove(path.c_str());
 }
 

@@ -1,6 +1,7 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,14 +40,6 @@ std::filesystem::path NewRunFolder() {
   return dir;
 }
 
-// Seconds of the monotonic clock (<chrono> cannot be used: its "μs" literal has
-// no CP932 form, and every source here is compiled to CP932).
-double MonotonicSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -71,13 +64,6 @@ void PutEntry(std::vector<std::string>& env, const std::string& entry) {
   env.push_back(entry);
 }
 
-std::vector<char*> PointersOf(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Quotes bytes for a single-quoted sh word.
 std::string ShellQuoted(const std::string& text) {
   std::string out = "'";
@@ -92,6 +78,48 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 }  // namespace
+
+namespace e2e_support {
+
+// <chrono> cannot be used: its "μs" literal has no CP932 form, and every
+// source here is compiled to CP932.
+double MonotonicSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::vector<char*> PointersOf(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+void DefaultSignals() {
+  for (int signal : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+}
+
+void WaitForEnd(int pid, double deadline, E2eResult& result) {
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (MonotonicSeconds() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(2000);
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace e2e_support
+
+using e2e_support::MonotonicSeconds;
+using e2e_support::PointersOf;
 
 E2e::E2e() {
   std::filesystem::path base = NewRunFolder();
@@ -204,18 +232,7 @@ E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view co
 
   std::vector<std::string> argv_texts{Binary()};
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-  std::vector<std::string> env_texts{"PATH=/usr/bin:/bin", "TZ=UTC", "FAKETIME=" + time_,
-                                     "FAKETIME_DONT_FAKE_MONOTONIC=1",
-                                     "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
-                                     "UBSAN_OPTIONS=print_stacktrace=1"};
-  const std::string library = FakeTimeLibrary();
-  if (library.empty()) {
-    throw std::runtime_error(
-        "libfaketime is missing (the Debian package faketime): the end-to-end tests freeze "
-        "the program's clock with it; install it, or run .ci/install-deps as root");
-  }
-  env_texts.push_back("LD_PRELOAD=" + library);
-  for (const std::string& entry : extra_env) PutEntry(env_texts, entry);
+  std::vector<std::string> env_texts = RunEnvironment(extra_env);
   std::vector<char*> argv = PointersOf(argv_texts);
   std::vector<char*> envp = PointersOf(env_texts);
   const std::string run_dir = dir_.string();
@@ -232,8 +249,7 @@ E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view co
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(run_dir.c_str()) != 0) ::_exit(126);
-    // Every signal at its default, as a shell leaves it for a program it starts.
-    for (int signal : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+    e2e_support::DefaultSignals();
     if (file_size_limit_ >= 0) {
       const rlimit limit{static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
@@ -241,6 +257,10 @@ E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view co
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (as_other_user_ &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(user_) != 0)) {
+      ::_exit(126);
+    }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
@@ -252,23 +272,28 @@ E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view co
   return process;
 }
 
+std::vector<std::string> E2e::RunEnvironment(const std::vector<std::string>& extra_env) const {
+  // The clock is frozen, the files' times are not (NO_FAKE_STAT): the
+  // program tells a log changed after its host run by its modification time.
+  std::vector<std::string> env_texts{"PATH=/usr/bin:/bin", "TZ=UTC", "FAKETIME=" + time_,
+                                     "FAKETIME_DONT_FAKE_MONOTONIC=1", "NO_FAKE_STAT=1",
+                                     "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0",
+                                     "UBSAN_OPTIONS=print_stacktrace=1"};
+  const std::string library = FakeTimeLibrary();
+  if (library.empty()) {
+    throw std::runtime_error(
+        "libfaketime is missing (the Debian package faketime): the end-to-end tests freeze "
+        "the program's clock with it; install it, or run .ci/install-deps as root");
+  }
+  env_texts.push_back("LD_PRELOAD=" + library);
+  for (const std::string& entry : extra_env) PutEntry(env_texts, entry);
+  return env_texts;
+}
+
 E2eResult E2e::Finish(const E2eProcess& process, int timeout_seconds) const {
   E2eResult result;
-  int status = 0;
   if (process.console >= 0) ::close(process.console);
-  const double deadline = MonotonicSeconds() + timeout_seconds;
-  for (;;) {
-    pid_t done = ::waitpid(process.pid, &status, WNOHANG);
-    if (done == process.pid) break;
-    if (MonotonicSeconds() > deadline) {
-      ::kill(process.pid, SIGKILL);
-      ::waitpid(process.pid, &status, 0);
-      break;
-    }
-    ::usleep(2000);
-  }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  e2e_support::WaitForEnd(process.pid, MonotonicSeconds() + timeout_seconds, result);
   result.screen = ReadWhole(process.output);
   result.errors = ReadWhole(process.errors);
   return result;
