@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -232,14 +231,14 @@ void WriteFileAnew(const std::string& path, std::string_view bytes) {
   out.Close();
 }
 
-// The file a name stands for: a symbolic link is followed, so that the file
-// it points at is replaced and the link stays.
+// The file a name stands for: a symbolic link is followed to its end (which
+// need not exist yet), so that the file it points at is replaced and the
+// link stays.
 std::string FileBehind(const std::string& path) {
-  char resolved[PATH_MAX];
   struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-      ::realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    std::string end = LinkEnd(path);
+    if (!end.empty()) return end;
   }
   return path;
 }

@@ -392,6 +392,13 @@ TEST(UserFileTest, ALinkedKeptFileIsReplacedBehindTheLink) {
             KeptFileEdit::kReplaced);
   EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "TEST.UPT"));
   EXPECT_EQ(t.ReadFile("real.UPT"), "new\r\n");
+
+  // A link whose end does not exist yet: the file is made there.
+  std::filesystem::create_symlink("later.UPT", t.dir() / "NEW.UPT");
+  EXPECT_EQ(EditKeptFile(Charset::kUtf8, "NEW.UPT", "", Program(t, seen, "first\n")).outcome,
+            KeptFileEdit::kReplaced);
+  EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "NEW.UPT"));
+  EXPECT_EQ(t.ReadFile("later.UPT"), "first\r\n");
 }
 
 // With the byte console the viewer gets the file itself, but "#" a copy of
