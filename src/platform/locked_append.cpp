@@ -30,24 +30,6 @@ bool NameLeadsTo(int fd, const std::string& path) {
          open_file.st_ino == named.st_ino;
 }
 
-// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back for its life; one that came
-// meanwhile takes effect as soon as it ends.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &old_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 // One append under the lock, with what its rollback needs.
 class Append {
  public:
@@ -172,16 +154,25 @@ void LockedFile::CloseNow() {
   fd = -1;
 }
 
-int LockedFile::Open(const std::string& path) {
+int LockedFile::Open(const std::string& path) { return OpenLocked(path, true); }
+
+int LockedFile::OpenToRead(const std::string& path) { return OpenLocked(path, false); }
+
+int LockedFile::OpenLocked(const std::string& path, bool to_write) {
   for (int tries = 0; tries < kOpenTries; ++tries) {
     CloseNow();
     // Opened without waiting, and only a regular file is ever locked or
     // written: the name may lead to a FIFO or a device by now.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-      fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
+    if (to_write) {
+      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) {
+        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
+      }
+    } else {
+      created = false;
+      fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     if (fd < 0) return errno;
     if (int error = RegularFileError(fd)) return error;
@@ -195,6 +186,15 @@ int LockedFile::Open(const std::string& path) {
   }
   return ENOENT;
 }
+
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, &old_);
+}
+
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
 ssize_t AppendCalls::WriteAt(int fd, const char* data, std::size_t size, off_t at) {
   return ::pwrite(fd, data, size, at);

@@ -18,6 +18,7 @@
 //   found it empty under the lock. Every step of the rollback is checked.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -25,11 +26,11 @@
 #include <string_view>
 
 // The exclusive lock every run takes on the UpText before it changes it (an
-// append, or "#" putting the edited text in its place): the file open for
-// writing, created when missing (O_EXCL: `created`), and locked (flock); a
-// name that no longer leads to the locked file once the lock is had
-// (removed or replaced meanwhile) is opened again. The lock goes with the
-// descriptor, so it is held for the object's life.
+// append, or "#" putting the edited text in its place) or reads it for "#":
+// the file open, and locked (flock); a name that no longer leads to the
+// locked file once the lock is had (removed or replaced meanwhile) is opened
+// again. The lock goes with the descriptor, so it is held for the object's
+// life.
 struct LockedFile {
   int fd = -1;
   bool created = false;
@@ -39,8 +40,30 @@ struct LockedFile {
   LockedFile& operator=(const LockedFile&) = delete;
   ~LockedFile();
   void CloseNow();
-  // 0, or the errno of the failure.
+  // Open for writing, created when missing (O_EXCL: `created`). 0, or the
+  // errno of the failure.
   int Open(const std::string& path);
+  // Open for reading only, never created: ENOENT when there is no such
+  // file.
+  int OpenToRead(const std::string& path);
+
+ private:
+  int OpenLocked(const std::string& path, bool to_write);
+};
+
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back for its life; one that came
+// meanwhile takes effect as soon as it ends. Every change of the UpText under
+// its lock (an append, its rollback, "#" putting the edited text in place)
+// happens while the signals are held.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t old_;
 };
 
 // The block, handed out piece by piece (so a large post is never held whole).

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "composer/composer_test_util.h"
@@ -204,6 +207,41 @@ TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {
   }
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "kept\r\n");
   EXPECT_TRUE(t.runner().starts.empty());
+}
+
+// The editor leaves a FIFO in place of the post file: nothing is asked or
+// appended, and the screen says why and where the FIFO is kept now.
+TEST_F(EditConfirmAppendTest, APostFileLeftUnreadableIsNotAppended) {
+  t.runner().on_run = [](const std::string&, const std::string& file) {
+    std::filesystem::remove(file);
+    ::mkfifo(file.c_str(), 0600);
+  };
+  t.WriteFile(kUpText, "an earlier post\r\n");
+  EditConfirmAppend(t.session());
+
+  std::string kept;
+  for (const auto& entry : std::filesystem::directory_iterator(t.dir())) {
+    if (entry.path().filename().string().starts_with("temp.001.")) kept = entry.path().string();
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(kept));
+  EXPECT_THAT(t.console(), ShowsText("エディタが残した " + kept +
+                                     " は普通のファイルではないので、読み込みませんでした。\n"
+                                     "書き込みをやめました。\n"));
+  EXPECT_THAT(t.console(), Not(ShowsText("書き込みますか？")));
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
+  EXPECT_EQ(t.session().counters.PostCount, 0);
+  ExpectWorkFilesEmpty();
+}
+
+// What the editor left is settled once: the post file, the screen and the
+// UpText all hold the same lines, without the byte-order mark and byte 26.
+TEST_F(EditConfirmAppendTest, ThePostIsTakenOnceAndShownAsItIsAppended) {
+  EditorWrites("\xEF\xBB\xBF" "em\nSYSOP01\r\nmy\x1a own text");
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_THAT(t.console(), ShowsText("-----------\nem\nSYSOP01\nmy own text\n-----------\n"));
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
 }
 
 // A disk that fills up while the post is appended: the file size limit is

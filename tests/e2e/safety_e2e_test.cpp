@@ -32,46 +32,7 @@
 
 namespace {
 
-std::string Script(const Lines& answers) {
-  std::string out;
-  for (const std::string& answer : answers) out += answer + "\n";
-  return out;
-}
-
-// The reader shows the log's mail first; "w" on it writes a mail reply.
-const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
-const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 const std::string kMailText = "来週の忘年会、出られますか。";
-
-// A post file as the stand-in editor leaves it: `lines` lines that all name
-// `id`, so that each post is told apart and found whole.
-std::string PostFile(const std::string& id, int lines, std::size_t width = 60) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    std::string line = "post " + id + " line " + std::to_string(i) + " ";
-    line.resize(width, '=');
-    text += line + kCrLf;
-  }
-  return text;
-}
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
-
-// Polls until `path` exists (false after a minute: something hung).
-bool WaitForFile(const std::filesystem::path& path) {
-  for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i) ::usleep(1000);
-  return std::filesystem::exists(path);
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 // Runs shell commands in the run's folder (links, FIFOs and folders made as
 // a user would make them).
@@ -340,19 +301,20 @@ TEST_F(SafetyE2eTest, APostAfterAKilledAppendStartsOnALineOfItsOwn) {
 
 // A blank in TMP and in UPT: the editor gets the whole work file name as one
 // argument, and the post reaches the UpText with the user's text; "#" hands
-// over the whole UpText name.
+// over the whole name of its copy of the UpText, and the UpText in its
+// folder gets the edit.
 TEST_F(SafetyE2eTest, BlanksInTmpAndUptStayInTheFileNames) {
   e2e.MakeDir("tmp dir");
   e2e.MakeDir("up dir");
-  const std::string editor =
-      e2e.MakeEditor("ed.sh", "echo \"$1\" >> used\nprintf '" + kEditorText.substr(0, kEditorText.size() - 2) +
-                                  "\\r\\n' >> \"$1\"");
+  const std::string editor = e2e.MakeEditor(
+      "ed.sh", "echo \"$1\" | sed 's/orben-[A-Za-z0-9]\\{6\\}[.]txt/orben-XXXXXX.txt/' >> used\nprintf '" +
+                   kEditorText.substr(0, kEditorText.size() - 2) + "\\r\\n' >> \"$1\"");
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET TMP=tmp dir/" + kCrLf +
                                  "SET UPT=up dir/" + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "#", "q"}));
 
   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
-  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\nup dir/TEST.UPT\n");
+  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\ntmp dir/orben-XXXXXX.txt\n");
   const std::string uptext = e2e.ReadFile("up dir/TEST.UPT");
   EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
   // The post with the user's text, then what the editor added on "#".
