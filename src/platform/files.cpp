@@ -174,6 +174,15 @@ std::string LinkEnd(const std::string& path) {
   return walked.empty() ? "/" : walked;
 }
 
+std::string FileBehind(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    std::string end = LinkEnd(path);
+    if (!end.empty()) return end;
+  }
+  return path;
+}
+
 bool IsNotARegularFile(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;

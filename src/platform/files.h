@@ -58,6 +58,12 @@ int RegularFileError(int fd);
 // of links (or more links than the system follows).
 std::string LinkEnd(const std::string& path);
 
+// The file a name stands for: a symbolic link is followed to its end (which
+// need not exist yet), so that the file it points at is written, created or
+// replaced and the link stays. Any other name, and a loop of links, as it
+// stands.
+std::string FileBehind(const std::string& path);
+
 // True when something has the name `path` and, followed through its links,
 // it is not a regular file: a FIFO, a device, a folder, or a loop of links.
 // A missing name and a link whose end is missing are not.

@@ -123,7 +123,7 @@ class Append {
   }
 
   bool Rollback() {
-    if (file_.created && old_size_ == 0 && ::unlink(path_.c_str()) == 0) return true;
+    if (file_.created && old_size_ == 0 && ::unlink(file_.name.c_str()) == 0) return true;
     int saved_error = error_;
     std::string saved_place = place_;
     bool restored = calls_.Truncate(file_.fd, old_size_) == 0;
@@ -159,20 +159,21 @@ int LockedFile::Open(const std::string& path) { return OpenLocked(path, true); }
 int LockedFile::OpenToRead(const std::string& path) { return OpenLocked(path, false); }
 
 int LockedFile::OpenLocked(const std::string& path, bool to_write) {
+  name = FileBehind(path);
   for (int tries = 0; tries < kOpenTries; ++tries) {
     CloseNow();
     // Opened without waiting, and only a regular file is ever locked or
     // written: the name may lead to a FIFO or a device by now.
     if (to_write) {
-      fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
       created = fd >= 0;
       if (fd < 0 && errno == EEXIST) {
-        fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
       }
     } else {
       created = false;
-      fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     if (fd < 0) return errno;
     if (int error = RegularFileError(fd)) return error;
@@ -180,7 +181,7 @@ int LockedFile::OpenLocked(const std::string& path, bool to_write) {
     while ((locked = ::flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
     }
     if (locked < 0) return errno;
-    if (NameLeadsTo(fd, path)) return 0;
+    if (NameLeadsTo(fd, name)) return 0;
     // Another run removed the file (its rollback) or replaced it while this
     // one waited for the lock: what it holds is not the UpText any more.
   }

@@ -34,6 +34,9 @@
 struct LockedFile {
   int fd = -1;
   bool created = false;
+  // The file locked: the name given, or where its symbolic links end (a
+  // link whose end does not exist yet leads to the file it creates).
+  std::string name;
 
   LockedFile() = default;
   LockedFile(const LockedFile&) = delete;

@@ -231,18 +231,6 @@ void WriteFileAnew(const std::string& path, std::string_view bytes) {
   out.Close();
 }
 
-// The file a name stands for: a symbolic link is followed to its end (which
-// need not exist yet), so that the file it points at is replaced and the
-// link stays.
-std::string FileBehind(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    std::string end = LinkEnd(path);
-    if (!end.empty()) return end;
-  }
-  return path;
-}
-
 // The UpText as it stands under its lock; `not_read` when it is no regular
 // file or too large to take back (none at all reads as empty).
 struct LockedRead {

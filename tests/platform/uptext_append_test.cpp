@@ -166,6 +166,28 @@ TEST(AppendBlockTest, CreatesAMissingFile) {
   EXPECT_TEXT_EQ(t.ReadFile("up.txt"), "new\r\nmore\r\n");
 }
 
+// An UpText that is a link whose end does not exist yet (its folder is
+// elsewhere, say) gets that end created; the link stays. A failed first
+// append removes the file it made, not the link.
+TEST(AppendBlockTest, ALinkWhoseEndIsMissingLeadsToTheFileItCreates) {
+  TestSession t;
+  std::filesystem::create_directories(t.dir() / "elsewhere");
+  std::filesystem::create_symlink("elsewhere/up.txt", t.dir() / "up.lnk");
+  FailingCalls full;
+  full.room = 3;
+  TextSource failing("post line one\r\n");
+  AppendOutcome failed = AppendBlock("up.lnk", failing, full);
+  EXPECT_EQ(failed.error, ENOSPC);
+  EXPECT_TRUE(failed.restored);
+  EXPECT_FALSE(std::filesystem::exists(t.dir() / "elsewhere/up.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "up.lnk"));
+
+  TextSource block("new\r\n");
+  EXPECT_TRUE(AppendBlock("up.lnk", block).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "up.lnk"));
+  EXPECT_TEXT_EQ(t.ReadFile("elsewhere/up.txt"), "new\r\n");
+}
+
 struct FailureCase {
   const char* name;
   std::string before;  // "-" for no file
