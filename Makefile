@@ -1,7 +1,8 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build orben alone (no tests) and start it on the sample KTBBS log in build/run/
-# make bench  - time orben's host run and article display against wc -l
+# make bench  - time orben's host run and article display against wc -l, and the
+#               take-back of a large UpText from the editor
 #               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
 # make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
 BUILD ?= build
@@ -43,6 +44,8 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBEN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target orben_bench
 	build-bench/orben_bench --dir build-bench/logs $(BENCH_ARGS)
+	cmake --build build-bench -j$(JOBS) --target orben_handover_bench
+	build-bench/orben_handover_bench
 
 fuzz: deps
 	fuzz/run_afl.sh

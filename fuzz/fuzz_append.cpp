@@ -4,8 +4,9 @@
 // flush fails too). The post is appended with a write failure injected at
 // every byte offset of it in turn, then with the append's own truncation and
 // flush failing; after each try the UpText holds exactly its old bytes, or
-// its old bytes (byte-26 rule applied) and the whole post, and nothing else
-// unless the rollback itself was made to fail and says so.
+// its old bytes (byte-26 rule applied), a line end when they ended inside a
+// line and the post has bytes, and the whole post; nothing else unless the
+// rollback itself was made to fail and says so.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -93,6 +94,19 @@ std::string_view Kept(std::string_view old) {
   return eof == std::string_view::npos ? old : old.substr(0, eof);
 }
 
+// True when the old bytes kept end inside a line: the post then goes on a
+// line of its own.
+bool EndsInsideALine(std::string_view kept) {
+  return !kept.empty() && kept.back() != '\r' && kept.back() != '\n';
+}
+
+// The UpText after a successful append.
+std::string Appended(std::string_view old, std::string_view post) {
+  std::string kept(Kept(old));
+  if (!post.empty() && EndsInsideALine(kept)) kept += "\r\n";
+  return kept + std::string(post);
+}
+
 void TryOnce(const ScratchFolder& folder, std::string_view old, bool missing, std::string_view post,
              InjectedCalls& calls) {
   if (missing) {
@@ -105,7 +119,8 @@ void TryOnce(const ScratchFolder& folder, std::string_view old, bool missing, st
   bool exists = false;
   std::string after = ReadAll(kPath, exists);
   if (outcome.ok()) {
-    if (!exists || after != std::string(Kept(old)) + std::string(post)) __builtin_trap();
+    if (!exists || after != Appended(old, post)) __builtin_trap();
+    if (outcome.ended_mid_line != EndsInsideALine(Kept(old))) __builtin_trap();
   } else if (outcome.restored) {
     if (exists == missing || (exists && after != old)) __builtin_trap();
   } else if (calls.rollback == RollbackFault::kNone) {
@@ -122,7 +137,8 @@ void Append(std::string_view input) {
   if (missing) old = {};
   auto rollback = static_cast<RollbackFault>((mode >> 1) & 3);
   ScratchFolder folder;
-  for (std::size_t room = 0; room <= post.size(); ++room) {
+  // Every byte offset of the post and of the line end that may go before it.
+  for (std::size_t room = 0; room <= post.size() + 2; ++room) {
     InjectedCalls calls;
     calls.room = static_cast<long long>(room);
     calls.rollback = rollback;

@@ -9,7 +9,7 @@
 #
 #   FUZZ_SECONDS  how long every target runs (default 1800)
 #   FUZZ_TARGETS  the targets to run, separated by blanks (default all:
-#                 host_run settings header program append line_reader)
+#                 host_run settings header program append line_reader handover replace)
 #   FUZZ_JOBS     afl-fuzz instances per target, one main and the rest
 #                 secondaries sharing its queue (default: a quarter of the
 #                 processors less two, at least 1)
@@ -28,7 +28,7 @@ cpus=$(nproc 2>/dev/null || echo 4)
 jobs=${FUZZ_JOBS:-$(( (cpus - 2) / 4 > 0 ? (cpus - 2) / 4 : 1 ))}
 build=$root/build-afl
 out=${FUZZ_OUT:-$build/findings}
-read -r -a targets <<<"${FUZZ_TARGETS:-host_run settings header program append line_reader}"
+read -r -a targets <<<"${FUZZ_TARGETS:-host_run settings header program append line_reader handover replace}"
 
 if ! command -v afl-fuzz >/dev/null; then
   if [ "$(id -u)" = 0 ]; then apt-get install -y afl++; else echo "afl++ is not installed" >&2; exit 1; fi

@@ -1,12 +1,16 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/environment.h"
@@ -170,6 +174,15 @@ std::string LinkEnd(const std::string& path) {
   return walked.empty() ? "/" : walked;
 }
 
+std::string FileBehind(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    std::string end = LinkEnd(path);
+    if (!end.empty()) return end;
+  }
+  return path;
+}
+
 bool IsNotARegularFile(const std::string& path) {
   struct stat info {};
   if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
@@ -194,4 +207,241 @@ void DeleteFileQuietly(const std::string& path) {
 std::size_t DirectoryLength(std::string_view path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// --- new files made whole before they get their name -------------------------
+
+int FileCalls::OpenUnnamed(const std::string& directory) {
+  return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+int FileCalls::OpenNamed(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+ssize_t FileCalls::Write(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+
+int FileCalls::SetMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+
+int FileCalls::Sync(int fd) { return ::fdatasync(fd); }
+
+int FileCalls::Link(int fd, const std::string& path) {
+  // By the descriptor itself where the run may (CAP_DAC_READ_SEARCH), else
+  // through its name under /proc.
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  const std::string by_name = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, by_name.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+int FileCalls::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int FileCalls::Close(int fd) { return ::close(fd); }
+
+namespace {
+
+constexpr int kNameTries = 100;
+
+// Six characters for a new name, different on every try.
+std::string NameCharacters(int attempt) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                        (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                        (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                        (static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  mixed ^= mixed >> 31;
+  mixed *= 0xBF58476D1CE4E5B9ull;
+  mixed ^= mixed >> 29;
+  std::string out(6, 'x');
+  for (char& c : out) {
+    c = kLetters[mixed % 62];
+    mixed /= 62;
+  }
+  return out;
+}
+
+// The permissions and owner the new file gets.
+struct NewFileKind {
+  unsigned mode = 0600;
+  bool has_owner = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Errors of O_TMPFILE that say the system or the file system cannot make
+// a file without a name (rather than that no file can be made at all).
+bool CannotMakeUnnamed(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+// One new file being written: the step that failed is kept for the report.
+class NewFile {
+ public:
+  NewFile(const std::string& prefix, std::string_view suffix, FileCalls& calls)
+      : prefix_(prefix), suffix_(suffix), calls_(calls) {}
+
+  // Makes the file whole and gives it the name `name_` (prefix and six
+  // characters). Nothing is left behind when it fails.
+  FileOutcome Make(std::string_view bytes, const NewFileKind& kind, const std::string& place) {
+    place_ = place;
+    const std::size_t slash = prefix_.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : prefix_.substr(0, slash + 1);
+    int fd = calls_.OpenUnnamed(directory);
+    if (fd >= 0) {
+      // Closing the file before it has a name drops it, whatever it holds.
+      const bool filled = Fill(fd, bytes, kind);
+      bool linked = filled && LinkIn(fd);
+      int error = error_;
+      if (calls_.Close(fd) != 0 && linked) {
+        error = errno;
+        linked = false;
+        Unlink();
+      }
+      if (linked) return {};
+      if (!filled || !link_unsupported_) return Failed(error);
+    } else if (!CannotMakeUnnamed(errno)) {
+      return Failed(errno);
+    }
+    // A hidden name from the start, removed again on every failure.
+    fd = OpenNamed();
+    if (fd < 0) return Failed(error_);
+    bool done = Fill(fd, bytes, kind);
+    int error = error_;
+    if (calls_.Close(fd) != 0 && done) {
+      done = false;
+      error = errno;
+    }
+    if (done) return {};
+    Unlink();
+    return Failed(error);
+  }
+
+  const std::string& name() const { return name_; }
+  void Unlink() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+ private:
+  bool Check(bool done) {
+    if (!done) error_ = errno > 0 ? errno : EIO;
+    return done;
+  }
+
+  bool Fill(int fd, std::string_view bytes, const NewFileKind& kind) {
+    while (!bytes.empty()) {
+      ssize_t put = calls_.Write(fd, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (!Check(put > 0)) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (!Check(calls_.SetMode(fd, kind.mode) == 0)) return false;
+    // Another owner is kept where the run may (as root); otherwise the file
+    // was the user's own anyway.
+    if (kind.has_owner && ::fchown(fd, kind.uid, kind.gid) < 0) errno = 0;
+    return Check(calls_.Sync(fd) == 0);
+  }
+
+  // A name for the unnamed file. A system that cannot name it (no /proc)
+  // makes the file again under a name of its own.
+  bool LinkIn(int fd) {
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+      const std::string name = prefix_ + NameCharacters(attempt) + std::string(suffix_);
+      if (calls_.Link(fd, name) == 0) {
+        name_ = name;
+        return true;
+      }
+      if (errno != EEXIST) {
+        link_unsupported_ = errno == ENOENT || errno == EPERM;
+        return Check(false);
+      }
+    }
+    errno = EEXIST;
+    return Check(false);
+  }
+
+  int OpenNamed() {
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+      const std::string name = prefix_ + NameCharacters(attempt) + std::string(suffix_);
+      int fd = calls_.OpenNamed(name);
+      if (fd >= 0) {
+        name_ = name;
+        return fd;
+      }
+      if (errno != EEXIST) break;
+    }
+    Check(false);
+    return -1;
+  }
+
+  FileOutcome Failed(int error) {
+    name_.clear();
+    return {.error = error > 0 ? error : EIO, .place = place_};
+  }
+
+  const std::string& prefix_;
+  std::string_view suffix_;
+  FileCalls& calls_;
+  std::string name_;
+  std::string place_;
+  int error_ = 0;
+  bool link_unsupported_ = false;
+};
+
+}  // namespace
+
+FileOutcome ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls) {
+  NewFileKind kind;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    kind = {.mode = old.st_mode & 07777, .has_owner = true, .uid = old.st_uid, .gid = old.st_gid};
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    kind.mode = 0666 & ~mask;
+  }
+  const std::string place = "replacing " + path;
+  const std::string prefix = path.substr(0, DirectoryLength(path)) + ".orben-";
+  NewFile fresh(prefix, {}, calls);
+  if (FileOutcome made = fresh.Make(bytes, kind, place); !made.ok()) return made;
+  if (calls.Rename(fresh.name(), path) != 0) {
+    int error = errno > 0 ? errno : EIO;
+    fresh.Unlink();
+    return {.error = error, .place = place};
+  }
+  return {};
+}
+
+FileOutcome ReplaceFile(const std::string& path, std::string_view bytes) {
+  FileCalls system_calls;
+  return ReplaceFile(path, bytes, system_calls);
+}
+
+FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                         std::string& name, FileCalls& calls) {
+  NewFile file(prefix, suffix, calls);
+  FileOutcome outcome = file.Make(bytes, {}, "creating " + prefix + "*" + std::string(suffix));
+  name = file.name();
+  return outcome;
+}
+
+FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                         std::string& name) {
+  FileCalls system_calls;
+  return WriteNewFile(prefix, suffix, bytes, name, system_calls);
+}
+
+std::string MoveToNewName(const std::string& path) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    const std::string name = path + "." + NameCharacters(attempt);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
 }

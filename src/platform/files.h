@@ -1,7 +1,12 @@
 // File-system questions asked by the program: existence, full paths, the
-// search along PATH, and splitting a path at its last directory separator.
+// search along PATH, and splitting a path at its last directory separator;
+// and new files that are made whole before they get their name (replacing
+// the UpText after "#", keeping an edit beside it).
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -53,6 +58,12 @@ int RegularFileError(int fd);
 // of links (or more links than the system follows).
 std::string LinkEnd(const std::string& path);
 
+// The file a name stands for: a symbolic link is followed to its end (which
+// need not exist yet), so that the file it points at is written, created or
+// replaced and the link stays. Any other name, and a loop of links, as it
+// stands.
+std::string FileBehind(const std::string& path);
+
 // True when something has the name `path` and, followed through its links,
 // it is not a regular file: a FIFO, a device, a folder, or a loop of links.
 // A missing name and a link whose end is missing are not.
@@ -71,3 +82,55 @@ void DeleteFileQuietly(const std::string& path);
 // folder named in UTF-8 splits like any other, and "\" and ":" are ordinary
 // bytes of a name.
 std::size_t DirectoryLength(std::string_view path);
+
+// --- new files made whole before they get their name -------------------------
+
+// The outcome of making or replacing a file.
+struct FileOutcome {
+  int error = 0;      // errno of the failure; 0: done
+  std::string place;  // the failed operation and the file, for the run-time error line
+  bool ok() const { return error == 0; }
+};
+
+// The calls that make a new file and put it in place. The system's are used
+// unless a test hands in others that fail where it wants.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  // A file without a name in `directory` (O_TMPFILE), for writing.
+  virtual int OpenUnnamed(const std::string& directory);
+  // A new file of the name `path` (O_EXCL), for writing.
+  virtual int OpenNamed(const std::string& path);
+  virtual ssize_t Write(int fd, const char* data, std::size_t size);
+  virtual int SetMode(int fd, unsigned mode);
+  virtual int Sync(int fd);
+  // Gives the file without a name open as `fd` the name `path`.
+  virtual int Link(int fd, const std::string& path);
+  virtual int Rename(const std::string& from, const std::string& to);
+  virtual int Close(int fd);
+};
+
+// Replaces the file `path` (a name, not a symbolic link) by one holding
+// `bytes`, with the old one's permissions and owner: the new file is
+// written in the same folder and flushed to the disk before it is renamed
+// over the old one, so the old file stays whole until the new one is
+// complete. Until then the new file has no name where the system allows
+// (O_TMPFILE), so that even a kill leaves nothing behind; elsewhere it has a
+// hidden name (".orben-" and six characters) and is removed on every
+// failure.
+FileOutcome ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls);
+FileOutcome ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Writes `bytes` into a new file of a name that no other file has, made of
+// `prefix`, six characters and `suffix`, readable by its owner alone;
+// `name` gets the name. It is made the same way, so that a failure leaves
+// nothing.
+FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                         std::string& name, FileCalls& calls);
+FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                         std::string& name);
+
+// Gives whatever the name `path` stands for (a file, a FIFO, a link) a new
+// name that no other file has: `path`, "." and six characters. Returns the
+// new name, or empty when it could not be moved.
+std::string MoveToNewName(const std::string& path);

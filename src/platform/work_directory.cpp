@@ -76,6 +76,10 @@ bool WorkDirectory::Claim(std::string_view tmp, std::span<const std::string_view
 
 void WorkDirectory::RemovePrivateFolder() {
   if (private_dir_.empty()) return;
+  if (keep_) {
+    Release();  // the folder stays with what it holds
+    return;
+  }
   if (DIR* dir = ::opendir(private_dir_.c_str())) {
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {

@@ -36,12 +36,16 @@ class WorkDirectory {
   // Removes the private folder with every file in it (the work files and
   // test.tmp of this run). Called at the ends the program decides; after a
   // run-time error the folder stays, since it may hold a post that could not
-  // be written.
+  // be written, and so does a folder the run was told to keep.
   void RemovePrivateFolder();
+  // The folder holds a file the screen named to the user (what the editor
+  // left that could not be read): it is not removed at the end.
+  void KeepFolder() { keep_ = true; }
 
  private:
   void Release();
 
+  bool keep_ = false;
   int lock_fd_ = -1;
   std::string private_dir_;  // empty: the TMP folder itself
   std::string prefix_;

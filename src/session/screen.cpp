@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/line_reader.h"
@@ -21,6 +22,26 @@ int PageLength(const Session& session) { return session.options.ExtraLines + 5; 
 // viewer is the way to read it whole.
 bool IsPreviewOnly(const Session& session, const std::string& file) {
   return file == session.files.Temp002.view() && !session.settings.Viewer.empty();
+}
+
+// The lines of a file or a text, page by page.
+void ShowLines(Session& session, LineReader& text, bool preview_only) {
+  StartPage(session);
+  session.PageLineCount = 1;  // the first page is one line shorter than the rest
+  int shown = 1;
+  std::string line(text.Next());
+  for (;;) {
+    session.console.WriteLine(line);
+    ++shown;
+    if (preview_only && shown > session.options.ExtraLines + 3) {
+      session.console.WriteLine(kCutShortMarker);
+      break;
+    }
+    if (text.AtEnd()) break;
+    std::string next(text.Next());
+    PagePause(session, line, next);
+    line = std::move(next);
+  }
 }
 
 }  // namespace
@@ -55,24 +76,13 @@ void PagePause(Session& session, std::string_view written, std::string_view next
 }
 
 void ShowFile(Session& session, const std::string& file) {
-  StartPage(session);
-  session.PageLineCount = 1;  // the first page is one line shorter than the rest
-  int shown = 1;
-  bool preview_only = IsPreviewOnly(session, file);
   LineReader text(file);
-  std::string line(text.Next());
-  for (;;) {
-    session.console.WriteLine(line);
-    ++shown;
-    if (preview_only && shown > session.options.ExtraLines + 3) {
-      session.console.WriteLine(kCutShortMarker);
-      break;
-    }
-    if (text.AtEnd()) break;
-    std::string next(text.Next());
-    PagePause(session, line, next);
-    line = std::move(next);
-  }
+  ShowLines(session, text, IsPreviewOnly(session, file));
+}
+
+void ShowText(Session& session, std::string_view text) {
+  LineReader lines(LineReader::Bytes{text});
+  ShowLines(session, lines, false);
 }
 
 void ClearWorkFiles(Session& session) {

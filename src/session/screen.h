@@ -25,6 +25,8 @@ int PageRows(Session& session, std::string_view line);
 // the listing with the continuation prompt and starts a new page.
 void PagePause(Session& session, std::string_view written, std::string_view next);
 void ShowFile(Session& session, const std::string& file);
+// Shows a text held in memory as ShowFile shows a file (never cut short).
+void ShowText(Session& session, std::string_view text);
 void ClearWorkFiles(Session& session);
 // The prompt that waits for Enter before the screen goes on.
 inline constexpr std::string_view kPressEnter = "【リターンキーを押して下さい。】";

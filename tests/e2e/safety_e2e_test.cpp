@@ -1,12 +1,13 @@
 // Posts are never lost or mixed, through the built orben on real conditions:
 // many runs posting at once into one UpText from one TMP folder, a second
 // run while the first waits in its editor, a full disk (a small tmpfs), a
-// signal in the middle of a large append, odd names (blanks, UTF-8 folders,
-// long names, an UpText that is the log or a work file, also through a link
-// that does not lead anywhere yet, or that is no regular file, a cut file
-// that would be the UpText), a FIFO or device as the log, a log rewritten
-// after its host run, links, FIFOs and another user's files planted in TMP,
-// and control bytes typed into a title.
+// signal in the middle of a large append, a post after an append that was
+// killed half way, odd names (blanks, UTF-8 folders, long names, an UpText
+// that is the log or a work file, also through a link that does not lead
+// anywhere yet, or that is no regular file, a cut file that would be the
+// UpText), a FIFO or device as the log, a log rewritten after its host run,
+// links, FIFOs and another user's files planted in TMP, and control bytes
+// typed into a title.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -31,46 +32,7 @@
 
 namespace {
 
-std::string Script(const Lines& answers) {
-  std::string out;
-  for (const std::string& answer : answers) out += answer + "\n";
-  return out;
-}
-
-// The reader shows the log's mail first; "w" on it writes a mail reply.
-const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
-const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 const std::string kMailText = "来週の忘年会、出られますか。";
-
-// A post file as the stand-in editor leaves it: `lines` lines that all name
-// `id`, so that each post is told apart and found whole.
-std::string PostFile(const std::string& id, int lines, std::size_t width = 60) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    std::string line = "post " + id + " line " + std::to_string(i) + " ";
-    line.resize(width, '=');
-    text += line + kCrLf;
-  }
-  return text;
-}
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
-
-// Polls until `path` exists (false after a minute: something hung).
-bool WaitForFile(const std::filesystem::path& path) {
-  for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i) ::usleep(1000);
-  return std::filesystem::exists(path);
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 // Runs shell commands in the run's folder (links, FIFOs and folders made as
 // a user would make them).
@@ -244,6 +206,18 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
+// Polls until the file at `path` is no longer `size` bytes long, or until
+// `run` has ended.
+void WaitUntilItGrows(const std::filesystem::path& path, std::size_t size, const E2eProcess& run) {
+  for (int i = 0; i < 1000000; ++i) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size != static_cast<off_t>(size)) return;
+    siginfo_t ended{};
+    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) return;
+    ::usleep(100);
+  }
+}
+
 class SignalDuringAppendTest : public SafetyE2eTest,
                                public ::testing::WithParamInterface<SignalCase> {};
 
@@ -262,14 +236,7 @@ TEST_P(SignalDuringAppendTest, ThePostIsWholeOrAbsentNeverHalf) {
   input += Script({"", "q", "q", "q"});
   E2eProcess run = e2e.Start({"TEST.LOG"}, input, {"POST_ID=large", "ROUND=large"});
 
-  const std::string uptext = (e2e.dir() / "TEST.UPT").string();
-  for (int i = 0; i < 1000000; ++i) {
-    struct stat info {};
-    if (::stat(uptext.c_str(), &info) == 0 && info.st_size != static_cast<off_t>(before.size())) break;
-    siginfo_t ended{};
-    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) break;
-    ::usleep(100);
-  }
+  WaitUntilItGrows(e2e.dir() / "TEST.UPT", before.size(), run);
   ::kill(run.pid, GetParam().signal);
   const E2eResult r = e2e.Finish(run);
 
@@ -284,23 +251,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAppendTest,
                                            SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGQUIT", SIGQUIT}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// --- a kill in the middle of an append ----------------------------------------------
+
+bool EndsInsideALine(const std::string& text) {
+  return !text.empty() && text.back() != '\r' && text.back() != '\n';
+}
+
+// A run appending a large post is killed (SIGKILL, which cannot be held
+// back) as soon as the UpText starts to grow, until one kill leaves the
+// UpText ending inside a line (a kill between two writes leaves whole
+// lines). The next run's post starts on a line of its own, and the screen
+// says that the last post is incomplete.
+TEST_F(SafetyE2eTest, APostAfterAKilledAppendStartsOnALineOfItsOwn) {
+  const std::string before = PostFile("earlier", 10);
+  constexpr int kLines = 4000;
+  const std::string post = PostFile("large", kLines, 250);  // 1 MB
+  e2e.WriteFile("post.large", post);
+  e2e.WriteFile("post.next", PostFile("next", 3));
+  e2e.WriteFile("go.large", "");
+  e2e.WriteFile("go.next", "");
+  e2e.WriteFile("orben.cfg", "SET EDIT=" + WaitingEditor(e2e) + kCrLf + "SET ORBEN=287" + kCrLf);
+  std::string input = Script({"", "k", "r", "w"});
+  for (int i = 0; i < kLines / 36; ++i) input += "\n";  // the pages of the post
+  input += Script({"", "q", "q", "q"});
+
+  std::string cut;
+  constexpr int kKills = 100;
+  for (int kill = 0; kill < kKills && !EndsInsideALine(cut); ++kill) {
+    e2e.WriteFile("TEST.UPT", before);
+    E2eProcess run = e2e.Start({"TEST.LOG"}, input, {"POST_ID=large", "ROUND=large"});
+    WaitUntilItGrows(e2e.dir() / "TEST.UPT", before.size(), run);
+    ::kill(run.pid, SIGKILL);
+    const E2eResult killed = e2e.Finish(run);
+    ASSERT_EQ(killed.signal, SIGKILL) << Utf8Text(killed.screen);
+    cut = e2e.ReadFile("TEST.UPT");
+  }
+  ASSERT_TRUE(EndsInsideALine(cut)) << "no kill of " << kKills << " left a line cut";
+  ASSERT_TRUE(cut.size() < before.size() + post.size() && (before + post).starts_with(cut))
+      << "not half a post: " << cut.size() - before.size() << " of " << post.size() << " bytes";
+
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {"POST_ID=next", "ROUND=next"});
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("書き込みました。\n"
+                           "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), cut + kCrLf + PostFile("next", 3));
+}
+
 // --- odd names --------------------------------------------------------------------
 
 // A blank in TMP and in UPT: the editor gets the whole work file name as one
 // argument, and the post reaches the UpText with the user's text; "#" hands
-// over the whole UpText name.
+// over the whole name of its copy of the UpText, and the UpText in its
+// folder gets the edit.
 TEST_F(SafetyE2eTest, BlanksInTmpAndUptStayInTheFileNames) {
   e2e.MakeDir("tmp dir");
   e2e.MakeDir("up dir");
-  const std::string editor =
-      e2e.MakeEditor("ed.sh", "echo \"$1\" >> used\nprintf '" + kEditorText.substr(0, kEditorText.size() - 2) +
-                                  "\\r\\n' >> \"$1\"");
+  const std::string editor = e2e.MakeEditor(
+      "ed.sh", "echo \"$1\" | sed 's/orben-[A-Za-z0-9]\\{6\\}[.]txt/orben-XXXXXX.txt/' >> used\nprintf '" +
+                   kEditorText.substr(0, kEditorText.size() - 2) + "\\r\\n' >> \"$1\"");
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET TMP=tmp dir/" + kCrLf +
                                  "SET UPT=up dir/" + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "#", "q"}));
 
   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
-  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\nup dir/TEST.UPT\n");
+  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\ntmp dir/orben-XXXXXX.txt\n");
   const std::string uptext = e2e.ReadFile("up dir/TEST.UPT");
   EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
   // The post with the user's text, then what the editor added on "#".

@@ -30,7 +30,7 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   RunHostMenu(t.session());
   ASSERT_EQ(t.runner().starts.size(), 1u);  // "z" without BOSS starts nothing
   EXPECT_EQ(t.runner().starts[0].program, "/usr/bin/vi");
-  EXPECT_EQ(t.runner().starts[0].file, "TEST.UPT");
+  EXPECT_TRUE(t.runner().starts[0].file.starts_with("orben-")) << t.runner().starts[0].file;  // a copy
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);

@@ -81,6 +81,23 @@ TEST(ShowFileTest, EmptyFileShowsOneEmptyLineAndMissingFileIsARunTimeError) {
   EXPECT_THROW(ShowFile(t.session(), "missing.txt"), RuntimeError);
 }
 
+// A text in memory is shown as ShowFile shows the same bytes in a file.
+TEST(ShowFileTest, ATextInMemoryIsShownLikeAFile) {
+  const std::string texts[] = {NumberedLines(40), "", "a\r\nb", "cut\x1a off\r\n",
+                               std::string(300, 'x') + "\r\n", "lone\nfeed\r\n"};
+  for (const std::string& text : texts) {
+    TestSession t;
+    t.UseFileNames();
+    t.WriteFile("post.txt", text);
+    t.Type({"", "", "", ""});
+    ShowFile(t.session(), "post.txt");
+    const std::string from_file = t.console().output();
+    t.console().ClearOutput();
+    ShowText(t.session(), text);
+    EXPECT_TEXT_EQ(t.console().output(), from_file);
+  }
+}
+
 TEST(PagePauseTest, CountsLinesUpToAPageAndClearScreenStartsAgain) {
   TestSession t;
   t.session().options.ExtraLines = 0;  // a page of five lines

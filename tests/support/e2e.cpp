@@ -196,6 +196,34 @@ E2eResult E2e::Run(const std::vector<std::string>& args, std::string_view consol
 
 E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view console_input,
                       const std::vector<std::string>& extra_env) const {
+  return Launch(args, console_input, extra_env, false);
+}
+
+E2eProcess E2e::StartTyped(const std::vector<std::string>& args,
+                           const std::vector<std::string>& extra_env) const {
+  ::signal(SIGPIPE, SIG_IGN);  // typing into a run that has ended is no fault of the test
+  return Launch(args, {}, extra_env, true);
+}
+
+void E2e::Type(const E2eProcess& process, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(process.console, text.data(), text.size());
+    if (put <= 0) return;  // the run has ended
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+bool E2e::WaitForScreen(const E2eProcess& process, std::string_view text, int timeout_seconds) {
+  const double deadline = MonotonicSeconds() + timeout_seconds;
+  while (ReadWhole(process.output).find(text) == std::string::npos) {
+    if (MonotonicSeconds() > deadline) return false;
+    ::usleep(2000);
+  }
+  return true;
+}
+
+E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view console_input,
+                       const std::vector<std::string>& extra_env, bool typed) const {
   const std::string run = std::to_string(runs_++);
   const std::filesystem::path input = work_ / ("console." + run + ".in");
   E2eProcess process{.output = work_ / ("screen." + run + ".out"),
@@ -212,10 +240,12 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
   const std::string out_path = process.output.string();
   const std::string err_path = process.errors.string();
 
+  int typing[2] = {-1, -1};
+  if (typed && ::pipe2(typing, O_CLOEXEC) != 0) throw std::runtime_error("e2e: pipe failed");
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("e2e: fork failed");
   if (pid == 0) {
-    int in = ::open(in_path.c_str(), O_RDONLY);
+    int in = typed ? typing[0] : ::open(in_path.c_str(), O_RDONLY);
     int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || ::chdir(run_dir.c_str()) != 0) ::_exit(126);
@@ -235,6 +265,10 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
     ::_exit(127);
   }
   process.pid = pid;
+  if (typed) {
+    ::close(typing[0]);
+    process.console = typing[1];
+  }
   return process;
 }
 
@@ -258,6 +292,7 @@ std::vector<std::string> E2e::RunEnvironment(const std::vector<std::string>& ext
 
 E2eResult E2e::Finish(const E2eProcess& process, int timeout_seconds) const {
   E2eResult result;
+  if (process.console >= 0) ::close(process.console);
   e2e_support::WaitForEnd(process.pid, MonotonicSeconds() + timeout_seconds, result);
   result.screen = ReadWhole(process.output);
   result.errors = ReadWhole(process.errors);

@@ -34,6 +34,7 @@ struct E2eProcess {
   int pid = -1;
   std::filesystem::path output;  // where its screen and errors are captured
   std::filesystem::path errors;
+  int console = -1;  // E2e::StartTyped: where the test types the console input
 };
 
 // Pieces that the runners of the built program share (E2e here, PtyRun in
@@ -117,6 +118,14 @@ class E2e {
   E2eProcess Start(const std::vector<std::string>& args, std::string_view console_input,
                    const std::vector<std::string>& extra_env = {}) const;
   E2eResult Finish(const E2eProcess& process, int timeout_seconds = 60) const;
+  // A run whose console input the test types while it goes (Type), so that
+  // it can act between two answers; Finish ends the input.
+  E2eProcess StartTyped(const std::vector<std::string>& args,
+                        const std::vector<std::string>& extra_env = {}) const;
+  static void Type(const E2eProcess& process, std::string_view text);
+  // Waits until the screen of a started run holds `text`; false after
+  // `timeout_seconds`.
+  static bool WaitForScreen(const E2eProcess& process, std::string_view text, int timeout_seconds = 60);
 
   // The environment of a run: the minimal one with the frozen clock, and
   // `extra_env` ("NAME=value") added (a later entry of the same name wins).
@@ -136,4 +145,7 @@ class E2e {
   uid_t user_ = 0;
   gid_t group_ = 0;
   mutable int runs_ = 0;  // numbers each run's console script and captured output
+
+  E2eProcess Launch(const std::vector<std::string>& args, std::string_view console_input,
+                    const std::vector<std::string>& extra_env, bool typed) const;
 };
