@@ -33,7 +33,8 @@ BBS との通信を記録したログファイルを、それを書いたホス�
 )";
 
 // The menu's other choices and the export, up to its host letters.
-constexpr std::string_view kHelpExport = R"(  [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
+constexpr std::string_view kHelpExport =
+    R"(  [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
 
 書き出し (--export):
   形式は mbox (mboxrd 形式。スレッドは In-Reply-To と References でつながり、
