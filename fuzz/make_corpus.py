@@ -22,20 +22,22 @@ SEEDS = ROOT / "tests" / "fuzz"
 DICT = ROOT / "fuzz" / "dict"
 CUT = b"\n----8<----\n"
 
-# The sample logs and the host menu letter that reads each of them.
-SAMPLE_LOGS = [
-    ("K", "ktbbs.log"),
-    ("K", "ktcbbs.log"),
-    ("B", "basenote.log"),
-    ("I", "iris.log"),
-    ("H", "hime.log"),
-    ("M", "ktxmmm.log"),
-    ("U", "mmmup.log"),
-    ("G", "bigmodel.log"),
-    ("E", "erika.log"),
-    ("C", "netcook.log"),
-    ("N", "esemail.log"),
-]
+
+
+def sample_logs():
+    """The sample logs and the host menu letter that reads each of them, as
+    the one table of them (examples/sample_logs.txt, which the tests read
+    too) lists them: (letter, log name) in its order."""
+    rows = []
+    for line in (EXAMPLES / "sample_logs.txt").read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        name, letter = line.split()
+        rows.append((letter, name))
+    return rows
+
+
+SAMPLE_LOGS = sample_logs()
 
 
 def sjis(text):

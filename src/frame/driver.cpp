@@ -150,19 +150,12 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   }
 }
 
-// The host menu's kinds, as the export asks for them.
-std::optional<ExportHostKind> MenuHostKind(char letter) {
-  const HostKind* kind = FindHostKind(letter);
-  if (kind == nullptr) return std::nullopt;
-  return ExportHostKind{.code = kind->code, .read = kind->read};
-}
-
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
   // An export writes UTF-8 of its own to standard output: no console, no settings.
-  if (IsExportRun(args)) return RunExport(args, MenuHostKind);
+  if (IsExportRun(args)) return RunExport(args);
   if (ChooseConsoleCharset(env) == Charset::kBytes) {
     return RunOnConsole(args, console, programs, clock, env);
   }

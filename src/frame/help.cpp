@@ -1,7 +1,10 @@
 #include "frame/help.h"
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 
+#include "parsers/host_kinds.h"
 #include "platform/console.h"
 #include "platform/runtime_error.h"
 #include "session/settings.h"
@@ -18,7 +21,8 @@ constexpr std::string_view kUsageText = R"(使い方:ORBEN [ログファイル] 
   名前が - で始まるログファイルは ./-名前 のように指定します。
 )";
 
-constexpr std::string_view kHelpBody = R"(
+// What the program does, up to the host kinds; they follow two to a line.
+constexpr std::string_view kHelpHead = R"(
 BBS との通信を記録したログファイルを、それを書いたホストプログラムの規則で
 アーティクルに切り分け、未読のアーティクルをスレッドごとに表示します。
 レス・新規書き込み・移動・メールをオフラインで書き、ホストが受け付ける
@@ -26,17 +30,18 @@ BBS との通信を記録したログファイルを、それを書いたホス�
 ホストとは通信しません。
 
 ホストの種類はメニューの文字で選びます:
-  [K] KTBBS/KTCBBS (KTモード)    [B] KTBBS BaseNote System
-  [I] IRIS(彩)                   [H] 彩姫
-  [M] mmm (KTXmmm)               [U] mmm (mmmUP)
-  [G] BigModel                   [C] ネットクック
-  [E] 絵理香Ｋ版                 [N] Internet Mail (ESEMAIL)
-  [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
+)";
+
+// The menu's other choices and the export, up to its host letters.
+constexpr std::string_view kHelpExport =
+    R"(  [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了
 
 書き出し (--export):
   形式は mbox (mboxrd 形式。スレッドは In-Reply-To と References でつながり、
   差出人は ID@ホスト.invalid) か json (ボードとアーティクルの一覧)。
-  文字はホストメニューの文字 (K B I H M U G C E N、大文字でも小文字でも)。
+  文字はホストメニューの文字 ()";
+
+constexpr std::string_view kHelpBody = R"(、大文字でも小文字でも)。
   既読・未読を問わず全アーティクルを、スレッド順に本文ごと書き出します。
   orben.cfg・レスファイル・作業ファイルは使いません。
   使い方の誤りは終了コード 2、ログが読めないときや書き出せないときは 1。
@@ -82,6 +87,29 @@ BBS との通信を記録したログファイルを、それを書いたホス�
 // alone, --export and --host from the first argument on).
 constexpr std::string_view kOptions[] = {"--help", "--version", "--export", "--host"};
 
+// The host kinds, "[K] " and the name, two to a line; the first of a line
+// stands in a column this wide (in bytes, which are the columns a CP932
+// text takes).
+constexpr std::size_t kHostColumn = 31;
+
+std::string HostKindEntry(const HostKind& kind) {
+  return "[" + std::string(1, kind.letter) + "] " + std::string(kind.help_name);
+}
+
+std::string HostKindLines() {
+  std::string lines;
+  const std::span<const HostKind> kinds = HostKinds();
+  for (std::size_t i = 0; i < kinds.size(); i += 2) {
+    std::string line = "  " + HostKindEntry(kinds[i]);
+    if (i + 1 < kinds.size()) {
+      line.resize(std::max(line.size(), 2 + kHostColumn), ' ');
+      line += HostKindEntry(kinds[i + 1]);
+    }
+    lines += line + "\n";
+  }
+  return lines;
+}
+
 bool LooksLikeOption(std::string_view arg) { return arg.starts_with("--"); }
 
 bool IsOption(std::string_view arg) {
@@ -95,7 +123,10 @@ bool IsOption(std::string_view arg) {
 
 std::string UsageText() { return std::string(kUsageText); }
 
-std::string HelpText() { return std::string(kUsageText) + std::string(kHelpBody); }
+std::string HelpText() {
+  return std::string(kUsageText) + std::string(kHelpHead) + HostKindLines() +
+         std::string(kHelpExport) + HostLetters(" ") + std::string(kHelpBody);
+}
 
 bool RefuseStrayOption(const std::vector<std::string>& args, Console& console) {
   for (const std::string& arg : args) {

@@ -89,7 +89,7 @@ bool StdConsole::FillInput() {
   }
 }
 
-std::string StdConsole::ReadLine(std::size_t max) {
+std::string StdConsole::ReadAnswer(std::size_t max) {
   Flush();
   std::string line;
   bool any = false;
@@ -104,7 +104,7 @@ std::string StdConsole::ReadLine(std::size_t max) {
   return CutAnswer(line, max);
 }
 
-std::string MemoryConsole::ReadLine(std::size_t max) {
+std::string MemoryConsole::ReadAnswer(std::size_t max) {
   if (pos_ >= input_.size()) throw RuntimeError(RuntimeError::kConsoleEnd, kConsolePlace);
   std::size_t end = input_.find('\n', pos_);
   std::string_view line;

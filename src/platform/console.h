@@ -40,7 +40,7 @@ class Console {
   // line is ignored). Control bytes (below 0x20 except tab, and 0x7F) are
   // dropped, the carriage return before the line feed with them; a last line
   // without a line feed still counts.
-  virtual std::string ReadLine(std::size_t max = kAnswerMax) = 0;
+  std::string ReadLine(std::size_t max = kAnswerMax) { return ReadAnswer(max); }
   // Writes out what is buffered (before an external program starts).
   virtual void Flush() {}
   virtual Charset charset() const { return Charset::kBytes; }
@@ -68,6 +68,11 @@ class Console {
     std::string line = ReadLine();
     return line.empty() ? '\0' : line[0];
   }
+
+ protected:
+  // What ReadLine does, each console its own way (the default of `max` stays
+  // with ReadLine, which no console overrides).
+  virtual std::string ReadAnswer(std::size_t max) = 0;
 };
 
 // The real console on file descriptors 0 and 1 (and 2 for errors).
@@ -76,12 +81,14 @@ class StdConsole : public Console {
   StdConsole() = default;
   ~StdConsole() override;
   void Write(std::string_view bytes) override;
-  std::string ReadLine(std::size_t max = kAnswerMax) override;
   void Flush() override;
   bool AtLineStart() const override { return at_line_start_; }
   // The window size of the terminal on standard output (TIOCGWINSZ).
   std::optional<TerminalSize> Terminal() override;
   void WriteError(std::string_view bytes) override;
+
+ protected:
+  std::string ReadAnswer(std::size_t max) override;
 
  private:
   bool FillInput();
@@ -101,7 +108,6 @@ class MemoryConsole : public Console {
  public:
   explicit MemoryConsole(std::string input = {}) : input_(std::move(input)) {}
   void Write(std::string_view bytes) override { output_.append(bytes); }
-  std::string ReadLine(std::size_t max = kAnswerMax) override;
   bool AtLineStart() const override { return output_.empty() || output_.back() == '\n'; }
   std::optional<TerminalSize> Terminal() override { return terminal_; }
   void WriteError(std::string_view bytes) override { errors_.append(bytes); }
@@ -114,6 +120,9 @@ class MemoryConsole : public Console {
   void ClearOutput() { output_.clear(); }
   void AddInput(std::string_view more) { input_.append(more); }
   bool InputLeft() const { return pos_ < input_.size(); }
+
+ protected:
+  std::string ReadAnswer(std::size_t max) override;
 
  private:
   std::string input_;

@@ -211,7 +211,7 @@ void Utf8Console::Write(std::string_view bytes) {
   if (!shown.empty()) inner_.Write(shown);
 }
 
-std::string Utf8Console::ReadLine(std::size_t max) {
+std::string Utf8Console::ReadAnswer(std::size_t max) {
   ShowHeldByte();  // the prompt is complete before the user answers
   std::string answer = Utf8ToCp932(to_cp932_, inner_.ReadLine(Utf8ReadMax(max)));
   if (answer.size() > max) answer.resize(max);

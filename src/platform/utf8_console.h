@@ -87,7 +87,6 @@ class Utf8Console : public Console {
   ~Utf8Console() override;
 
   void Write(std::string_view bytes) override;
-  std::string ReadLine(std::size_t max = kAnswerMax) override;
   void Flush() override;
   Charset charset() const override { return Charset::kUtf8; }
   bool AtLineStart() const override { return held_.empty() && inner_.AtLineStart(); }
@@ -96,6 +95,10 @@ class Utf8Console : public Console {
   // (with the CP932 widths when the system has no UTF-8 locale).
   int Rows(std::string_view line, int columns) override;
   void WriteError(std::string_view bytes) override;
+
+ protected:
+  // The answer read from the inner console, taken back to CP932.
+  std::string ReadAnswer(std::size_t max) override;
 
  private:
   // Shows a lead byte still waiting for its trail byte as U+FFFD.

@@ -15,14 +15,13 @@
 #include <initializer_list>
 #include <span>
 
+#include "parsers/netcook_parser.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
 #include "session/session.h"
 
 namespace {
-
-constexpr std::size_t kLineMax = 255;
 
 bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> heads) {
   for (std::string_view head : heads) {
@@ -60,8 +59,8 @@ bool EndsIrisFamily(std::string_view line) {
 // ネットクック: the end-of-reading banner.
 bool EndsNetCook(std::string_view line) { return line == "==== 読み終わりました ===="; }
 
-// Every host: the separator of nine "-" with tabs between them.
-bool EndsTabRule(std::string_view line) { return line == "-\t-\t-\t-\t-\t-\t-\t-\t-"; }
+// Every host: the ネットクック separator of nine "-" with tabs between them.
+bool EndsTabRule(std::string_view line) { return line == kNetCookSeparator; }
 
 // KTXmmm and mmmUP: the next note or mail header, their prompts, and short
 // lines in angle brackets.
@@ -139,7 +138,7 @@ void CopyLine(TextWriter& quoted, TextWriter& plain, std::string_view line) {
 
 std::string QuoteLine(std::string_view line) {
   std::string quoted = ">";
-  quoted.append(line.substr(0, kLineMax - 1));
+  quoted.append(line.substr(0, LineReader::kLineMax - 1));
   return quoted;
 }
 
@@ -161,13 +160,13 @@ void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line
   std::string_view first;
   if (log_line >= 1) {
     log.Skip(log_line - 1);
-    first = log.Next(kLineMax);
+    first = log.Next(LineReader::kLineMax);
   }
   take(first);
 
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {
-    std::string_view line = log.Next(kLineMax);
+    std::string_view line = log.Next(LineReader::kLineMax);
     if (log.AtEnd() || EndsArticle(host_type, line)) break;
     take(line);
   }

@@ -130,9 +130,10 @@ class ResizedAtEachAnswer : public MemoryConsole {
   ResizedAtEachAnswer(std::vector<TerminalSize> sizes) : sizes_(std::move(sizes)) {
     PoseAsTerminal(sizes_.front());
   }
-  std::string ReadLine(std::size_t max) override {
+ protected:
+  std::string ReadAnswer(std::size_t max) override {
     if (++answers_ < sizes_.size()) PoseAsTerminal(sizes_[answers_]);
-    return MemoryConsole::ReadLine(max);
+    return MemoryConsole::ReadAnswer(max);
   }
 
  private:
