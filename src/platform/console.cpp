@@ -6,19 +6,13 @@
 #include <cerrno>
 
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 namespace {
 
 constexpr const char* kConsolePlace = "console input";
 
-void WriteAllTo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    ThrowIf(put < 0, "console output");
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
+void WriteAllTo(int fd, std::string_view bytes) { WriteAll(fd, bytes, "console output").ThrowIfFailed(); }
 
 // Control bytes (below 0x20 except tab, and 0x7F) are dropped from what is
 // typed: a byte 26 or a carriage return would end or split a line of a post

@@ -319,12 +319,12 @@ pid_t HoldTheLockAndAppend(const std::string& path, std::string text, int delay_
   pid_t holder = ::fork();
   if (holder == 0) {
     LockedFile lock;
-    if (lock.Open(path) != 0) ::_exit(1);
+    if (!lock.Open(path, "locking " + path).ok()) ::_exit(1);
     (void)!::write(ready[1], "x", 1);
     ::usleep(static_cast<useconds_t>(delay_ms) * 1000);
     struct stat info {};
-    ::fstat(lock.fd, &info);
-    (void)!::pwrite(lock.fd, text.data(), text.size(), info.st_size);
+    ::fstat(lock.fd.get(), &info);
+    (void)!::pwrite(lock.fd.get(), text.data(), text.size(), info.st_size);
     ::_exit(0);
   }
   char byte;
