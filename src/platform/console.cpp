@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kConsolePlace = "console input";
 
-void WriteAllTo(int fd, std::string_view bytes) { WriteAll(fd, bytes, "console output").ThrowIfFailed(); }
+void WriteAllTo(int fd, std::string_view bytes) {
+  WriteAll(fd, bytes, "console output").ThrowIfFailed();
+}
 
 // Control bytes (below 0x20 except tab, and 0x7F) are dropped from what is
 // typed: a byte 26 or a carriage return would end or split a line of a post

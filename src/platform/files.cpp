@@ -91,12 +91,13 @@ bool CanOpenForReading(const std::string& path) {
 
 bool CanWriteFile(const std::string& path) {
   if (path.empty() || IsForeignName(path)) return false;
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           0666));
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  FileDescriptor fd(::open(path.c_str(), kFlags, 0666));
   if (!fd.is_open()) return false;
   // Checked again on what was opened: the name may have changed meanwhile.
   struct stat info {};
-  const bool ours = ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+  const bool ours =
+      ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
   return fd.Close() == 0 && ours;
 }
 
@@ -323,9 +324,10 @@ class NewFile {
   }
 
   bool Fill(int fd, std::string_view bytes, const NewFileKind& kind) {
-    OsResult written = WriteAllWith(
-        [&](const char* data, std::size_t size, std::size_t) { return calls_.Write(fd, data, size); }, bytes,
-        place_);
+    const auto write = [&](const char* data, std::size_t size, std::size_t) {
+      return calls_.Write(fd, data, size);
+    };
+    OsResult written = WriteAllWith(write, bytes, place_);
     if (!written.ok()) {
       failure_ = std::move(written);
       return false;

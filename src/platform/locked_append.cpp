@@ -115,7 +115,9 @@ class Append {
     failure_ = std::move(step);
     return false;
   }
-  bool Check(bool done, const char* what) { return done || Check(OsResult::FromErrno(what + path_)); }
+  bool Check(bool done, const char* what) {
+    return done || Check(OsResult::FromErrno(what + path_));
+  }
 
   // Gives the file back its old bytes, or removes it when this call made it
   // and found it empty; the first failure is the one reported.
@@ -163,7 +165,8 @@ OsResult LockedFile::OpenLocked(const std::string& path, bool to_write, std::str
     // Opened without waiting, and only a regular file is ever locked or
     // written: the name may lead to a FIFO or a device by now.
     if (to_write) {
-      fd.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+      fd.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0666));
       created = fd.is_open();
       if (!fd.is_open() && errno == EEXIST) {
         fd.Reset(::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));

@@ -51,8 +51,8 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
 TextWriter TextWriter::Create(const std::string& path) {
   const std::string place = "creating " + path;
   RemoveOldFile(path, place);
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                           0666));
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  FileDescriptor fd(::open(path.c_str(), kFlags, 0666));
   ThrowIf(!fd.is_open(), place);
   return TextWriter(std::move(fd), path);
 }

@@ -163,7 +163,9 @@ struct FileRead {
   std::string bytes;
 };
 
-FileRead NotReadAs(FileNotRead::Reason reason) { return {.reason = reason, .failure = {}, .bytes = {}}; }
+FileRead NotReadAs(FileNotRead::Reason reason) {
+  return {.reason = reason, .failure = {}, .bytes = {}};
+}
 
 FileRead Unreadable(std::string_view place) {
   return {.reason = FileNotRead::kUnreadable, .failure = OsResult::FromErrno(place), .bytes = {}};
@@ -237,7 +239,9 @@ void WriteFileAnew(const std::string& path, std::string_view bytes) {
 
 // The lock found no regular file under the name (a FIFO, a device, a
 // folder): changed in another way than by an append.
-bool IsNoRegularFile(const OsResult& opened) { return opened.error == EINVAL || opened.error == EISDIR; }
+bool IsNoRegularFile(const OsResult& opened) {
+  return opened.error == EINVAL || opened.error == EISDIR;
+}
 
 // The UpText as it stands under its lock; `not_read` when it is no regular
 // file or too large to take back (none at all reads as empty).
@@ -278,7 +282,8 @@ class Replacement {
       edit.outcome = KeptFileEdit::kKeptAside;
       return edit;
     }
-    FileRead now = ReadOpenFile(lock.fd.get(), std::numeric_limits<std::size_t>::max(), "reading " + target_);
+    constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+    FileRead now = ReadOpenFile(lock.fd.get(), kWhole, "reading " + target_);
     if (now.reason == FileNotRead::kUnreadable) return Failed(edited, std::move(now.failure), lock);
     if (now.reason != FileNotRead::kNone || !std::string_view(now.bytes).starts_with(original)) {
       // Changed in another way than by an append (or removed): left alone.

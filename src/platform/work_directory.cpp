@@ -92,6 +92,8 @@ void WorkDirectory::RemovePrivateFolder() {
     Release();  // the folder stays with what it holds
     return;
   }
-  for (const std::string& name : NamesIn(private_dir_)) ::unlink((private_dir_ + "/" + name).c_str());
+  for (const std::string& name : NamesIn(private_dir_)) {
+    ::unlink((private_dir_ + "/" + name).c_str());
+  }
   Release();
 }

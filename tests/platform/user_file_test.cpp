@@ -654,16 +654,18 @@ TEST(UserFileTest, TheViewerGetsAUtf8CopyAndTheFileStaysAsItWas) {
 // while the program waited for it) ends the run: the copy handed over goes
 // with it, and the file itself is as it was.
 TEST(UserFileTest, ACopyGoesAgainWhenTheRunEndsWhileItIsHandedOver) {
-  const std::function<void(const StartUserProgram&)> hand_overs[] = {
-      [](const StartUserProgram& start) { EditPostFile(Charset::kUtf8, "temp.001", "tmp/", start); },
-      [](const StartUserProgram& start) { EditKeptFile(Charset::kUtf8, "TEST.UPT", "tmp/", start); },
-      [](const StartUserProgram& start) { EditKeptFile(Charset::kBytes, "TEST.UPT", "tmp/", start); },
-      [](const StartUserProgram& start) { ViewFile(Charset::kUtf8, "temp.002", "tmp/", start); },
+  using Start = const StartUserProgram&;
+  const std::function<void(Start)> hand_overs[] = {
+      [](Start start) { EditPostFile(Charset::kUtf8, "temp.001", "tmp/", start); },
+      [](Start start) { EditKeptFile(Charset::kUtf8, "TEST.UPT", "tmp/", start); },
+      [](Start start) { EditKeptFile(Charset::kBytes, "TEST.UPT", "tmp/", start); },
+      [](Start start) { ViewFile(Charset::kUtf8, "temp.002", "tmp/", start); },
   };
+  const char* const kFiles[] = {"temp.001", "TEST.UPT", "temp.002"};
   for (const auto& hand_over : hand_overs) {
     TestSession t;
     std::filesystem::create_directories(t.dir() / "tmp");
-    for (const char* name : {"temp.001", "TEST.UPT", "temp.002"}) t.WriteFile(name, kTricky);
+    for (const char* name : kFiles) t.WriteFile(name, kTricky);
     std::string handed;
     const StartUserProgram ends_the_run = [&](const std::string& file) -> ProgramEnd {
       handed = file;
@@ -673,7 +675,7 @@ TEST(UserFileTest, ACopyGoesAgainWhenTheRunEndsWhileItIsHandedOver) {
     EXPECT_THROW(hand_over(ends_the_run), RuntimeError);
     EXPECT_TRUE(handed.starts_with("tmp/orben-")) << handed;
     EXPECT_EQ(FolderNames(t.dir() / "tmp"), std::vector<std::string>{}) << handed;
-    for (const char* name : {"temp.001", "TEST.UPT", "temp.002"}) EXPECT_TEXT_EQ(t.ReadFile(name), kTricky);
+    for (const char* name : kFiles) EXPECT_TEXT_EQ(t.ReadFile(name), kTricky) << name;
   }
 }
 
