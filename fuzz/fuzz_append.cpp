@@ -6,11 +6,11 @@
 // flush failing; after each try the UpText holds exactly its old bytes, or
 // its old bytes (byte-26 rule applied) and the whole post, and nothing else
 // unless the rollback itself was made to fail and says so.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,12 +77,31 @@ class InjectedCalls : public AppendCalls {
   bool failed_ = false;
 };
 
+// The UpText is put back and read again before and after every one of the
+// many tries of an input, with plain calls: a file stream's buffer would be
+// allocated (and filled by the sanitizer) twice a try.
+void PutBack(std::string_view old, bool missing) {
+  if (missing) {
+    ::unlink(kPath);
+    return;
+  }
+  const int fd = ::open(kPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, old.data(), old.size()) != static_cast<ssize_t>(old.size())) {
+    __builtin_trap();  // the scratch folder refuses a small file
+  }
+  ::close(fd);
+}
+
 std::string ReadAll(const char* path, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  exists = fd >= 0;
+  if (!exists) return bytes;
+  char piece[8192];
+  ssize_t got;
+  while ((got = ::read(fd, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(got));
+  ::close(fd);
+  return bytes;
 }
 
 // The old bytes once the byte-26 rule has dropped a byte 26 among the last
@@ -93,13 +112,8 @@ std::string_view Kept(std::string_view old) {
   return eof == std::string_view::npos ? old : old.substr(0, eof);
 }
 
-void TryOnce(const ScratchFolder& folder, std::string_view old, bool missing, std::string_view post,
-             InjectedCalls& calls) {
-  if (missing) {
-    std::remove(kPath);
-  } else {
-    folder.Write(kPath, old);
-  }
+void TryOnce(std::string_view old, bool missing, std::string_view post, InjectedCalls& calls) {
+  PutBack(old, missing);
   TextSource source(post);
   AppendOutcome outcome = AppendBlock(kPath, source, calls);
   bool exists = false;
@@ -126,14 +140,14 @@ void Append(std::string_view input) {
     InjectedCalls calls;
     calls.room = static_cast<long long>(room);
     calls.rollback = rollback;
-    TryOnce(folder, old, missing, post, calls);
+    TryOnce(old, missing, post, calls);
   }
   for (bool truncate_fails : {true, false}) {
     InjectedCalls calls;
     calls.truncate_fails = truncate_fails;
     calls.sync_fails = !truncate_fails;
     calls.rollback = rollback;
-    TryOnce(folder, old, missing, post, calls);
+    TryOnce(old, missing, post, calls);
   }
 }
 
