@@ -52,11 +52,14 @@ std::string StandardOutput() {
   return std::to_string(out.st_dev) + ":" + std::to_string(out.st_ino);
 }
 
+// The C library adds a flag of its own (SA_RESTORER, 0x04000000) to every
+// action it sets; an action set back is the same without it.
 std::string Action(int signal) {
+  constexpr int kRestorer = 0x04000000;
   struct sigaction now {};
   ::sigaction(signal, nullptr, &now);
   return std::to_string(reinterpret_cast<std::uintptr_t>(now.sa_handler)) + "/" +
-         std::to_string(now.sa_flags);
+         std::to_string(now.sa_flags & ~kRestorer);
 }
 
 std::string BlockedOrPending(int signal) {

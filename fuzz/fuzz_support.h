@@ -7,9 +7,15 @@
 // Between two inputs the process is put back as it was before the first
 // (see fresh_state.h), so a target needs no care for its directory,
 // descriptors, signals, environment, limits or locale. What it must do
-// itself: keep its files inside a ScratchFolder, keep no state of its own
-// from one input to the next (no static that changes, no view of the input
-// kept), wait for every process it starts, and start no thread.
+// itself:
+//   - write files only inside the ScratchFolder it makes for the input;
+//   - keep nothing from one input to the next: no static that changes, no
+//     pointer or view into the input or its folder kept past the call;
+//   - wait for every process it starts, and start no thread;
+//   - undo what lies outside the process before it returns (a mount, a
+//     second user's files) and any change of its user or group ids, which
+//     the harness does not look at; a hard resource limit lowered by a
+//     process that may not raise it again stops the harness.
 #pragma once
 
 #include <filesystem>
