@@ -36,7 +36,8 @@
 #                 when it can be written, else the system's temporary folder):
 #                 a run writes and empties the work files many times, and on a
 #                 disk that takes longer than the run itself
-#   FUZZ_BUILD_JOBS  parallel compiles for the build (default: the processors)
+#   FUZZ_BUILD_JOBS  parallel compiles for the build (default: the processors;
+#                 make fuzz passes JOBS)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-1800}
