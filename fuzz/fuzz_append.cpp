@@ -112,8 +112,12 @@ std::string_view Kept(std::string_view old) {
   return eof == std::string_view::npos ? old : old.substr(0, eof);
 }
 
-void TryOnce(std::string_view old, bool missing, std::string_view post, InjectedCalls& calls) {
-  PutBack(old, missing);
+// One append with the failures `calls` injects, on the UpText as it was at
+// the start (written anew unless the try before left it so, as its rollback
+// said and the check saw). Returns whether the UpText is as at the start.
+bool TryOnce(std::string_view old, bool missing, std::string_view post, InjectedCalls& calls,
+             bool as_before) {
+  if (!as_before) PutBack(old, missing);
   TextSource source(post);
   AppendOutcome outcome = AppendBlock(kPath, source, calls);
   bool exists = false;
@@ -125,6 +129,7 @@ void TryOnce(std::string_view old, bool missing, std::string_view post, Injected
   } else if (calls.rollback == RollbackFault::kNone) {
     __builtin_trap();  // a rollback that was let work may not fail
   }
+  return !outcome.ok() && outcome.restored;
 }
 
 void Append(std::string_view input) {
@@ -136,18 +141,19 @@ void Append(std::string_view input) {
   if (missing) old = {};
   auto rollback = static_cast<RollbackFault>((mode >> 1) & 3);
   ScratchFolder folder;
+  bool as_before = false;
   for (std::size_t room = 0; room <= post.size(); ++room) {
     InjectedCalls calls;
     calls.room = static_cast<long long>(room);
     calls.rollback = rollback;
-    TryOnce(old, missing, post, calls);
+    as_before = TryOnce(old, missing, post, calls, as_before);
   }
   for (bool truncate_fails : {true, false}) {
     InjectedCalls calls;
     calls.truncate_fails = truncate_fails;
     calls.sync_fails = !truncate_fails;
     calls.rollback = rollback;
-    TryOnce(old, missing, post, calls);
+    as_before = TryOnce(old, missing, post, calls, as_before);
   }
 }
 
