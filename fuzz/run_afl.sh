@@ -11,8 +11,8 @@
 # shared memory to a process that runs up to 10,000 inputs one after the
 # other, and the harness (fuzz/fuzz_support.cpp, fuzz/fresh_state.cpp) puts
 # the process back as it was between two of them. Before the run every
-# target replays its seeds both ways, in one process and one fresh process
-# each, and the coverage of every seed must be the same
+# target replays its seeds both ways, all in one process and each in a
+# fresh one, and every seed must cover the same edges both ways
 # (fuzz/replay_both_ways.sh).
 #
 # The compiler must be GCC: the program's literals become CP932 through
