@@ -155,8 +155,8 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
 
 // The bytes of one file, read only when it is a regular file of at most
 // `max` bytes (at most `max` + 1 bytes are ever read, so a file that grows
-// meanwhile cannot keep the reading going).
-// A read that fails is told at `place`.
+// meanwhile cannot keep the reading going). A read that fails is told at
+// the place ReadOpenFile is given.
 struct FileRead {
   FileNotRead::Reason reason = FileNotRead::kNone;
   OsResult failure;  // kUnreadable: the read that failed
