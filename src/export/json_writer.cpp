@@ -10,45 +10,189 @@
 //                  "text": ["Message  #1231 is from: USR00034 ゆうき", ...]}, ...]}
 //
 // "iso_date" is null for an article whose date is not a real date (the reset
-// date of an article whose host wrote none).
+// date of an article whose host wrote none). Every line stands on a line of
+// its own, indented by its depth: a member "  \"key\": value", the elements
+// of an array one a line after "[", and an empty array as "[]".
 #include "export/json_writer.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-Json BoardJson(const ExportBoard& board) {
-  return Json{{"number", board.number}, {"id", board.id}, {"title", board.title}};
+// The bytes a JSON string cannot hold as they stand.
+bool NeedsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\t': out += "\\t"; return;
+    case '\n': out += "\\n"; return;
+    case '\f': out += "\\f"; return;
+    case '\r': out += "\\r"; return;
+    default: break;
+  }
+  out += "\\u00";
+  out += kHexDigits[byte >> 4];
+  out += kHexDigits[byte & 0xF];
 }
 
-Json ArticleJson(const ExportArticle& article) {
-  const ArticleEntry& entry = *article.entry;
-  return Json{{"slot", article.slot},
-              {"board", entry.Board},
-              {"number", entry.Number},
-              {"root", entry.ResTo},
-              {"res_count", entry.ResCount},
-              {"unread", entry.Unread},
-              {"sender", article.sender},
-              {"handle", article.handle},
-              {"title", article.title},
-              {"date", article.date},
-              {"iso_date", article.when ? Json(IsoDate(*article.when)) : Json(nullptr)},
-              {"text", article.text}};
+// A name given in another encoding than UTF-8 (the log's) has its stray
+// bytes replaced as nlohmann-json replaces them, rather than failing.
+std::string AnyBytesString(std::string_view bytes) {
+  return nlohmann::json(std::string(bytes)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void AppendMember(std::string& out, std::string_view indent, std::string_view key) {
+  out += indent;
+  out += '"';
+  out += key;
+  out += "\": ";
+}
+
+void AppendStringMember(std::string& out, std::string_view indent, std::string_view key,
+                        std::string_view utf8) {
+  AppendMember(out, indent, key);
+  AppendJsonString(out, utf8);
+}
+
+void AppendNumberMember(std::string& out, std::string_view indent, std::string_view key, long long n) {
+  AppendMember(out, indent, key);
+  out += std::to_string(n);
+}
+
+constexpr std::string_view kMember = "  ";               // in the document
+constexpr std::string_view kElement = "    ";            // in "boards" and "articles"
+constexpr std::string_view kElementMember = "      ";    // in a board or an article
+constexpr std::string_view kTextLine = "        ";       // in an article's "text"
+
+void AppendBoard(std::string& out, const ExportBoard& board) {
+  out += kElement;
+  out += "{\n";
+  AppendNumberMember(out, kElementMember, "number", board.number);
+  out += ",\n";
+  AppendStringMember(out, kElementMember, "id", board.id);
+  out += ",\n";
+  AppendStringMember(out, kElementMember, "title", board.title);
+  out += '\n';
+  out += kElement;
+  out += '}';
 }
 
 }  // namespace
 
-std::string JsonDocument(const ExportLog& log, const std::vector<ExportBoard>& boards,
-                         const std::vector<ExportArticle>& articles) {
-  Json document = {{"host", CodeText(log.host_type)}, {"log", log.log_name}};
-  Json& board_list = document["boards"] = Json::array();
-  for (const ExportBoard& board : boards) board_list.push_back(BoardJson(board));
-  Json& article_list = document["articles"] = Json::array();
-  for (const ExportArticle& article : articles) article_list.push_back(ArticleJson(article));
-  // Every text is UTF-8 from the converter; a log name given in another
-  // encoding has its stray bytes replaced rather than failing the export.
-  return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (!NeedsEscape(byte)) continue;
+    out.append(utf8.data() + run, i - run);
+    AppendEscaped(out, byte);
+    run = i + 1;
+  }
+  out.append(utf8.data() + run, utf8.size() - run);
+  out += '"';
+}
+
+JsonWriter::JsonWriter(const ExportLog& log, const std::vector<ExportBoard>& boards, ExportOutput& out)
+    : pending_(out) {
+  std::string& text = pending_.text();
+  text += "{\n";
+  AppendStringMember(text, kMember, "host", CodeText(log.host_type));
+  text += ",\n";
+  AppendMember(text, kMember, "log");
+  text += AnyBytesString(log.log_name);
+  text += ",\n";
+  AppendMember(text, kMember, "boards");
+  if (boards.empty()) text += "[]";
+  for (std::size_t i = 0; i < boards.size(); ++i) {
+    text += i == 0 ? "[\n" : ",\n";
+    AppendBoard(text, boards[i]);
+  }
+  if (!boards.empty()) {
+    text += '\n';
+    text += kMember;
+    text += ']';
+  }
+  text += ",\n";
+  AppendMember(text, kMember, "articles");
+}
+
+void JsonWriter::BeginArticle(const ExportArticle& article) {
+  const ArticleEntry& entry = *article.entry;
+  std::string& text = pending_.text();
+  text += any_article_ ? ",\n" : "[\n";
+  any_article_ = true;
+  any_line_ = false;
+  text += kElement;
+  text += "{\n";
+  AppendNumberMember(text, kElementMember, "slot", article.slot);
+  text += ",\n";
+  AppendNumberMember(text, kElementMember, "board", entry.Board);
+  text += ",\n";
+  AppendNumberMember(text, kElementMember, "number", entry.Number);
+  text += ",\n";
+  AppendNumberMember(text, kElementMember, "root", entry.ResTo);
+  text += ",\n";
+  AppendNumberMember(text, kElementMember, "res_count", entry.ResCount);
+  text += ",\n";
+  AppendMember(text, kElementMember, "unread");
+  text += entry.Unread ? "true" : "false";
+  text += ",\n";
+  AppendStringMember(text, kElementMember, "sender", article.sender);
+  text += ",\n";
+  AppendStringMember(text, kElementMember, "handle", article.handle);
+  text += ",\n";
+  AppendStringMember(text, kElementMember, "title", article.title);
+  text += ",\n";
+  AppendStringMember(text, kElementMember, "date", article.date);
+  text += ",\n";
+  AppendMember(text, kElementMember, "iso_date");
+  if (article.when) {
+    AppendJsonString(text, IsoDate(*article.when));
+  } else {
+    text += "null";
+  }
+  text += ",\n";
+  AppendMember(text, kElementMember, "text");
+}
+
+void JsonWriter::TextLine(std::string_view utf8) {
+  std::string& text = pending_.text();
+  text += any_line_ ? ",\n" : "[\n";
+  any_line_ = true;
+  text += kTextLine;
+  AppendJsonString(text, utf8);
+  pending_.Settle();
+}
+
+void JsonWriter::EndArticle() {
+  std::string& text = pending_.text();
+  if (any_line_) {
+    text += '\n';
+    text += kElementMember;
+    text += ']';
+  } else {
+    text += "[]";
+  }
+  text += '\n';
+  text += kElement;
+  text += '}';
+}
+
+void JsonWriter::Finish() {
+  std::string& text = pending_.text();
+  if (any_article_) {
+    text += '\n';
+    text += kMember;
+    text += ']';
+  } else {
+    text += "[]";
+  }
+  text += "\n}\n";
+  pending_.Write();
 }

@@ -155,15 +155,16 @@ bool EndsArticle(HostCode host_type, std::string_view line) {
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take) {
   log.Rewind();
+  if (log_line >= 1) log.Skip(log_line - 1);
+  ReadArticleLinesHere(log, host_type, log_line, take);
+}
+
+void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
+                          const std::function<void(std::string_view line)>& take) {
   // The article's first line is handed over whatever it holds (it is often a
   // header that would end an article). A LogLine of 0 (a header on the log's
   // very first line) gives an empty first line and the copy from line 1 on.
-  std::string_view first;
-  if (log_line >= 1) {
-    log.Skip(log_line - 1);
-    first = log.Next(kLineMax);
-  }
-  take(first);
+  take(log_line >= 1 ? log.Next(kLineMax) : std::string_view());
 
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {
