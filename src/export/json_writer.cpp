@@ -15,6 +15,9 @@
 // of an array one a line after "[", and an empty array as "[]".
 #include "export/json_writer.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -23,6 +26,18 @@ constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 // The bytes a JSON string cannot hold as they stand.
 bool NeedsEscape(unsigned char byte) { return byte < 0x20 || byte == '"' || byte == '\\'; }
+
+// False when none of the eight bytes at `p` needs an escape; true when one
+// may (a byte right after one that does may be taken for one too).
+bool MayNeedEscape(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  const auto zero_byte = [&](std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; };
+  const std::uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHighBits;
+  return (below_blank | zero_byte(word ^ ('"' * kOnes)) | zero_byte(word ^ ('\\' * kOnes))) != 0;
+}
 
 void AppendEscaped(std::string& out, unsigned char byte) {
   switch (byte) {
@@ -67,7 +82,6 @@ void AppendNumberMember(std::string& out, std::string_view indent, std::string_v
 constexpr std::string_view kMember = "  ";               // in the document
 constexpr std::string_view kElement = "    ";            // in "boards" and "articles"
 constexpr std::string_view kElementMember = "      ";    // in a board or an article
-constexpr std::string_view kTextLine = "        ";       // in an article's "text"
 
 void AppendBoard(std::string& out, const ExportBoard& board) {
   out += kElement;
@@ -86,15 +100,25 @@ void AppendBoard(std::string& out, const ExportBoard& board) {
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(utf8[i]);
-    if (!NeedsEscape(byte)) continue;
-    out.append(utf8.data() + run, i - run);
-    AppendEscaped(out, byte);
-    run = i + 1;
+  const char* const data = utf8.data();
+  const std::size_t size = utf8.size();
+  std::size_t run = 0;  // the bytes from here on are not written yet
+  std::size_t i = 0;
+  while (i < size) {
+    if (size - i >= 8 && !MayNeedEscape(data + i)) {
+      i += 8;
+      continue;
+    }
+    const std::size_t stop = std::min(size, i + 8);
+    for (; i < stop; ++i) {
+      const auto byte = static_cast<unsigned char>(data[i]);
+      if (!NeedsEscape(byte)) continue;
+      out.append(data + run, i - run);
+      AppendEscaped(out, byte);
+      run = i + 1;
+    }
   }
-  out.append(utf8.data() + run, utf8.size() - run);
+  out.append(data + run, size - run);
   out += '"';
 }
 
@@ -163,9 +187,8 @@ void JsonWriter::BeginArticle(const ExportArticle& article) {
 
 void JsonWriter::TextLine(std::string_view utf8) {
   std::string& text = pending_.text();
-  text += any_line_ ? ",\n" : "[\n";
+  text += any_line_ ? ",\n        " : "[\n        ";  // and the indent of a text line
   any_line_ = true;
-  text += kTextLine;
   AppendJsonString(text, utf8);
   pending_.Settle();
 }

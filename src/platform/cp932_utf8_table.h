@@ -31,21 +31,20 @@ class Cp932Utf8Table {
   std::string Utf8(std::string_view cp932);
 
  private:
-  // An entry holds the UTF-8 bytes of one character in its low three bytes
-  // (in memory order) and in its top byte their count, or one of these.
-  static constexpr std::uint32_t kUnasked = 0;        // a pair not looked up yet
-  static constexpr std::uint32_t kLead = 0x10;        // a single byte that needs a trail byte
-  static constexpr std::uint32_t kNotCp932 = 0x20;    // U+FFFD
-  static constexpr std::uint32_t kLong = 0x30;        // more than three bytes: asked every time
-
-  static std::uint32_t Kind(std::uint32_t entry) { return entry >> 24; }
-  std::uint32_t Ask(std::string_view character);
-  std::uint32_t Pair(unsigned char lead, unsigned char trail);
-  char* ConvertSlowly(std::string_view character, char* out);
+  // An entry of the table is what the two bytes at hand begin with: the
+  // UTF-8 bytes of one character in its low three bytes (in memory order),
+  // their count in the next two bits, and in the bit above them whether the
+  // character took both bytes or only the first. A count of 0 leaves the
+  // character to ConvertOne: a pair not looked up yet, bytes that are not
+  // CP932, a character longer than an entry holds.
+  // What the system's converter makes of one character.
+  enum class Answer { kCharacter, kLead, kNotCp932, kLong };
+  Answer Ask(std::string_view character, std::uint32_t& entry);
   char* ConvertOne(const unsigned char*& p, const unsigned char* end, char* out);
 
   IconvConverter converter_{"UTF-8", "CP932"};
-  std::uint32_t single_[256];
-  std::unique_ptr<std::uint32_t[]> pairs_;  // lead * 256 + trail
-  bool ascii_as_is_ = true;  // bytes below 0x80 are their own UTF-8
+  std::unique_ptr<std::uint32_t[]> table_;  // first byte * 256 + second byte
+  Answer single_[256];                      // what each byte alone is
+  std::uint32_t single_entry_[256];         // and its entry, for a byte at the end
+  bool ascii_as_is_ = true;                 // bytes below 0x80 are their own UTF-8
 };

@@ -24,16 +24,20 @@ namespace {
 
 constexpr std::size_t kLineMax = 255;
 
+// Every line of an article is tested by these, and most differ from every
+// text in its first byte: that byte is compared before the whole text.
 bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> heads) {
+  if (line.empty()) return false;
   for (std::string_view head : heads) {
-    if (bytes::Begins(line, head)) return true;
+    if (line[0] == head[0] && bytes::Begins(line, head)) return true;
   }
   return false;
 }
 
 bool HoldsAnyAt(std::string_view line, std::size_t p, std::initializer_list<std::string_view> texts) {
+  if (line.size() < p) return false;
   for (std::string_view text : texts) {
-    if (bytes::Is(line, p, text)) return true;
+    if (line[p - 1] == text[0] && bytes::Is(line, p, text)) return true;
   }
   return false;
 }
