@@ -321,11 +321,26 @@ class PickWriter {
 };
 
 // Tests the line after each line end of the block at `base` and writes down
-// the lines that pass; false to stop before the block.
+// the lines that pass; false to stop before the block. Most blocks of a log
+// end no line, one or two, in no order a branch predictor could learn: away
+// from the end of the run (kInside false) the lines after the first two
+// places are tested whether those places hold a line end or not (a missing
+// one stands at the block's last byte, and its test is dropped), and only a
+// block with more line ends takes a loop.
 template <class Isa, Ends kEnds, bool kInside, class Test>
 bool PickInBlock(const char* base, std::uint64_t ends, const Test& test, PickWriter& writer) {
   std::uint64_t picked = 0;
-  for (std::uint64_t left = ends; left != 0; left &= left - 1) {
+  std::uint64_t left = ends;
+  if constexpr (!kInside) {
+    const unsigned first = LowestBit(left);
+    left &= left - 1;
+    const unsigned second = LowestBit(left);
+    left &= left - 1;
+    picked = (std::uint64_t{test.template Passes<false>(After<kEnds>(base + first))} << first |
+              std::uint64_t{test.template Passes<false>(After<kEnds>(base + second))} << second) &
+             ends;
+  }
+  for (; left != 0; left &= left - 1) {
     const unsigned end = LowestBit(left);
     picked |= std::uint64_t{test.template Passes<kInside>(After<kEnds>(base + end))} << end;
   }
