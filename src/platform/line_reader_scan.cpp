@@ -514,11 +514,12 @@ Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick*
   const std::size_t margin = kBlock + 2 + test.reach();
   const std::size_t near_end = size > margin ? size - margin : 0;
   std::size_t offset = 0;
-  // The vector test costs the same for every block, the scalar one per line
-  // end: with more than one position the scalar one is the cheaper (KTBBS
-  // logs in their host run: three positions, 15 ms against 19 ms for the
-  // vector test, where IRIS(彩) logs, one position, take 11.4 ms against
-  // 12.4 ms with the scalar test).
+  // The vector test costs the same for every block and grows with the
+  // positions, the scalar one costs per line end: with more than one
+  // position the scalar one is the cheaper. (The 100 MiB bench logs, read
+  // and sifted in one process: KTBBS, three positions, 15 ms with the
+  // scalar test and 19 ms with the vector test; IRIS(彩), one position,
+  // 12.4 ms and 11.4 ms.)
   if constexpr (Isa::kVectorTests && kPositions <= 1) {
     offset = PickWithVectors<Isa, kEnds>(from, near_end, VectorLineTest<kLeadPair, kPositions>(sieve),
                                          test, end_mask, writer);
