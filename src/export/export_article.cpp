@@ -56,7 +56,8 @@ void ExportArticleReader::ReadText(int slot, const std::function<void(std::strin
   const std::int32_t log_line = log_.index.Entry(slot).LogLine;
   reader_.Seek(starts_[static_cast<std::size_t>(slot)]);
   ReadArticleLinesHere(reader_, log_.host_type, log_line, [&](std::string_view line) {
-    const char* utf8 = line_.get();
-    take(std::string_view(utf8, static_cast<std::size_t>(to_utf8_.Convert(line, line_.get()) - utf8)));
+    char* const utf8 = line_.get();
+    const char* const end = to_utf8_.Convert(line, utf8);
+    take(std::string_view(utf8, static_cast<std::size_t>(end - utf8)));
   });
 }

@@ -10,9 +10,10 @@
 //                  "text": ["Message  #1231 is from: USR00034 ゆうき", ...]}, ...]}
 //
 // "iso_date" is null for an article whose date is not a real date (the reset
-// date of an article whose host wrote none). Every line stands on a line of
-// its own, indented by its depth: a member "  \"key\": value", the elements
-// of an array one a line after "[", and an empty array as "[]".
+// date of an article whose host wrote none). Every member and every element
+// of an array stands on a line of its own, indented by two blanks a level
+// ("  \"key\": value"), the elements after a "[" that ends its line, and an
+// empty array is "[]".
 #include "export/json_writer.h"
 
 #include <algorithm>
@@ -82,6 +83,23 @@ void AppendNumberMember(std::string& out, std::string_view indent, std::string_v
 constexpr std::string_view kMember = "  ";               // in the document
 constexpr std::string_view kElement = "    ";            // in "boards" and "articles"
 constexpr std::string_view kElementMember = "      ";    // in a board or an article
+constexpr std::string_view kTextLine = "        ";       // in an article's "text"
+
+// Before an element of an array: the "[" that opens it, or the comma after
+// the element before.
+void AppendElementStart(std::string& out, bool first) { out += first ? "[\n" : ",\n"; }
+
+// The end of an array whose members stand at `indent`: "]" on a line of its
+// own, or "[]" for an array without elements.
+void AppendArrayEnd(std::string& out, bool any_element, std::string_view indent) {
+  if (!any_element) {
+    out += "[]";
+    return;
+  }
+  out += '\n';
+  out += indent;
+  out += ']';
+}
 
 void AppendBoard(std::string& out, const ExportBoard& board) {
   out += kElement;
@@ -132,16 +150,11 @@ JsonWriter::JsonWriter(const ExportLog& log, const std::vector<ExportBoard>& boa
   text += AnyBytesString(log.log_name);
   text += ",\n";
   AppendMember(text, kMember, "boards");
-  if (boards.empty()) text += "[]";
   for (std::size_t i = 0; i < boards.size(); ++i) {
-    text += i == 0 ? "[\n" : ",\n";
+    AppendElementStart(text, i == 0);
     AppendBoard(text, boards[i]);
   }
-  if (!boards.empty()) {
-    text += '\n';
-    text += kMember;
-    text += ']';
-  }
+  AppendArrayEnd(text, !boards.empty(), kMember);
   text += ",\n";
   AppendMember(text, kMember, "articles");
 }
@@ -149,7 +162,7 @@ JsonWriter::JsonWriter(const ExportLog& log, const std::vector<ExportBoard>& boa
 void JsonWriter::BeginArticle(const ExportArticle& article) {
   const ArticleEntry& entry = *article.entry;
   std::string& text = pending_.text();
-  text += any_article_ ? ",\n" : "[\n";
+  AppendElementStart(text, !any_article_);
   any_article_ = true;
   any_line_ = false;
   text += kElement;
@@ -187,7 +200,8 @@ void JsonWriter::BeginArticle(const ExportArticle& article) {
 
 void JsonWriter::TextLine(std::string_view utf8) {
   std::string& text = pending_.text();
-  text += any_line_ ? ",\n        " : "[\n        ";  // and the indent of a text line
+  AppendElementStart(text, !any_line_);
+  text += kTextLine;
   any_line_ = true;
   AppendJsonString(text, utf8);
   pending_.Settle();
@@ -195,13 +209,7 @@ void JsonWriter::TextLine(std::string_view utf8) {
 
 void JsonWriter::EndArticle() {
   std::string& text = pending_.text();
-  if (any_line_) {
-    text += '\n';
-    text += kElementMember;
-    text += ']';
-  } else {
-    text += "[]";
-  }
+  AppendArrayEnd(text, any_line_, kElementMember);
   text += '\n';
   text += kElement;
   text += '}';
@@ -209,13 +217,7 @@ void JsonWriter::EndArticle() {
 
 void JsonWriter::Finish() {
   std::string& text = pending_.text();
-  if (any_article_) {
-    text += '\n';
-    text += kMember;
-    text += ']';
-  } else {
-    text += "[]";
-  }
+  AppendArrayEnd(text, any_article_, kMember);
   text += "\n}\n";
   pending_.Write();
 }
