@@ -1,7 +1,8 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build orben alone (no tests) and start it on the sample KTBBS log in build/run/
-# make bench  - time orben's host run and article display against wc -l
+# make bench  - time orben's host run and article display against wc -l, and its
+#               exports against iconv
 #               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
 # make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
 BUILD ?= build
