@@ -1,10 +1,11 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build orben alone (no tests) and start it on the sample KTBBS log in build/run/
-# make bench  - time orben's host run and article display against wc -l, and its
-#               exports against iconv
+# make bench  - time orben's host run and article display against wc -l, its exports
+#               against iconv, and the take-back of a large UpText from the editor
 #               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
-# make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
+# make fuzz   - fuzz every target with afl-fuzz in persistent mode (FUZZ_SECONDS each, default
+#               1800) and print its runs, runs a second, crashes and hangs
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
@@ -44,9 +45,11 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORBEN_TESTS=OFF
 	cmake --build build-bench -j$(JOBS) --target orben_bench
 	build-bench/orben_bench --dir build-bench/logs $(BENCH_ARGS)
+	cmake --build build-bench -j$(JOBS) --target orben_handover_bench
+	build-bench/orben_handover_bench
 
 fuzz: deps
-	fuzz/run_afl.sh
+	FUZZ_BUILD_JOBS=$(JOBS) fuzz/run_afl.sh
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD)

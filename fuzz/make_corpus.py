@@ -22,20 +22,22 @@ SEEDS = ROOT / "tests" / "fuzz"
 DICT = ROOT / "fuzz" / "dict"
 CUT = b"\n----8<----\n"
 
-# The sample logs and the host menu letter that reads each of them.
-SAMPLE_LOGS = [
-    ("K", "ktbbs.log"),
-    ("K", "ktcbbs.log"),
-    ("B", "basenote.log"),
-    ("I", "iris.log"),
-    ("H", "hime.log"),
-    ("M", "ktxmmm.log"),
-    ("U", "mmmup.log"),
-    ("G", "bigmodel.log"),
-    ("E", "erika.log"),
-    ("C", "netcook.log"),
-    ("N", "esemail.log"),
-]
+
+
+def sample_logs():
+    """The sample logs and the host menu letter that reads each of them, as
+    the one table of them (examples/sample_logs.txt, which the tests read
+    too) lists them: (letter, log name) in its order."""
+    rows = []
+    for line in (EXAMPLES / "sample_logs.txt").read_text(encoding="utf-8").splitlines():
+        if not line or line.startswith("#"):
+            continue
+        name, letter = line.split()
+        rows.append((letter, name))
+    return rows
+
+
+SAMPLE_LOGS = sample_logs()
 
 
 def sjis(text):
@@ -221,6 +223,7 @@ def line_reader_seeds():
 # no UpText yet; bits 1-2: the rollback's truncation, write or flush fails).
 EARLIER = crlf(["ew", "1", "前回の書き込み", "y", "本文です。", ".", "S"])
 POST = crlf(["er", "1", "1001", "y", "【『 今年の漢字 』by みずき さんに対して】", "了解です。", ".", "S"])
+HALF = crlf(["er", "1", "1002"]) + sjis("途中で切れた行")
 APPENDS = {
     "plain": (EARLIER, POST, b"\x00"),
     "eof-byte": (EARLIER + b"\x1a", POST, b"\x00"),
@@ -231,12 +234,76 @@ APPENDS = {
     "rollback-truncation-fails": (EARLIER + b"\x1atail", POST, b"\x02"),
     "rollback-write-fails": (EARLIER + b"\x1atail", POST, b"\x04"),
     "rollback-flush-fails": (EARLIER, POST, b"\x06"),
+    # An earlier append cut short inside a line: the post goes on a line of its own.
+    "cut-line": (EARLIER + HALF, POST, b"\x00"),
+    "eof-after-cut-line": (EARLIER + HALF + b"\x1a" + b"t" * 20, POST, b"\x00"),
+    "cut-line-empty-post": (EARLIER + HALF, b"", b"\x00"),
+    "cut-line-rollback-write-fails": (EARLIER + HALF + b"\x1atail", POST, b"\x04"),
 }
 
 
 def append_seeds():
     for name, (old, post, mode) in APPENDS.items():
         write("append", f"seed-{name}", joined(old, post, mode))
+
+
+# The hand-over seeds: the file handed over (CP932), what the editor left,
+# and the mode byte (bit 0: the byte console; bits 1-7: the line changed
+# when the editor's part is empty).
+TWINS = b"\xee\xef" + sjis("と") + b"\xfa\x40"
+TRICKY = crlf(["数字"]) + b"A" + TWINS + b"\r\n" + sjis("半分") + b"\x96\r\n" + b"x\x80y\r\n" + crlf(["①Ⅱ㈱"])
+BOM = b"\xef\xbb\xbf"
+
+
+def utf8_copy(cp932):
+    """The UTF-8 copy the editor gets (Python's cp932 codec, close enough
+    for seeds: a byte it cannot read shows as U+FFFD)."""
+    lines = cp932.replace(b"\r\n", b"\n").replace(b"\r", b"\n").split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    return b"".join(line.decode("cp932", "replace").encode() + b"\n" for line in lines)
+
+
+HANDOVERS = {
+    "post-utf8": (POST, utf8_copy(POST) + "追記です。\n".encode(), b"\x00"),
+    "post-bytes": (POST, POST + sjis("追記です。\n"), b"\x01"),
+    "twins-line-changed": (TRICKY, b"", b"\x04"),
+    "twins-bytes-changed": (TRICKY, b"", b"\x03"),
+    "marks": (POST, BOM + utf8_copy(POST) + b"ok\x1a done\n", b"\x00"),
+    "marks-bytes": (POST, BOM + POST + b"ok\x1a done\r\n", b"\x01"),
+    "long-line": (POST, utf8_copy(POST) + "長い".encode() * 200 + b"\n", b"\x00"),
+    "line-ends": (b"cr\rlf\ncrlf\r\n\r\rlast", b"", b"\x06"),
+    "shift-jis-editor": (TRICKY, utf8_copy(TRICKY) + sjis("追加\n"), b"\x00"),
+    "lines-moved": (EARLIER + POST, utf8_copy(POST) + utf8_copy(EARLIER), b"\x00"),
+    "empty": (b"", b"", b"\x00"),
+}
+
+
+def handover_seeds():
+    for name, (original, left, mode) in HANDOVERS.items():
+        write("handover", f"seed-{name}", joined(original, left, mode))
+
+
+# The replacement seeds: the UpText's old bytes, what the editor left, what
+# another run does meanwhile and the mode byte (bit 0: the byte console; 1: no
+# O_TMPFILE; 2: every step after the failing one fails; 3: no UpText at first;
+# 4: the other run writes the file anew; 5-7: short writes).
+REPLACES = {
+    "appended-meanwhile": (EARLIER, utf8_copy(EARLIER) + b"added\n", POST, b"\x00"),
+    "bytes-console": (EARLIER, EARLIER + b"added\r\n", POST, b"\x01"),
+    "no-tmpfile": (EARLIER, b"added\n" + utf8_copy(EARLIER), b"", b"\x02"),
+    "all-fail-after": (EARLIER, utf8_copy(EARLIER) + b"added\n", POST, b"\x04"),
+    "no-uptext": (b"", b"new\n", b"", b"\x08"),
+    "no-uptext-appended": (b"", b"new\n", POST, b"\x0a"),
+    "rewritten-meanwhile": (EARLIER, utf8_copy(EARLIER) + b"added\n", POST, b"\x10"),
+    "short-writes": (EARLIER * 3, b"added\n" + utf8_copy(EARLIER * 3), b"", b"\x60"),
+    "unchanged": (EARLIER, utf8_copy(EARLIER), POST, b"\x00"),
+}
+
+
+def replace_seeds():
+    for name, (old, left, meanwhile, mode) in REPLACES.items():
+        write("replace", f"seed-{name}", joined(old, left, meanwhile, mode))
 
 
 # --- dictionaries -----------------------------------------------------------
@@ -285,6 +352,10 @@ def dictionaries():
     write_dict("append", [b"\x1a", b"\r\n", CUT, b"\x01", b"\x02", b"\x04", b"\x06"])
     write_dict("line_reader", [b"\r", b"\n", b"\r\n", b"\n\r", b"\x1a", b"\r\x1a", CUT,
                                SKIP_ALL, REWIND])
+    marks = [b"\x1a", b"\r\n", b"\r", b"\n", BOM, CUT, TWINS, b"\xee\xef", b"\xfa\x40", b"\x80",
+             "\u2170".encode(), "\ufffd".encode()]
+    write_dict("handover", marks + [b"\x01", b"\x02", b"\x04"])
+    write_dict("replace", marks + [b"\x01", b"\x02", b"\x04", b"\x08", b"\x10", b"\x60"])
 
 
 if __name__ == "__main__":
@@ -294,4 +365,6 @@ if __name__ == "__main__":
     program_seeds()
     append_seeds()
     line_reader_seeds()
+    handover_seeds()
+    replace_seeds()
     dictionaries()

@@ -86,7 +86,12 @@ struct Post {
   std::int32_t number;
   std::string_view address;
 
-  const ArticleEntry& Article() const { return session.index.Entry(index); }
+  // The article answered or shown; an empty entry for a post begun
+  // without one (index 0).
+  const ArticleEntry& Article() const {
+    static const ArticleEntry kNoArticle;
+    return index >= 1 ? session.index.Entry(index) : kNoArticle;
+  }
 
   LineValues Values(std::string_view title) const {
     const BoardEntry& target = session.index.Board(board);
@@ -108,7 +113,7 @@ bool ComposeNewPost(const Post& post) {
   Session& session = post.session;
   bool moved = post.index >= 1 && post.board >= 1 && post.Article().Board != post.board;
   const ComposeRow* row =
-      FindHostRow(post.board == 0 ? kNewMailRows : kNewBoardPostRows, session.HostType);
+      FindHostRow(post.board == 0 ? NewMailRows() : NewBoardPostRows(), session.HostType);
   if (row != nullptr && !row->console_note.empty()) session.console.WriteLine(row->console_note);
 
   Title title = moved ? AskMovedTitle(session, post.Article().Board) : AskTitle(session.console);
@@ -126,10 +131,10 @@ bool ComposeNewPost(const Post& post) {
 bool ComposeResponse(const Post& post) {
   Session& session = post.session;
   if (post.board == 0) {  // a mail reply: no title asked, no header, no body mark
-    WriteRow(post.hda, FindHostRow(kMailReplyRows, session.HostType), post.Values({}));
+    WriteRow(post.hda, FindHostRow(MailReplyRows(), session.HostType), post.Values({}));
     return true;
   }
-  const ComposeRow* row = FindHostRow(kBoardResponseRows, session.HostType);
+  const ComposeRow* row = FindHostRow(BoardResponseRows(), session.HostType);
   Title title;
   if (row != nullptr && row->title != ResponseTitle::kNone) {
     session.console.WriteLine(kKeepTitleHint);

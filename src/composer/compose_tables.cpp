@@ -21,18 +21,16 @@ constexpr LinePiece kNum{Piece::kNum};
 constexpr LinePiece kNumMod100{Piece::kNumMod100};
 constexpr LinePiece kMailCommand{Piece::kMailCommand};
 
-const LineTemplate kEmptyLine{};
+constexpr LineTemplate kEmptyLine{};
 
 // The BaseNote host cuts the title of a base note to 32 bytes; its new post
 // first creates the base note with a description block the user fills in.
 constexpr std::string_view kBaseNoteTitleNote = "ベースノートのタイトルは３２文字で切られます。";
 constexpr std::string_view kBaseNotePlaceholder = "（ベースノートの簡単な内容を書いて下さい。）";
 
-}  // namespace
-
 // New post, board 0 (mail). "KTC" has no row: mail is refused there before
 // the composer is called.
-const std::vector<ComposeRow> kNewMailRows = {
+constexpr ComposeRow kNewMailRows[] = {
     {.hosts = {KT, BNS},
      .lines = {{Lit("em")}, {kAddress}, {Lit("0")}, {kTitle}, {Lit("y")}}},
     {.hosts = {IRIS, HIME}, .lines = {{kMailCommand}, {kAddress}, {kTitle}}},
@@ -52,7 +50,7 @@ const std::vector<ComposeRow> kNewMailRows = {
 };
 
 // New post on a board (board >= 1).
-const std::vector<ComposeRow> kNewBoardPostRows = {
+constexpr ComposeRow kNewBoardPostRows[] = {
     {.hosts = {ERIK},
      .lines = {{Lit(" BJ \\"), kIdBefore}, {Lit(" BW "), kNumMod100}, {Lit(" "), kTitle}, kEmptyLine}},
     {.hosts = {BIGM}, .lines = {{kId}, {Lit("W")}, {kTitle}}},
@@ -80,7 +78,7 @@ const std::vector<ComposeRow> kNewBoardPostRows = {
 };
 
 // Mail reply (a response to the sender, board 0). "KTC" has no row.
-const std::vector<ComposeRow> kMailReplyRows = {
+constexpr ComposeRow kMailReplyRows[] = {
     {.hosts = {KT, BNS},
      .lines = {{Lit("em")}, {kAddress}, {Lit("0")}, {Lit("Re:"), kArticleTitle}, {Lit("y")}}},
     {.hosts = {IRIS, HIME}, .lines = {{kMailCommand}, {kAddress}, {Lit("Re:"), kArticleTitle}}},
@@ -103,7 +101,7 @@ const std::vector<ComposeRow> kMailReplyRows = {
 };
 
 // Response on a board (board >= 1).
-const std::vector<ComposeRow> kBoardResponseRows = {
+constexpr ComposeRow kBoardResponseRows[] = {
     {.hosts = {IRIS, HIME},
      .lines = {{kId}, {Lit("r "), kNumber}, {kTitle}},
      .title = ResponseTitle::kAskAfterFirstBlank},
@@ -135,8 +133,6 @@ const std::vector<ComposeRow> kBoardResponseRows = {
     {.hosts = {}, .is_default = true /* any other: KT */, .lines = {{Lit("er")}, {kNum}, {kNumber}, {Lit("y")}}},
 };
 
-namespace {
-
 std::string PieceText(const LinePiece& piece, const LineValues& values) {
   switch (piece.piece) {
     case Piece::kText: return std::string(piece.text);
@@ -156,6 +152,11 @@ std::string PieceText(const LinePiece& piece, const LineValues& values) {
 }
 
 }  // namespace
+
+std::span<const ComposeRow> NewMailRows() { return kNewMailRows; }
+std::span<const ComposeRow> NewBoardPostRows() { return kNewBoardPostRows; }
+std::span<const ComposeRow> MailReplyRows() { return kMailReplyRows; }
+std::span<const ComposeRow> BoardResponseRows() { return kBoardResponseRows; }
 
 std::string RenderLine(const LineTemplate& line, const LineValues& values) {
   std::string out;

@@ -4,12 +4,14 @@
 // literal bytes or one of the named values of the post, run together.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "parsers/host_code.h"
+#include "platform/fixed_list.h"
 
 enum class Piece : std::uint8_t {
   kText,          // literal bytes
@@ -31,7 +33,12 @@ struct LinePiece {
   std::string_view text = {};
 };
 
-using LineTemplate = std::vector<LinePiece>;
+// The most pieces a line is made of and the most lines a row has (a
+// BaseNote board post with its description block).
+inline constexpr std::size_t kMaxLinePieces = 4;
+inline constexpr std::size_t kMaxRowLines = 13;
+
+using LineTemplate = FixedList<LinePiece, kMaxLinePieces>;
 
 // How a board response settles its title.
 enum class ResponseTitle : std::uint8_t {
@@ -43,7 +50,7 @@ enum class ResponseTitle : std::uint8_t {
 struct ComposeRow {
   HostSet hosts;
   bool is_default = false;  // the row of every host kind no other row names
-  std::vector<LineTemplate> lines;
+  FixedList<LineTemplate, kMaxRowLines> lines;
   ResponseTitle title = ResponseTitle::kNone;
   std::string_view console_note = {};  // shown before the title of a new post is asked
 };
@@ -59,10 +66,12 @@ struct LineValues {
   std::string_view mail_command;
 };
 
-extern const std::vector<ComposeRow> kNewMailRows;
-extern const std::vector<ComposeRow> kNewBoardPostRows;
-extern const std::vector<ComposeRow> kMailReplyRows;
-extern const std::vector<ComposeRow> kBoardResponseRows;
+// The rows of a new mail (board 0), a new board post (board >= 1), a mail
+// reply (a response to the sender, board 0) and a board response.
+std::span<const ComposeRow> NewMailRows();
+std::span<const ComposeRow> NewBoardPostRows();
+std::span<const ComposeRow> MailReplyRows();
+std::span<const ComposeRow> BoardResponseRows();
 
 // The marks the body of a post stands between (the head ends with the first,
 // the footer begins with the second); a BaseNote description block too.

@@ -1,7 +1,9 @@
 // The last step of every post: head, body and footer joined into the post
 // file, edited by the user, shown, confirmed and appended to the UpText. The
-// append is all or nothing (platform/locked_append.h): a post cut off half
-// way would be sent to the host as it stands next time. When it fails, the
+// post is taken from the editor once: the text shown is the text appended,
+// and the post file holds the same bytes. A post the editor left unreadable
+// is not appended. The append is all or nothing (platform/locked_append.h):
+// a post cut off half way would be sent to the host as it stands next time. When it fails, the
 // user is told which work file still holds the post; the run then ends with
 // the run-time error, which deletes no file.
 #include "composer/edit_confirm_append.h"
@@ -26,6 +28,8 @@ constexpr std::string_view kQuestion = "書き込みますか？ [y]es / no >";
 constexpr std::string_view kWritten = "書き込みました。";
 constexpr std::string_view kNotWritten = "書き込みをやめました。";
 constexpr std::string_view kNotAppended = "レスファイルに書き込めませんでした。";
+constexpr std::string_view kCutLastPost =
+    "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。";
 
 void CopyLines(LineReader& from, TextWriter& to) {
   while (!from.AtEnd()) to.WriteLine(from.Next());
@@ -43,24 +47,19 @@ void JoinPostFile(const FileNames& files) {
   post.Close();
 }
 
-// The lines of the post file as the user left it, each ending in carriage
-// return and line feed, handed out some 64 KiB at a time.
-class PostFileLines : public AppendSource {
+// The post as it was shown, handed out some 64 KiB at a time.
+class PostText : public AppendSource {
  public:
-  explicit PostFileLines(const std::string& post_file) : post_(post_file) {}
+  explicit PostText(std::string_view text) : rest_(text) {}
   std::string_view Next() override {
-    piece_.clear();
-    while (piece_.size() < kPieceSize && !post_.AtEnd()) {
-      piece_.append(post_.Next());
-      piece_.append("\r\n");
-    }
-    return piece_;
+    std::string_view piece = rest_.substr(0, kPieceSize);
+    rest_.remove_prefix(piece.size());
+    return piece;
   }
 
  private:
   static constexpr std::size_t kPieceSize = 64 * 1024;
-  LineReader post_;
-  std::string piece_;
+  std::string_view rest_;
 };
 
 // The UpText could not take the post: it holds its old bytes again (or says
@@ -77,12 +76,13 @@ void ReportFailedAppend(Session& session, const AppendOutcome& outcome) {
                     " に残っています。次に起動する前に保存して下さい。");
 }
 
-// Adds the post file at the end of the UpText (created when missing), whole
-// or not at all; a failure ends the run with its run-time error.
-void AppendToUpText(Session& session) {
-  PostFileLines post(session.files.Temp001.str());
+// Adds the post at the end of the UpText (created when missing), whole or
+// not at all; a failure ends the run with its run-time error. True when the
+// UpText ended inside a line (a post cut short by a crash or a kill).
+bool AppendToUpText(Session& session, std::string_view text) {
+  PostText post(text);
   AppendOutcome outcome = AppendBlock(session.files.UpTextPath.str(), post);
-  if (outcome.ok()) return;
+  if (outcome.ok()) return outcome.ended_mid_line;
   ReportFailedAppend(session, outcome);
   throw RuntimeError(outcome.error, outcome.place);
 }
@@ -92,15 +92,24 @@ void AppendToUpText(Session& session) {
 void EditConfirmAppend(Session& session) {
   const FileNames& files = session.files;
   JoinPostFile(files);
-  EditFile(session, files.Temp001.str());
+  // The post is read once after the editor: what is shown is what is
+  // appended, whatever happens to the post file meanwhile.
+  const PostEdit post = EditFile(session, files.Temp001.str());
+  if (!post.read()) {
+    ReportFileNotRead(session, post.not_read);
+    session.console.WriteLine(kNotWritten);
+    ClearWorkFiles(session);
+    return;
+  }
 
   session.console.WriteLine(kRule);
-  ShowFile(session, files.Temp001.str());
+  ShowText(session, post.text);
   session.console.WriteLine(kRule);
   session.console.Write(kQuestion);
   if (IsYes(session.console.ReadLine())) {
-    AppendToUpText(session);
+    bool cut_last_post = AppendToUpText(session, post.text);
     session.console.WriteLine(kWritten);
+    if (cut_last_post) session.console.WriteLine(kCutLastPost);
     ++session.counters.PostCount;
   } else {
     session.console.WriteLine(kNotWritten);

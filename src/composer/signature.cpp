@@ -6,7 +6,6 @@
 #include "composer/signature.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "composer/compose_tables.h"
 #include "platform/bytes.h"
@@ -37,7 +36,7 @@ constexpr SeasonRow kSeasons[] = {
 constexpr std::string_view kWrittenIn = " written in ";
 
 using enum HostCode;
-const std::vector<ClosingRow> kClosingRows = {
+constexpr ClosingRow kClosingRows[] = {
     {.hosts = {ERIK}, .lines = {{".."}, {"Y", ClosingFor::kMailOnly}, {""}}},
     {.hosts = {BIGM}, .lines = {{"^"}, {"Y"}, {";", ClosingFor::kBoardOnly}}},
     {.hosts = {NC}, .lines = {{"."}, {""}, {"Q", ClosingFor::kBoardOnly}}},
@@ -98,8 +97,10 @@ void WriteSignature(Session& session, std::int16_t board) {
   if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
   if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
   if (!session.options.NoResHeader) fta.WriteLine(kBodyCloseMark);
-  for (const ClosingLine& line : FindHostRow(kClosingRows, session.HostType)->lines) {
-    if (BelongsTo(line, board)) fta.WriteLine(line.text);
+  if (const ClosingRow* row = FindHostRow(kClosingRows, session.HostType)) {
+    for (const ClosingLine& line : row->lines) {
+      if (BelongsTo(line, board)) fta.WriteLine(line.text);
+    }
   }
   fta.Close();
 }

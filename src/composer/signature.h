@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "parsers/host_code.h"
+#include "platform/fixed_list.h"
 
 struct DateTime;
 struct Session;
@@ -25,7 +25,7 @@ struct ClosingLine {
 struct ClosingRow {
   HostSet hosts;
   bool is_default = false;  // the row of every host kind no other row names
-  std::vector<ClosingLine> lines;
+  FixedList<ClosingLine, 3> lines;
 };
 std::span<const ClosingRow> ClosingRows();
 

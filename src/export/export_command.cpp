@@ -11,7 +11,7 @@
 #include "export/json_writer.h"
 #include "export/mail_address.h"
 #include "export/mbox_writer.h"
-#include "parsers/host_log.h"
+#include "parsers/host_kinds.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -28,8 +28,8 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
 // The data half of a host run: the index reset, one read of the log (the
 // post count may settle the final code: KTC, mmKS...) and finishing. The
 // counts the host run shows are not wanted here.
-void BuildHostRunIndex(ExportLog& log, const ExportHostKind& kind) {
-  ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
+void BuildHostRunIndex(ExportLog& log, const HostKind& kind) {
+  ReadHostRun(log.log_name, kind, log.host_type, log.index);
 }
 
 // The file a name leads to (not the file open, as the platform's FileIdentity
@@ -89,7 +89,7 @@ void Export(const ExportRequest& request, ExportOutput& out) {
   auto log = std::make_unique<ExportLog>();
   log->log_name = request.log;
   log->base_name = IdLogName(request.log);
-  BuildHostRunIndex(*log, request.kind);
+  BuildHostRunIndex(*log, *request.kind);
   {
     ExportArticleReader reader(*log);
     std::unique_ptr<ExportWriter> writer;
@@ -120,9 +120,9 @@ bool IsExportRun(const std::vector<std::string>& args) {
 }
 
 std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& args,
-                                             HostKindFinder find_kind, std::string& problem) {
+                                             std::string& problem) {
   std::optional<ExportFormat> format;
-  std::optional<ExportHostKind> kind;
+  const HostKind* kind = nullptr;
   std::optional<std::string> log;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -147,8 +147,8 @@ std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& arg
         return std::nullopt;
       }
       const std::string& letter = args[++i];
-      if (letter.size() == 1) kind = find_kind(letter[0]);
-      if (!kind) {
+      if (letter.size() == 1) kind = FindHostKind(letter[0]);
+      if (kind == nullptr) {
         problem = "unknown host letter \"" + args[i] + "\"";
         return std::nullopt;
       }
@@ -159,26 +159,27 @@ std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& arg
       log = arg;
     }
   }
-  if (!format || !kind || !log) {
-    problem = !format ? "--export FORMAT missing" : !kind ? "--host LETTER missing" : "LOG missing";
+  if (!format || kind == nullptr || !log) {
+    problem = !format         ? "--export FORMAT missing"
+              : kind == nullptr ? "--host LETTER missing"
+                                : "LOG missing";
     return std::nullopt;
   }
-  return ExportRequest{.format = *format, .kind = *kind, .log = *log};
+  return ExportRequest{.format = *format, .kind = kind, .log = *log};
 }
 
 std::string ExportUsage() {
   return "usage: orben --export FORMAT --host LETTER LOG\n"
          "  FORMAT  mbox or json\n"
          "  LETTER  the host kind, a letter of the host menu (any case):\n"
-         "          K B I H M U G C E N\n"
+         "          " + HostLetters(" ") + "\n"
          "  LOG     the log file, a path as given\n"
          "The articles go to standard output in UTF-8.\n";
 }
 
-int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind, ExportOutput& out,
-              ExportOutput& err) {
+int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOutput& err) {
   std::string problem;
-  std::optional<ExportRequest> request = ParseExportArgs(args, find_kind, problem);
+  std::optional<ExportRequest> request = ParseExportArgs(args, problem);
   if (!request) {
     Complain(err, problem);
     try {
@@ -198,8 +199,8 @@ int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind, Ex
   }
 }
 
-int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind) {
+int RunExport(const std::vector<std::string>& args) {
   FdOutput out(1, "writing standard output");
   FdOutput err(2, "writing standard error");
-  return RunExport(args, find_kind, out, err);
+  return RunExport(args, out, err);
 }

@@ -10,27 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "parsers/host_code.h"
-#include "parsers/host_log.h"
+#include "parsers/host_kinds.h"
 
 class ExportOutput;
-
-// A host kind as the host menu runs it: the code the menu sets and the
-// host's read of the log (its post count and parser).
-struct ExportHostKind {
-  HostCode code = HostCode::None;
-  HostLogReader read = nullptr;
-};
-// The host kind that a letter of the host menu names (either case), or
-// nothing. The driver hands in the host menu's own table, which stands above
-// the export.
-using HostKindFinder = std::optional<ExportHostKind> (*)(char letter);
 
 enum class ExportFormat { kMbox, kJson };
 
 struct ExportRequest {
   ExportFormat format = ExportFormat::kMbox;
-  ExportHostKind kind;
+  const HostKind* kind = nullptr;  // the row of the host-kind table the letter names
   std::string log;
 };
 
@@ -40,9 +28,9 @@ bool IsExportRun(const std::vector<std::string>& args);
 
 // The request of an export command line, "--export" and "--host" in either
 // order and the log after them; nothing, with `problem` set to why, for a
-// usage error.
+// usage error. The letter is one of the host menu's (either case).
 std::optional<ExportRequest> ParseExportArgs(const std::vector<std::string>& args,
-                                             HostKindFinder find_kind, std::string& problem);
+                                             std::string& problem);
 
 // The usage lines written to standard error after a usage error.
 std::string ExportUsage();
@@ -50,7 +38,6 @@ std::string ExportUsage();
 // Runs an export; returns the exit code: 0 when it is written whole, 2 for a
 // usage error (the usage on `err`), 1 when the log cannot be read or the
 // output cannot be written (why on `err`).
-int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind, ExportOutput& out,
-              ExportOutput& err);
+int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOutput& err);
 // The same on standard output and standard error.
-int RunExport(const std::vector<std::string>& args, HostKindFinder find_kind);
+int RunExport(const std::vector<std::string>& args);

@@ -1,5 +1,7 @@
 #include "export/mail_address.h"
 
+#include "platform/bytes.h"
+
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
@@ -45,7 +47,7 @@ bool IsAtomCharacter(char c) {
 
 std::string HostDomain(HostCode host_type) {
   std::string domain;
-  for (char c : CodeText(host_type)) domain += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  for (char c : CodeText(host_type)) domain += bytes::LowerAscii(c);
   return AtomText(domain) + ".invalid";
 }
 

@@ -75,6 +75,7 @@ void ResetRun(Session& session) {
   session.HostType = HostCode::None;
   session.indexed_log = FileIdentity{};
   session.PageLineCount = 0;
+  session.PageColumns = 0;
 }
 
 std::string CountLine(std::string_view label, std::int16_t count) {
@@ -92,7 +93,7 @@ void ShowSummary(Session& session) {
 
 void RemoveWorkFiles(Session& session) {
   for (const PathText* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
-  DeleteFileQuietly(session.settings.TmpDir.str() + "test.tmp");
+  DeleteFileQuietly(session.settings.TmpDir.str() + std::string(kTestFileName));
   session.work_dir.RemovePrivateFolder();
 }
 
@@ -120,6 +121,9 @@ int RunOrben(Session& session) {
 
 namespace {
 
+// The exit code of a command line that orben cannot take (an export's too).
+constexpr int kUsageError = 2;
+
 // Writes the line of a run-time error on a line of its own and returns its
 // number; when the console itself has failed the line cannot be shown, and
 // the number still is the exit code.
@@ -138,6 +142,7 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
                  const Clock& clock, const Environment& env) {
   try {
     if (ShowInformation(args, console)) return 0;  // --help, --version: no file is touched
+    if (RefuseStrayOption(args, console)) return kUsageError;  // nothing else is done
     Session session(args, console, programs, clock, env);
     return RunOrben(session);
   } catch (const RuntimeError& error) {
@@ -145,24 +150,18 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   }
 }
 
-// The host menu's kinds, as the export asks for them.
-std::optional<ExportHostKind> MenuHostKind(char letter) {
-  const HostKind* kind = FindHostKind(letter);
-  if (kind == nullptr) return std::nullopt;
-  return ExportHostKind{.code = kind->code, .read = kind->read};
-}
-
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env) {
   // An export writes UTF-8 of its own to standard output: no console, no settings.
-  if (IsExportRun(args)) return RunExport(args, MenuHostKind);
+  if (IsExportRun(args)) return RunExport(args);
   if (ChooseConsoleCharset(env) == Charset::kBytes) {
     return RunOnConsole(args, console, programs, clock, env);
   }
   try {
-    Utf8Console utf8_console(console);  // the terminal speaks UTF-8; files stay CP932
+    // The terminal speaks UTF-8; files stay CP932.
+    Utf8Console utf8_console(console, LocaleName(env));
     return RunOnConsole(args, utf8_console, programs, clock, env);
   } catch (const RuntimeError& error) {  // the system has no CP932 conversion
     return ReportRuntimeError(console, error);

@@ -12,6 +12,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "session/external_programs.h"
+#include "session/file_names.h"
 #include "session/screen.h"
 #include "session/session.h"
 
@@ -76,11 +77,12 @@ void CheckUpExt(Session& session) {
 }
 
 // Takes the TMP folder for this run, or a private folder under it when
-// another run holds it (TmpDir then names that folder, so that neither the
-// work files nor test.tmp meet another run's). False when that fails.
+// another run holds it, others can write it, or it holds what this run must
+// not touch under one of its names (TmpDir then names that folder, so that
+// neither the work files nor test.tmp meet another's). False when that fails.
 bool ClaimTmpDir(Session& session) {
   Settings& s = session.settings;
-  bool claimed = session.work_dir.Claim(s.TmpDir);
+  bool claimed = session.work_dir.Claim(s.TmpDir, kTmpFileNames);
   s.TmpDir = session.work_dir.prefix();
   return claimed;
 }
@@ -93,7 +95,7 @@ void CheckTmpDir(Session& session) {
     ClaimTmpDir(session);
     return;
   }
-  if (ClaimTmpDir(session) && CanWriteFile(s.TmpDir.str() + "test.tmp")) return;
+  if (ClaimTmpDir(session) && CanWriteFile(s.TmpDir.str() + std::string(kTestFileName))) return;
   session.console.WriteLine("テンポラリディレクトリが正しく設定されていません。");
   session.console.WriteLine("カレントディレクトリにレンポラリファイルを作成します。");
   s.TmpDir.Clear();

@@ -4,10 +4,11 @@
 // kinds in one run; the index is rebuilt every time.
 #include "frame/host_menu.h"
 
+#include <algorithm>
+#include <string>
+
 #include "frame/environment_check.h"
 #include "index/finishing.h"
-#include "parsers/parsers.h"
-#include "platform/bytes.h"
 #include "platform/console.h"
 #include "reader/main_screen.h"
 #include "session/external_programs.h"
@@ -16,18 +17,30 @@
 
 namespace {
 
-constexpr HostKind kHostKinds[] = {
-    {.letter = 'K', .code = HostCode::KT, .read = ReadHostLog<KtFamily>},
-    {.letter = 'B', .code = HostCode::BNS, .read = ReadHostLog<BaseNoteFamily>},
-    {.letter = 'I', .code = HostCode::IRIS, .read = ReadHostLog<IrisFamily>},
-    {.letter = 'H', .code = HostCode::HIME, .read = ReadHostLog<HimeFamily>},
-    {.letter = 'M', .code = HostCode::mmK, .read = ReadHostLog<MmFamily>},
-    {.letter = 'U', .code = HostCode::mmU, .read = ReadHostLog<MmFamily>},
-    {.letter = 'G', .code = HostCode::BIGM, .read = ReadHostLog<BigModelFamily>},
-    {.letter = 'E', .code = HostCode::ERIK, .read = ReadHostLog<ErikaFamily>},
-    {.letter = 'C', .code = HostCode::NC, .read = ReadHostLog<NetCookFamily>},
-    {.letter = 'N', .code = HostCode::MAIL, .read = ReadHostLog<MailFamily>},
-};
+// The host kinds' lines of the menu, each kind as "  [K]" and its name on
+// its own menu line: "  [K]KTBBS/KTCBBS-KTmode  [B]KTBBS BaseNoteSystem".
+void ShowHostKinds(Console& console) {
+  int last_line = 0;
+  for (const HostKind& kind : HostKinds()) last_line = std::max(last_line, kind.menu_line);
+  for (int line = 1; line <= last_line; ++line) {
+    std::string text;
+    for (const HostKind& kind : HostKinds()) {
+      if (kind.menu_line != line) continue;
+      text += "  [" + std::string(1, kind.letter) + "]" + std::string(kind.menu_name);
+    }
+    console.WriteLine(text);
+  }
+}
+
+// "Menu (K,B,I,H,M,U,G,C,E,#,Q) >": the letters the prompt lists, then "#"
+// and "Q".
+std::string MenuPrompt() {
+  std::string prompt = "Menu (";
+  for (const HostKind& kind : HostKinds()) {
+    if (kind.prompted) prompt += std::string(1, kind.letter) + ",";
+  }
+  return prompt + "#,Q) >";
+}
 
 void ShowMenu(Session& session) {
   Console& console = session.console;
@@ -35,13 +48,10 @@ void ShowMenu(Session& session) {
   console.WriteLine("★メニュー★  " + std::string(kVersionText));
   console.WriteLine("開いているファイル \"" + session.files.LogPath.str() + "\"");
   console.WriteLine("★－－－－－－－－－－－－－－－－－－－－－－－－－☆");
-  console.WriteLine("  [K]KTBBS/KTCBBS-KTmode  [B]KTBBS BaseNoteSystem");
-  console.WriteLine("  [I]IRIS(彩)  [H]彩姫  [M]mmm (KTXmmm)  [U]mmm (mmmUP)");
-  console.WriteLine("  [G]BigModel  [C]ネットクック  [E]絵理香Ｋ版");
-  console.WriteLine("  [N]Internet Mail(ESEMAIL)");
+  ShowHostKinds(console);
   console.WriteLine("  [!]ORBEN環境 [#]編集 [z]ボスが来た [q]終了");
   console.WriteLine("☆－－－－－－－－－－－－－－－－－－－－－－－－－★");
-  console.Write("Menu (K,B,I,H,M,U,G,C,E,#,Q) >");
+  console.Write(MenuPrompt());
 }
 
 // The post total, with a warning when the article table cannot hold it all.
@@ -77,16 +87,6 @@ void ActOnChoice(Session& session, char choice) {
 
 }  // namespace
 
-std::span<const HostKind> HostKinds() { return kHostKinds; }
-
-const HostKind* FindHostKind(char letter) {
-  char upper = bytes::UpperAscii(std::string_view(&letter, 1))[0];
-  for (const HostKind& kind : kHostKinds) {
-    if (kind.letter == upper) return &kind;
-  }
-  return nullptr;
-}
-
 void RunHostMenu(Session& session) {
   for (;;) {
     session.HostType = HostCode::None;
@@ -95,11 +95,6 @@ void RunHostMenu(Session& session) {
     ActOnChoice(session, choice);
     if (IsQuit(choice)) return;
   }
-}
-
-HostRunResult ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
-                          ArticleIndex& index) {
-  return ReadHostRun(log_path, kind.code, kind.read, host_type, index);
 }
 
 // The post-count lines come first, as the count is the first thing the user

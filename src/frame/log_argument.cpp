@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::size_t kArgumentMax = 255;
-
 // An argument with a directory: the directory becomes LOG, and the name with
 // its whole extension is what remains of it.
 std::string SplitOffDirectory(Session& session, const std::string& argument) {
@@ -46,7 +44,7 @@ void SettleDerivedNames(Session& session, std::string_view name) {
 bool SettleFileNames(Session& session) {
   Console& console = session.console;
   console.WriteLine("－－－－－☆ログファイルのチェックです☆－－－－－");
-  std::string argument = session.Arg(1).substr(0, kArgumentMax);
+  std::string argument = session.Arg(1);  // whole: a name cut short names another file
   if (argument.empty()) {
     console.WriteLine("KTBBSのログファイルネームを指定してね！");
     console.WriteLine("使い方:ORBEN [ログファイル] ([オプション])");

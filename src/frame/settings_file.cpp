@@ -1,7 +1,9 @@
 // orben.cfg: batch-style "SET KEY=value" lines. A line ends at a carriage
 // return (a line feed after it is skipped) or at a lone line feed, so that a
-// file written with an editor of this system reads line by line too; each
-// line is read as at most 255 bytes. The word SET and the key are matched
+// file written with an editor of this system reads line by line too. The
+// texts (ORBEN, UPEXT, MAIL, HEADER, USER) read each line as at most 255
+// bytes; a directory or program setting reads it whole, since a name cut
+// short names another file. The word SET and the key are matched
 // without regard to ASCII case; the value is taken exactly as written (blanks
 // included) and cut to the size of its field. Lines that are not SET lines,
 // have no "=" or name no known key are passed over. MAIL, HEADER and USER may
@@ -13,6 +15,7 @@
 // (file names and arguments are bytes here, usually UTF-8).
 #include "frame/settings_file.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/bytes.h"
@@ -28,6 +31,11 @@
 namespace {
 
 constexpr std::string_view kSettingsFileName = "orben.cfg";
+
+// The texts read a line as its first 255 bytes. A name is read from the whole
+// line, as long as the line reader gives one (4096 bytes, the longest path).
+constexpr std::size_t kTextLineMax = 255;
+constexpr std::size_t kNameLineMax = kPathMax;
 
 // One settings key and the Settings field it sets (cut to the field's size
 // on assignment). A text is shown or posted; any other value names a file, a
@@ -50,9 +58,15 @@ constexpr SettingsKey Key(std::string_view key, bool text = false) {
 
 constexpr bool kText = true;
 
+// ORBEN also notes that the file gives the options number.
+void AssignOptions(Settings& settings, std::string_view value) {
+  settings.Options = value;
+  settings.OptionsInFile = true;
+}
+
 // The plain keys, compared with the whole key in this order.
 constexpr SettingsKey kPlainKeys[] = {
-    Key<&Settings::Options>("ORBEN", kText), Key<&Settings::TmpDir>("TMP"),
+    {.key = "ORBEN", .assign = AssignOptions, .text = kText}, Key<&Settings::TmpDir>("TMP"),
     Key<&Settings::LogDir>("LOG"),           Key<&Settings::UptDir>("UPT"),
     Key<&Settings::CutDir>("CUT"),           Key<&Settings::Editor>("EDIT"),
     Key<&Settings::Viewer>("VIEW"),          Key<&Settings::Boss>("BOSS"),
@@ -112,14 +126,22 @@ void ReadSettingsFile(Session& session, const std::string& path) {
   if (WrittenInUtf8(path)) from_utf8.emplace("CP932", "UTF-8");
   LineReader file(path, LineReader::LineEnds::kCarriageReturnOrLineFeed);
   while (!file.AtEnd()) {
-    ApplySettingsLine(session, file.Next(), log_base, from_utf8 ? &*from_utf8 : nullptr);
+    ApplySettingsLine(session, file.Next(kNameLineMax), log_base,
+                      from_utf8 ? &*from_utf8 : nullptr);
   }
 }
 
-}  // namespace
+// The default options number on a terminal: its screen is the terminal's
+// rows (ExtraLines + 11, as far as the five bits reach).
+void TakeRowsFromTerminal(Session& session) {
+  std::optional<TerminalSize> terminal = session.console.Terminal();
+  if (!terminal) return;
+  session.options.ExtraLines = static_cast<std::int16_t>(std::clamp(terminal->rows - 11, 0, 31));
+}
 
-void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base,
-                       IconvConverter* from_utf8) {
+// Applies the keys of one kind (the texts, or the names) that `line` sets.
+void ApplyKeys(Session& session, std::string_view line, bool texts, std::string_view log_base,
+               IconvConverter* from_utf8) {
   if (!IsSetLine(line)) return;
   std::size_t equals = bytes::Pos(line, '=');
   if (equals == 0) return;
@@ -128,13 +150,23 @@ void ApplySettingsLine(Session& session, std::string_view line, std::string_view
   std::string key = equals >= 6 ? bytes::UpperAscii(bytes::At(line, 5, equals - 5)) : "";
   std::string_view value = bytes::From(line, equals + 1);
   for (const SettingsKey& plain : kPlainKeys) {
-    if (key == plain.key) Assign(plain, session.settings, value, from_utf8);
+    if (plain.text == texts && key == plain.key) Assign(plain, session.settings, value, from_utf8);
   }
+  if (!texts) return;
   for (const SettingsKey& named : kLogNamedKeys) {
     if (bytes::Begins(key, named.key) && LogNameMatches(key, named.key, log_base)) {
       Assign(named, session.settings, value, from_utf8);
     }
   }
+}
+
+}  // namespace
+
+void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base,
+                       IconvConverter* from_utf8) {
+  ApplyKeys(session, bytes::First(line, kTextLineMax), kText, log_base, from_utf8);
+  // A line as long as the reader gives may have been cut: its name is not taken.
+  if (line.size() < kNameLineMax) ApplyKeys(session, line, !kText, log_base, from_utf8);
 }
 
 std::string LogBaseName(std::string_view argument) {
@@ -173,4 +205,5 @@ void DecodeOptions(Session& session) {
   n %= 64;
   if (n / 32 == 1) options.NoAutoHandle = true;
   options.ExtraLines = static_cast<std::int16_t>(n % 32);
+  if (!settings.OptionsInFile) TakeRowsFromTerminal(session);
 }

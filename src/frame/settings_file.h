@@ -12,10 +12,12 @@ struct Session;
 // (which decodes the options number) comes right after it.
 void ReadSettings(Session& session);
 
-// Applies one line of the settings file to the settings. With `from_utf8`
-// (the file was written in UTF-8) the values of the text keys (USER, HEADER,
-// MAIL, UPEXT, ORBEN) are converted to CP932 before they are cut to their
-// fields.
+// Applies one line of the settings file to the settings. The text keys
+// (USER, HEADER, MAIL, UPEXT, ORBEN) read the line as its first 255 bytes and
+// cut the value to their fields; the directory and program settings take the
+// whole value, and pass over a line of 4096 bytes or more, which the reader
+// may have cut. With `from_utf8` (the file was written in UTF-8) the values of
+// the text keys are converted to CP932 before they are cut to their fields.
 void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base,
                        IconvConverter* from_utf8 = nullptr);
 

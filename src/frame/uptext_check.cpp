@@ -10,10 +10,18 @@
 
 namespace {
 
+constexpr std::string_view kCheckTheSettings = "変数 UPT と UPEXT の設定を見直して下さい。";
+
 void ReportClash(Session& session, std::string_view what, const std::string& other) {
   session.console.WriteLine("レスファイル " + session.files.UpTextPath.str() + " は" +
                             std::string(what) + " " + other + " と同じファイルです。");
-  session.console.WriteLine("変数 UPT と UPEXT の設定を見直して下さい。");
+  session.console.WriteLine(kCheckTheSettings);
+}
+
+void ReportNotAFile(Session& session) {
+  session.console.WriteLine("レスファイル " + session.files.UpTextPath.str() +
+                            " は通常のファイルではありません。");
+  session.console.WriteLine(kCheckTheSettings);
 }
 
 }  // namespace
@@ -27,12 +35,16 @@ bool UpTextStandsApart(Session& session) {
   }
   std::vector<std::string> work_files;
   for (const PathText* name : f.WorkFiles()) work_files.push_back(name->str());
-  work_files.push_back(session.settings.TmpDir.str() + "test.tmp");
+  work_files.push_back(session.settings.TmpDir.str() + std::string(kTestFileName));
   for (const std::string& work_file : work_files) {
     if (NameTheSameFile(uptext, work_file)) {
       ReportClash(session, "作業ファイル", work_file);
       return false;
     }
+  }
+  if (IsNotARegularFile(uptext)) {
+    ReportNotAFile(session);
+    return false;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "index/article_index.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 void ArticleIndex::Reset() {
@@ -10,3 +12,8 @@ void ArticleIndex::Reset() {
 }
 
 void ArticleIndex::SwapEntries(int i, int j) { std::swap(articles_[Slot(i)], articles_[Slot(j)]); }
+
+void ArticleIndex::OutOfRange(int i, int first, int last, const char* table) {
+  throw std::logic_error(std::string("ArticleIndex: ") + table + " " + std::to_string(i) +
+                         " is outside " + std::to_string(first) + " to " + std::to_string(last));
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -76,14 +77,22 @@ class ArticleIndex {
   ShortText<17> CurrentReadPointer{kResetReadPointer};
 
  private:
-  // An index outside a table is a fault of the caller (parsers test board
-  // numbers first); it lands in a spare slot so that nothing is ever written
-  // outside the tables.
-  static int Slot(int i) { return i < 1 || i > kMaxArticles ? 0 : i; }
-  static int BoardSlot(int n) { return IsBoardNumber(n) ? n : kBoards; }
-  static int PointerSlot(int k) { return k < 1 || k > kReadPointers ? 0 : k; }
+  // An index outside a table is a fault of the caller, never of the log: the
+  // parsers test what a log gives them first (IsBoardNumber, Full). It
+  // throws std::logic_error, so that a test sees it, and nothing is ever
+  // read or written outside the tables.
+  static std::size_t Slot(int i) { return Checked(i, 1, kMaxArticles, "article slot"); }
+  static std::size_t BoardSlot(int n) { return Checked(n, 0, kBoards - 1, "board"); }
+  static std::size_t PointerSlot(int k) { return Checked(k, 1, kReadPointers, "read pointer"); }
 
-  std::array<ArticleEntry, kMaxArticles + 1> articles_{};          // slot 0 spare
-  std::array<BoardEntry, kBoards + 1> boards_{};                   // slot 100 spare
-  std::array<ShortText<17>, kReadPointers + 1> read_pointers_{};  // slot 0 spare
+  // The place of `i` in a table numbered `first` to `last`.
+  static std::size_t Checked(int i, int first, int last, const char* table) {
+    if (i < first || i > last) [[unlikely]] OutOfRange(i, first, last, table);
+    return static_cast<std::size_t>(i - first);
+  }
+  [[noreturn]] static void OutOfRange(int i, int first, int last, const char* table);
+
+  std::array<ArticleEntry, kMaxArticles> articles_{};
+  std::array<BoardEntry, kBoards> boards_{};
+  std::array<ShortText<17>, kReadPointers> read_pointers_{};
 };

@@ -35,13 +35,28 @@
 #include "platform/number.h"
 #include "platform/short_text.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them.
+constexpr FilterRow kCountedDateLine{25, "Category "};
+constexpr FilterRow kResponseHeader{1, "Message  #"};
+constexpr FilterRow kBaseNoteHeader{1, "Basenote I"};
+constexpr FilterRow kDateLine{1, "Time:"};
+constexpr FilterRow kSubjectLine{1, "Subj:"};
+constexpr FilterRow kBoardHeading{1, "00"};
+constexpr FilterRow kReadPointerLine{1, "日付が"};
+
 // The post count's rule needs this literal at its position, and every rule
 // of the parser one of those after it.
-constexpr LineFilter kCountRules = {{25, "Category "}};
+constexpr LineFilter kCountRules = {kCountedDateLine};
+
+}  // namespace
+
 constinit const LineFilter BaseNoteFamily::kCountFilter = kCountRules;
 constinit const LineFilter BaseNoteFamily::kFilter = {
     kCountRules,
-    {{1, "Message  #"}, {1, "Basenote I"}, {1, "Time:"}, {1, "Subj:"}, {1, "00"}, {1, "日付が"}},
+    {kResponseHeader, kBaseNoteHeader, kDateLine, kSubjectLine, kBoardHeading, kReadPointerLine},
 };
 
 namespace {
@@ -49,13 +64,13 @@ namespace {
 constexpr std::int64_t kNoteFactor = 10000;
 
 bool IsResponseHeader(std::string_view line) {
-  return bytes::Is(line, 1, "Message  #") && bytes::Is(line, 16, "is from:");
+  return Holds(line, kResponseHeader) && bytes::Is(line, 16, "is from:");
 }
 bool IsBaseNoteHeader(std::string_view line) {
-  return bytes::Is(line, 1, "Basenote I") && bytes::Is(line, 22, "is from:");
+  return Holds(line, kBaseNoteHeader) && bytes::Is(line, 22, "is from:");
 }
 bool IsBoardHeading(std::string_view line) {
-  return bytes::Is(line, 1, "00") && bytes::Is(line, 5, ": ") && line.size() < 50;
+  return Holds(line, kBoardHeading) && bytes::Is(line, 5, ": ") && line.size() < 50;
 }
 
 // A message number made of a note and a place, kept in 32 bits as the host's
@@ -110,21 +125,21 @@ struct Category {
 }  // namespace
 
 void BaseNotePostCount::Feed(std::string_view line) {
-  if (bytes::Is(line, 25, "Category ")) Add(1);
+  if (Holds(line, kCountedDateLine)) Add(1);
 }
 
 bool BaseNoteParser::IsDateLine(std::string_view line) const {
-  return bytes::Is(line, 1, "Time:") &&
+  return Holds(line, kDateLine) &&
          (state_ == HeaderState::ResponseHeader || state_ == HeaderState::BaseNoteHeader) &&
          bytes::Is(line, 25, "Cat");
 }
 
 bool BaseNoteParser::IsSubjectLine(std::string_view line) const {
-  return bytes::Is(line, 1, "Subj:") && state_ == HeaderState::ResponseDated;
+  return Holds(line, kSubjectLine) && state_ == HeaderState::ResponseDated;
 }
 
 bool BaseNoteParser::IsReadPointerLine(std::string_view line) const {
-  return index_.ReadPointerCount < ArticleIndex::kReadPointers && bytes::Is(line, 1, "日付が") &&
+  return index_.ReadPointerCount < ArticleIndex::kReadPointers && Holds(line, kReadPointerLine) &&
          bytes::Is(line, 38, "読みま");
 }
 

@@ -33,23 +33,34 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them.
+constexpr FilterRow kNumHeading{1, "-NUM-"};
+constexpr FilterRow kNoHeading{1, " -No-"};
+constexpr FilterRow kMessageTimeColon{19, ":"};  // hh:mm:ss of a message line
+constexpr FilterRow kBoardLineOpening{1, "\";"};
+
 // Every rule of the post count needs one of these literals at its position,
-// and every rule of the parser one of those after them (a message line needs
-// ":" at 19).
-constexpr LineFilter kCountRules = {{1, "-NUM-"}, {1, " -No-"}};
+// and every rule of the parser one of those after them.
+constexpr LineFilter kCountRules = {kNumHeading, kNoHeading};
+
+}  // namespace
+
 constinit const LineFilter BigModelFamily::kCountFilter = kCountRules;
 constinit const LineFilter BigModelFamily::kFilter = {
     kCountRules,
-    {{1, " -No-"}, {1, "-NUM-"}, {19, ":"}, {1, "\";"}},
+    {kNoHeading, kNumHeading, kMessageTimeColon, kBoardLineOpening},
 };
 
 namespace {
 
 constexpr std::string_view kBoardSeparator = "\"/\"";
 
-bool IsNoHeading(std::string_view line) { return bytes::Is(line, 1, " -No-"); }
+bool IsNoHeading(std::string_view line) { return Holds(line, kNoHeading); }
 bool IsColumnHeading(std::string_view line) {
-  return bytes::Is(line, 1, "-NUM-") || IsNoHeading(line);
+  return Holds(line, kNumHeading) || IsNoHeading(line);
 }
 bool IsMailHeading(std::string_view line) { return bytes::Is(line, 36, "-MAIL-"); }
 
@@ -57,14 +68,14 @@ bool IsDateSeparator(std::string_view line, std::size_t p) {
   return bytes::ByteIs(line, p, '-') || bytes::ByteIs(line, p, '/');
 }
 bool IsMessageLine(std::string_view line) {
-  return IsDateSeparator(line, 10) && IsDateSeparator(line, 13) && bytes::ByteIs(line, 19, ':') &&
-         bytes::ByteIs(line, 22, ':');
+  return IsDateSeparator(line, 10) && IsDateSeparator(line, 13) &&
+         Holds(line, kMessageTimeColon) && bytes::ByteIs(line, 22, ':');
 }
 
 // Position of the separator after the opening double quote and ";", 0 when
 // the line is no board line.
 std::size_t BoardSeparatorPos(std::string_view line) {
-  if (!bytes::Begins(line, "\";")) return 0;
+  if (!Holds(line, kBoardLineOpening)) return 0;
   const std::size_t at = line.find(kBoardSeparator, 2);
   return at == std::string_view::npos ? 0 : at + 1;
 }

@@ -32,6 +32,7 @@
 // + its place after the first message, and answers the first one.
 #include "parsers/erika_parser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -41,56 +42,70 @@
 #include "platform/number.h"
 #include "platform/short_text.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them. The post count's rule
+// is the whole line; the date lines are told by their first "/".
+constexpr FilterRow kCountedSeparator{1, "--------------------------"};
+constexpr FilterRow kLevelLine{1, "(BD>"};
+constexpr FilterRow kJumpLine{1, "(BJ\\"};
+constexpr FilterRow kCommandPrompts[] = {
+    {1, "BJ>"},  {1, "BM>"}, {1, "WHO>"}, {1, "BRN>"},  {1, "BXN>"},    {1, "CALL>"},
+    {1, "MODE>"}, {1, "FM>"}, {1, "FJ>"},  {1, "MAIN>"}, {1, "BOARD ["}, {1, "FXN>"},
+};
+constexpr FilterRow kMailDateSlash{8, "/"};
+constexpr FilterRow kThreadDateSlashA{13, "/"};
+constexpr FilterRow kThreadDateSlashB{11, "/"};
+constexpr FilterRow kMessageDateSlash{3, "/"};
+
 // The post count's rule needs this literal at its position, and every rule
 // of the parser one of those after it: a level line, a command prompt, or
 // the "/" of a mail line, a thread line (either form) or a message line.
-constexpr LineFilter kCountRules = {{1, "-"}};
+constexpr LineFilter kCountRules = {kCountedSeparator};
+
+}  // namespace
+
 constinit const LineFilter ErikaFamily::kCountFilter = kCountRules;
 constinit const LineFilter ErikaFamily::kFilter = {
-    kCountRules,
-    {{1, "(BD>"}, {1, "(BJ\\"}, {1, "BJ>"}, {1, "BM>"}, {1, "WHO>"}, {1, "BRN>"}, {1, "BXN>"},
-     {1, "CALL>"}, {1, "MODE>"}, {1, "FM>"}, {1, "FJ>"}, {1, "MAIN>"}, {1, "BOARD ["},
-     {1, "FXN>"}, {8, "/"}, {13, "/"}, {11, "/"}, {3, "/"}},
+    LineFilter(kCountRules, {kLevelLine, kJumpLine, kMailDateSlash, kThreadDateSlashA,
+                             kThreadDateSlashB, kMessageDateSlash}),
+    kCommandPrompts,
 };
 
 namespace {
 
-constexpr std::string_view kCommandPrompts[] = {
-    "BJ>", "BM>", "WHO>", "BRN>", "BXN>", "CALL>", "MODE>", "FM>", "FJ>", "MAIN>", "BOARD [", "FXN>",
-};
-
 constexpr ErikaParser::ThreadForm kFormA{.number_at = 6, .title_at = 39};
 constexpr ErikaParser::ThreadForm kFormB{.number_at = 4, .title_at = 37};
 
-bool IsLevelLine(std::string_view line) { return bytes::Is(line, 1, "(BD>"); }
-bool IsJumpLine(std::string_view line) { return bytes::Is(line, 1, "(BJ\\"); }
+bool IsCountedSeparator(std::string_view line) { return line == kCountedSeparator.literal; }
+bool IsLevelLine(std::string_view line) { return Holds(line, kLevelLine); }
+bool IsJumpLine(std::string_view line) { return Holds(line, kJumpLine); }
 
 bool IsCommandPrompt(std::string_view line) {
-  for (std::string_view prompt : kCommandPrompts) {
-    if (bytes::Begins(line, prompt)) return true;
-  }
-  return false;
+  return std::ranges::any_of(kCommandPrompts,
+                             [line](const FilterRow& prompt) { return Holds(line, prompt); });
 }
 
 bool IsMailLine(std::string_view line) {
-  return bytes::ByteIs(line, 8, '/') && bytes::ByteIs(line, 11, '/') &&
+  return Holds(line, kMailDateSlash) && bytes::ByteIs(line, 11, '/') &&
          (bytes::ByteIs(line, 30, '(') || bytes::ByteIs(line, 31, '(')) &&
          (bytes::ByteIs(line, 38, ')') || bytes::ByteIs(line, 39, ')')) &&
          bytes::ByteIs(line, 17, ':');
 }
 
 bool IsThreadLineA(std::string_view line) {
-  return bytes::ByteIs(line, 13, '/') && bytes::ByteIs(line, 16, '/') &&
+  return Holds(line, kThreadDateSlashA) && bytes::ByteIs(line, 16, '/') &&
          bytes::ByteIs(line, 22, ':');
 }
 
 bool IsThreadLineB(std::string_view line) {
-  return bytes::ByteIs(line, 11, '/') && bytes::ByteIs(line, 14, '/') &&
+  return Holds(line, kThreadDateSlashB) && bytes::ByteIs(line, 14, '/') &&
          bytes::ByteIs(line, 20, ':');
 }
 
 bool IsMessageLine(std::string_view line) {
-  return bytes::ByteIs(line, 3, '/') && bytes::ByteIs(line, 6, '/') &&
+  return Holds(line, kMessageDateSlash) && bytes::ByteIs(line, 6, '/') &&
          bytes::ByteIs(line, 9, ' ') && bytes::ByteIs(line, 18, ' ') &&
          bytes::ByteIs(line, 27, ' ') && bytes::ByteIs(line, 12, ':') &&
          bytes::ByteIs(line, 15, ':');
@@ -124,7 +139,7 @@ ShortText<17> MailDate(std::string_view line) { return bytes::At(line, 6, 17); }
 }  // namespace
 
 void ErikaPostCount::Feed(std::string_view line) {
-  if (line == std::string_view("--------------------------")) Add(1);
+  if (IsCountedSeparator(line)) Add(1);
 }
 
 // The slot after `meant` is the next free one. Setting it (rather than adding

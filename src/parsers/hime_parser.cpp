@@ -28,13 +28,27 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them (the board line's is
+// kIrisBoardLine).
+constexpr FilterRow kCountedHeader{1, "MsgNo"};
+constexpr FilterRow kHeaderLine{1, "MsgNo."};
+constexpr FilterRow kTitleLine{1, "Title:"};
+constexpr FilterRow kDateLine{1, "Date "};
+constexpr FilterRow kMailSectionLine{1, ">>>"};
+
 // The post count's rule needs this literal at its position, and every rule
 // of the parser one of those after it.
-constexpr LineFilter kCountRules = {{1, "MsgNo"}};
+constexpr LineFilter kCountRules = {kCountedHeader};
+
+}  // namespace
+
 constinit const LineFilter HimeFamily::kCountFilter = kCountRules;
 constinit const LineFilter HimeFamily::kFilter = {
     kCountRules,
-    {{1, "MsgNo."}, {1, "Title:"}, {1, "Date "}, {1, ">>>"}, {1, "検索中 >"}},
+    {kHeaderLine, kTitleLine, kDateLine, kMailSectionLine, kIrisBoardLine},
 };
 
 namespace {
@@ -43,11 +57,11 @@ constexpr std::size_t kSenderFieldAt = 22;
 constexpr std::size_t kSenderFieldSize = 30;
 constexpr std::size_t kHandleFieldSize = 24;
 
-bool IsHeaderLine(std::string_view line) { return bytes::Is(line, 1, "MsgNo."); }
-bool IsTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title:"); }
-bool IsDateLine(std::string_view line) { return bytes::Is(line, 1, "Date "); }
+bool IsHeaderLine(std::string_view line) { return Holds(line, kHeaderLine); }
+bool IsTitleLine(std::string_view line) { return Holds(line, kTitleLine); }
+bool IsDateLine(std::string_view line) { return Holds(line, kDateLine); }
 bool IsMailSectionLine(std::string_view line) {
-  return bytes::Is(line, 1, ">>>") && bytes::Is(line, 16, "] 電子メール");
+  return Holds(line, kMailSectionLine) && bytes::Is(line, 16, "] 電子メール");
 }
 
 // The handle field is the 24 bytes after the "/", padded with blanks up to
@@ -65,7 +79,7 @@ std::string_view TrimmedHandle(std::string_view field) {
 }  // namespace
 
 void HimePostCount::Feed(std::string_view line) {
-  if (bytes::Is(line, 1, "MsgNo")) Add(1);
+  if (Holds(line, kCountedHeader)) Add(1);
 }
 
 // A board line or the mail section line between a message's title and its

@@ -28,7 +28,7 @@ std::string_view BoardIdOf(std::string_view line) {
 
 }  // namespace
 
-bool IsIrisBoardLine(std::string_view line) { return bytes::Is(line, 1, "検索中 >"); }
+bool IsIrisBoardLine(std::string_view line) { return Holds(line, kIrisBoardLine); }
 
 std::int32_t IrisResTo(std::string_view title, std::int32_t number) {
   if (!bytes::Begins(title, "Res>")) return number;

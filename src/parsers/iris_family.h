@@ -8,11 +8,13 @@
 #include <string_view>
 
 #include "parsers/host_log.h"
+#include "parsers/line_filter.h"
 
 class ArticleIndex;
 
 // A board line: "検索中 >", one byte, the board title from position 10, then
-// the board id in "(" ")".
+// the board id in "(" ")". Both families' filters hold its row.
+inline constexpr FilterRow kIrisBoardLine{1, "検索中 >"};
 bool IsIrisBoardLine(std::string_view line);
 
 // The Number a message answers: for a title "Res>" + one byte + number + a

@@ -33,23 +33,36 @@
 #include "platform/number.h"
 #include "platform/short_text.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them (the board line's is
+// kIrisBoardLine). The mail section line is that literal alone.
+constexpr FilterRow kHeaderLine{1, "["};
+constexpr FilterRow kSenderLine{1, "from "};
+constexpr FilterRow kTitleLine{1, "Title:"};
+constexpr FilterRow kMailSectionLine{1, ">>> 電子メール"};
+
 // The post count's rule needs this literal at its position, and every rule
 // of the parser one of those after it.
-constexpr LineFilter kCountRules = {{1, "from "}};
+constexpr LineFilter kCountRules = {kSenderLine};
+
+}  // namespace
+
 constinit const LineFilter IrisFamily::kCountFilter = kCountRules;
 constinit const LineFilter IrisFamily::kFilter = {
     kCountRules,
-    {{1, "["}, {1, "from "}, {1, "Title:"}, {1, ">>> 電子メール"}, {1, "検索中 >"}},
+    {kHeaderLine, kSenderLine, kTitleLine, kMailSectionLine, kIrisBoardLine},
 };
 
 namespace {
 
 bool IsHeaderLine(std::string_view line) {
-  return bytes::ByteIs(line, 1, '[') && bytes::Ends(line, "秒");
+  return Holds(line, kHeaderLine) && bytes::Ends(line, "秒");
 }
-bool IsSenderLine(std::string_view line) { return bytes::Is(line, 1, "from "); }
-bool IsTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title:"); }
-bool IsMailSectionLine(std::string_view line) { return line == ">>> 電子メール"; }
+bool IsSenderLine(std::string_view line) { return Holds(line, kSenderLine); }
+bool IsTitleLine(std::string_view line) { return Holds(line, kTitleLine); }
+bool IsMailSectionLine(std::string_view line) { return line == kMailSectionLine.literal; }
 
 // One piece of the header's date: the `width` bytes that begin two positions
 // after the first `mark` of the line (past a blank, or past the second byte

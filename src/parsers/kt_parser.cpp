@@ -29,6 +29,7 @@
 // Finish.
 #include "parsers/kt_parser.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,27 +38,44 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them.
+constexpr FilterRow kCountedPrivateHeader{1, "Private M"};
+constexpr FilterRow kKtcPrompt{1, "MAIN Command>"};
+constexpr FilterRow kBaseNoteHeader{1, "Basenote Info"};
+constexpr FilterRow kBaseNoteDateLine{25, "Category "};
+constexpr FilterRow kPrivateHeader{1, "Private Me"};
+constexpr FilterRow kPublicHeader{1, "Message  #"};
+constexpr FilterRow kDateLine{1, "Time:"};
+constexpr FilterRow kSubjectLine{1, "Subj:"};
+constexpr FilterRow kReadPointerLine{1, "日付が"};
+constexpr FilterRow kBoardListStatuses[] = {{50, "未読な"}, {50, "No mes"}, {50, "検索中"}};
+
 // Every rule of the post count needs one of these literals at its position,
 // and every rule of the parser one of those after them.
 constexpr LineFilter kCountRules = {
-    {1, "Private M"}, {1, "Message  #"}, {1, "MAIN Command>"}, {1, "Basenote Info"},
-    {25, "Category "},
+    kCountedPrivateHeader, kPublicHeader, kKtcPrompt, kBaseNoteHeader, kBaseNoteDateLine,
 };
+
+}  // namespace
+
 constinit const LineFilter KtFamily::kCountFilter = kCountRules;
 constinit const LineFilter KtFamily::kFilter = {
-    kCountRules,
-    {{1, "Private Me"}, {1, "Message  #"}, {1, "Time:"}, {1, "Subj:"}, {1, "日付が"},
-     {50, "未読な"}, {50, "No mes"}, {50, "検索中"}},
+    LineFilter(kCountRules,
+               {kPrivateHeader, kPublicHeader, kDateLine, kSubjectLine, kReadPointerLine}),
+    kBoardListStatuses,
 };
 
 namespace {
 
 // --- the post count ---
 
-bool IsCountedPrivateHeader(std::string_view line) { return bytes::Is(line, 1, "Private M"); }
-bool IsKtcPrompt(std::string_view line) { return bytes::Is(line, 1, "MAIN Command>"); }
-bool IsBaseNoteHeader(std::string_view line) { return bytes::Is(line, 1, "Basenote Info"); }
-bool IsBaseNoteDateLine(std::string_view line) { return bytes::Is(line, 25, "Category "); }
+bool IsCountedPrivateHeader(std::string_view line) { return Holds(line, kCountedPrivateHeader); }
+bool IsKtcPrompt(std::string_view line) { return Holds(line, kKtcPrompt); }
+bool IsBaseNoteHeader(std::string_view line) { return Holds(line, kBaseNoteHeader); }
+bool IsBaseNoteDateLine(std::string_view line) { return Holds(line, kBaseNoteDateLine); }
 
 // Splits "sender-id handle" at its first blank; without a blank the whole
 // text is the handle.
@@ -79,15 +97,15 @@ std::string_view Span(std::string_view text, long long p, long long count) {
 
 // --- rule predicates, one per line kind of the host's layout ---
 
-bool IsPrivateHeader(std::string_view line) { return bytes::Is(line, 1, "Private Me"); }
+bool IsPrivateHeader(std::string_view line) { return Holds(line, kPrivateHeader); }
 
 bool IsPublicHeader(std::string_view line) {
-  return bytes::Is(line, 1, "Message  #") && bytes::Is(line, 16, "is from:");
+  return Holds(line, kPublicHeader) && bytes::Is(line, 16, "is from:");
 }
 
 bool IsBoardListLine(std::string_view line) {
-  std::string_view status = bytes::At(line, 50, 6);
-  return status == "未読な" || status == "No mes" || status == "検索中";
+  return std::ranges::any_of(kBoardListStatuses,
+                             [line](const FilterRow& status) { return Holds(line, status); });
 }
 
 struct BoardOnDateLine {
@@ -173,18 +191,18 @@ KtParser::KtParser(ArticleIndex& index) : ArticleSlots(index) {
 }
 
 bool KtParser::IsDateLine(std::string_view line) const {
-  if (!bytes::Is(line, 1, "Time:")) return false;
+  if (!Holds(line, kDateLine)) return false;
   return (state_ == HeaderState::kPublicHeader && bytes::Is(line, 25, "Sec")) ||
          state_ == HeaderState::kPrivateHeader;
 }
 
 bool KtParser::IsSubjectLine(std::string_view line) const {
-  return bytes::Is(line, 1, "Subj:") &&
+  return Holds(line, kSubjectLine) &&
          (state_ == HeaderState::kPublicDated || state_ == HeaderState::kPrivateDated);
 }
 
 bool KtParser::IsReadPointerLine(std::string_view line) const {
-  return index_.ReadPointerCount < ArticleIndex::kReadPointers && bytes::Is(line, 1, "日付が") &&
+  return index_.ReadPointerCount < ArticleIndex::kReadPointers && Holds(line, kReadPointerLine) &&
          bytes::Is(line, 38, "読みま");
 }
 

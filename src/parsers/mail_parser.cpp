@@ -30,6 +30,20 @@
 
 namespace {
 
+// The literal and position each rule compares first; the rule predicates
+// below and the post count's filter are built from them.
+constexpr FilterRow kDateLine{1, "Date:"};
+constexpr FilterRow kFromLine{1, "From:"};
+constexpr FilterRow kSubjectLine{1, "Subject:"};
+constexpr FilterRow kUidlLine{1, "X-UIDL:"};
+
+}  // namespace
+
+constinit const LineFilter MailFamily::kCountFilter = {kDateLine};
+constinit const LineFilter MailFamily::kFilter = LineFilter::EveryLine();
+
+namespace {
+
 struct MonthRow {
   std::string_view name;
   std::string_view digits;
@@ -41,10 +55,10 @@ constexpr MonthRow kMonths[] = {
 };
 constexpr std::string_view kOtherMonth = "12";
 
-bool IsDateLine(std::string_view line) { return bytes::Is(line, 1, "Date:"); }
-bool IsFromLine(std::string_view line) { return bytes::Is(line, 1, "From:"); }
-bool IsSubjectLine(std::string_view line) { return bytes::Is(line, 1, "Subject:"); }
-bool IsUidlLine(std::string_view line) { return bytes::Is(line, 1, "X-UIDL:"); }
+bool IsDateLine(std::string_view line) { return Holds(line, kDateLine); }
+bool IsFromLine(std::string_view line) { return Holds(line, kFromLine); }
+bool IsSubjectLine(std::string_view line) { return Holds(line, kSubjectLine); }
+bool IsUidlLine(std::string_view line) { return Holds(line, kUidlLine); }
 
 // "Date: Tue, 24 Dec 1996 21:30:05 +0900" gives "96/12/24 21:30:05". The
 // columns are fixed: a date in another layout gives whatever stands there.

@@ -41,8 +41,8 @@ struct MailFamily {
   using Count = MailPostCount;
   using Parser = MailParser;
   // The post count's rule needs "Date:" at 1.
-  static constexpr LineFilter kCountFilter = {{1, "Date:"}};
+  static const LineFilter kCountFilter;
   // One rule of the parser runs on every line (the slot's board is the mail
   // board): every line is tried.
-  static constexpr LineFilter kFilter = LineFilter::EveryLine();
+  static const LineFilter kFilter;
 };

@@ -43,17 +43,33 @@
 #include "platform/bytes.h"
 #include "platform/number.h"
 
+namespace {
+
+// The literal and position each rule compares first; the rule predicates
+// below and the quick filters are built from them.
+constexpr FilterRow kNoteLine{1, "Note "};
+constexpr FilterRow kBaseNoteLine{1, "[ BASENOTE"};
+constexpr FilterRow kResponseLine{3, "RESPONSE"};
+constexpr FilterRow kTitleLine{1, "Title:"};
+constexpr FilterRow kSubjectLine{1, "Subject:"};
+constexpr FilterRow kSizeDateAuthorLine{1, "Bytes:"};
+constexpr FilterRow kMailNumberLine{1, "Number :"};
+constexpr FilterRow kMailSenderLine{1, "Sender :"};
+constexpr FilterRow kMailStampLine{1, "Stamp  :"};
+constexpr FilterRow kMailTitleLine{1, "Title  :"};
+constexpr FilterRow kBoardLine{1, "<"};
+
 // Every rule of the post count needs one of these literals at its position,
 // and every rule of the parser one of those after them.
-constexpr LineFilter kCountRules = {
-    {1, "Number :"}, {1, "Subject:"}, {1, "Note "},
-};
+constexpr LineFilter kCountRules = {kMailNumberLine, kSubjectLine, kNoteLine};
+
+}  // namespace
+
 constinit const LineFilter MmFamily::kCountFilter = kCountRules;
 constinit const LineFilter MmFamily::kFilter = {
     kCountRules,
-    {{1, "Note "}, {1, "[ BASENOTE"}, {3, "RESPONSE"}, {1, "Title:"}, {1, "Subject:"},
-     {1, "Bytes:"}, {1, "Number :"}, {1, "Sender :"}, {1, "Stamp  :"}, {1, "Title  :"},
-     {1, "<"}},
+    {kNoteLine, kBaseNoteLine, kResponseLine, kTitleLine, kSubjectLine, kSizeDateAuthorLine,
+     kMailNumberLine, kMailSenderLine, kMailStampLine, kMailTitleLine, kBoardLine},
 };
 
 namespace {
@@ -66,18 +82,18 @@ Number NoteNumberField(std::string_view line) {
   return ReadNumber(bytes::BeforeOrEmpty(bytes::At(line, 6, 4), ' '));
 }
 
-bool IsNoteLine(std::string_view line) { return bytes::Is(line, 1, "Note "); }
-bool IsBaseNoteLine(std::string_view line) { return bytes::Is(line, 1, "[ BASENOTE"); }
-bool IsResponseLine(std::string_view line) { return bytes::Is(line, 3, "RESPONSE"); }
-bool IsTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title:"); }
-bool IsSubjectLine(std::string_view line) { return bytes::Is(line, 1, "Subject:"); }
-bool IsSizeDateAuthorLine(std::string_view line) { return bytes::Is(line, 1, "Bytes:"); }
-bool IsMailNumberLine(std::string_view line) { return bytes::Is(line, 1, "Number :"); }
-bool IsMailSenderLine(std::string_view line) { return bytes::Is(line, 1, "Sender :"); }
-bool IsMailStampLine(std::string_view line) { return bytes::Is(line, 1, "Stamp  :"); }
-bool IsMailTitleLine(std::string_view line) { return bytes::Is(line, 1, "Title  :"); }
+bool IsNoteLine(std::string_view line) { return Holds(line, kNoteLine); }
+bool IsBaseNoteLine(std::string_view line) { return Holds(line, kBaseNoteLine); }
+bool IsResponseLine(std::string_view line) { return Holds(line, kResponseLine); }
+bool IsTitleLine(std::string_view line) { return Holds(line, kTitleLine); }
+bool IsSubjectLine(std::string_view line) { return Holds(line, kSubjectLine); }
+bool IsSizeDateAuthorLine(std::string_view line) { return Holds(line, kSizeDateAuthorLine); }
+bool IsMailNumberLine(std::string_view line) { return Holds(line, kMailNumberLine); }
+bool IsMailSenderLine(std::string_view line) { return Holds(line, kMailSenderLine); }
+bool IsMailStampLine(std::string_view line) { return Holds(line, kMailStampLine); }
+bool IsMailTitleLine(std::string_view line) { return Holds(line, kMailTitleLine); }
 bool IsBoardLine(std::string_view line) {
-  return line.size() < 20 && bytes::ByteIs(line, 1, '<') && bytes::Ends(line, ">");
+  return line.size() < 20 && Holds(line, kBoardLine) && bytes::Ends(line, ">");
 }
 
 // The n bytes of `text` that begin `offset` positions after the first byte of

@@ -32,7 +32,17 @@
 
 namespace {
 
-constexpr std::string_view kSeparator = "-\t-\t-\t-\t-\t-\t-\t-\t-";
+// The literal and position of the post count's rule, the separator line
+// itself; the rule and the post count's filter are built from it.
+constexpr FilterRow kSeparatorLine{1, kNetCookSeparator};
+
+}  // namespace
+
+constinit const LineFilter NetCookFamily::kCountFilter = {kSeparatorLine};
+constinit const LineFilter NetCookFamily::kFilter = LineFilter::EveryLine();
+
+namespace {
+
 constexpr std::string_view kEndOfBoards = "==== 全指定ボードを読み終わりました ====";
 constexpr char kOpenBracket = '\xA2';   // half-width "｢"
 constexpr char kCloseBracket = '\xA3';  // half-width "｣"
@@ -43,7 +53,7 @@ std::string_view Between(std::string_view line, std::size_t from, std::size_t to
   return to > from ? bytes::At(line, from, to - from) : std::string_view();
 }
 
-bool IsSeparator(std::string_view line) { return line == kSeparator; }
+bool IsSeparator(std::string_view line) { return line == kSeparatorLine.literal; }
 
 }  // namespace
 

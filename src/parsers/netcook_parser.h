@@ -9,7 +9,11 @@
 #include "parsers/line_filter.h"
 #include "parsers/post_count.h"
 
-// Counts the separator lines ("-", tab, ... nine hyphens with tabs between).
+// The separator line that opens every message: nine "-" with tabs between.
+// The article display ends an article there too, whatever the host.
+inline constexpr std::string_view kNetCookSeparator = "-\t-\t-\t-\t-\t-\t-\t-\t-";
+
+// Counts the separator lines.
 class NetCookPostCount : public PostCount {
  public:
   using PostCount::PostCount;
@@ -45,10 +49,10 @@ class NetCookParser : public ArticleSlots {
 struct NetCookFamily {
   using Count = NetCookPostCount;
   using Parser = NetCookParser;
-  // The post count's rule needs its separator's "-" at 1.
-  static constexpr LineFilter kCountFilter = {{1, "-"}};
+  // The post count's rule needs its separator at 1.
+  static const LineFilter kCountFilter;
   // Two rules of the parser run on every line, and the header and size lines
   // are found by searching the line rather than at fixed positions: every
   // line is tried.
-  static constexpr LineFilter kFilter = LineFilter::EveryLine();
+  static const LineFilter kFilter;
 };

@@ -11,7 +11,7 @@ std::string UpperAscii(std::string_view text) {
       ++i;  // the trail byte may look like a letter; keep it
       continue;
     }
-    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    out[i] = UpperAscii(out[i]);
   }
   return out;
 }

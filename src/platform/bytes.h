@@ -100,6 +100,14 @@ inline std::size_t SjisPos(std::string_view text, char c) {
   return 0;
 }
 
+// An ASCII letter in upper or lower case; any other byte as it is.
+inline char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+inline char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 // ASCII letters upper-cased; both bytes of a double-byte character are kept.
 std::string UpperAscii(std::string_view text);
 

@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,6 +61,18 @@ void StdConsole::Flush() {
   WriteAllTo(1, pending);
 }
 
+std::optional<TerminalSize> StdConsole::Terminal() {
+  winsize size{};
+  if (::ioctl(1, TIOCGWINSZ, &size) != 0) return std::nullopt;  // no terminal
+  if (size.ws_row == 0 || size.ws_col == 0) return std::nullopt;  // one that does not say
+  return TerminalSize{.rows = size.ws_row, .columns = size.ws_col};
+}
+
+void StdConsole::WriteError(std::string_view bytes) {
+  Flush();  // what the screen holds comes first
+  WriteAllTo(2, bytes);
+}
+
 bool StdConsole::FillInput() {
   if (in_eof_) return false;
   for (;;) {
@@ -76,7 +89,7 @@ bool StdConsole::FillInput() {
   }
 }
 
-std::string StdConsole::ReadLine(std::size_t max) {
+std::string StdConsole::ReadAnswer(std::size_t max) {
   Flush();
   std::string line;
   bool any = false;
@@ -91,7 +104,7 @@ std::string StdConsole::ReadLine(std::size_t max) {
   return CutAnswer(line, max);
 }
 
-std::string MemoryConsole::ReadLine(std::size_t max) {
+std::string MemoryConsole::ReadAnswer(std::size_t max) {
   if (pos_ >= input_.size()) throw RuntimeError(RuntimeError::kConsoleEnd, kConsolePlace);
   std::size_t end = input_.find('\n', pos_);
   std::string_view line;

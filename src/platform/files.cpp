@@ -1,9 +1,15 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -84,29 +90,105 @@ bool CanOpenForReading(const std::string& path) {
 }
 
 bool CanWriteFile(const std::string& path) {
-  if (path.empty()) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (path.empty() || IsForeignName(path)) return false;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0666);
   if (fd < 0) return false;
-  return ::close(fd) == 0;
+  // Checked again on what was opened: the name may have changed meanwhile.
+  struct stat info {};
+  bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+  return ::close(fd) == 0 && ours;
+}
+
+bool IsForeignName(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+  return !S_ISREG(info.st_mode) || info.st_uid != ::geteuid();
+}
+
+int RegularFileError(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  return S_ISREG(info.st_mode) ? 0 : EINVAL;
 }
 
 namespace {
 
-// The folder part resolved through its links, and the name as it stands.
-std::string ResolvedFolderAndName(const std::string& path) {
-  std::string full = FullPath(path);
-  std::size_t folder = DirectoryLength(full);
-  std::string resolved_folder;
-  if (char* real = ::realpath(full.substr(0, folder).c_str(), nullptr)) {
-    resolved_folder = real;
-    std::free(real);
-  } else {
-    return full;
+// As many links as the system follows in one name before it gives up (ELOOP).
+constexpr int kLinksFollowed = 40;
+
+// Puts the parts of `path` on `parts` so that the first part is at the back.
+void PushParts(std::vector<std::string>& parts, std::string_view path) {
+  std::vector<std::string> in_order;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (!part.empty() && part != ".") in_order.emplace_back(part);
   }
-  return JoinPath(resolved_folder, full.substr(folder));
+  parts.insert(parts.end(), in_order.rbegin(), in_order.rend());
+}
+
+// What the link `link` holds; empty when it cannot be read.
+std::string LinkTarget(const std::string& link) {
+  std::string target(PATH_MAX, '\0');
+  ssize_t size = ::readlink(link.c_str(), target.data(), target.size());
+  target.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+  return target;
 }
 
 }  // namespace
+
+std::string LinkEnd(const std::string& path) {
+  // The walked part holds no link and no "." or ".." ("" is the root); the
+  // parts still to walk are on a stack, the next one at the back.
+  std::string walked;
+  if (path.empty() || path[0] != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) && std::string_view(cwd) != "/") walked = cwd;
+  }
+  std::vector<std::string> parts;
+  PushParts(parts, path);
+  int links = 0;
+  bool missing = false;  // below a missing part nothing exists, nor any link
+  while (!parts.empty()) {
+    std::string part = std::move(parts.back());
+    parts.pop_back();
+    if (part == "..") {
+      walked.resize(std::min(walked.rfind('/'), walked.size()));  // ".." of the root is the root
+      continue;
+    }
+    std::string next = walked + "/" + part;
+    struct stat info {};
+    if (!missing && ::lstat(next.c_str(), &info) != 0) missing = true;
+    std::string target = !missing && S_ISLNK(info.st_mode) ? LinkTarget(next) : std::string();
+    if (target.empty()) {
+      walked = std::move(next);
+      continue;
+    }
+    if (++links > kLinksFollowed) return {};
+    if (target[0] == '/') walked.clear();  // an absolute link starts again at the root
+    PushParts(parts, target);
+  }
+  return walked.empty() ? "/" : walked;
+}
+
+std::string FileBehind(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    std::string end = LinkEnd(path);
+    if (!end.empty()) return end;
+  }
+  return path;
+}
+
+bool IsNotARegularFile(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+  if (::stat(path.c_str(), &info) == 0) return !S_ISREG(info.st_mode);
+  return errno == ELOOP;  // a link whose end is missing is not refused
+}
 
 bool NameTheSameFile(const std::string& a, const std::string& b) {
   if (FullPath(a) == FullPath(b)) return true;
@@ -114,7 +196,8 @@ bool NameTheSameFile(const std::string& a, const std::string& b) {
   if (::stat(a.c_str(), &info_a) == 0 && ::stat(b.c_str(), &info_b) == 0) {
     return info_a.st_dev == info_b.st_dev && info_a.st_ino == info_b.st_ino;
   }
-  return ResolvedFolderAndName(a) == ResolvedFolderAndName(b);
+  const std::string end_a = LinkEnd(a);
+  return !end_a.empty() && end_a == LinkEnd(b);
 }
 
 void DeleteFileQuietly(const std::string& path) {
@@ -124,4 +207,241 @@ void DeleteFileQuietly(const std::string& path) {
 std::size_t DirectoryLength(std::string_view path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// --- new files made whole before they get their name -------------------------
+
+int FileCalls::OpenUnnamed(const std::string& directory) {
+  return ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+int FileCalls::OpenNamed(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+ssize_t FileCalls::Write(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+
+int FileCalls::SetMode(int fd, unsigned mode) { return ::fchmod(fd, static_cast<mode_t>(mode)); }
+
+int FileCalls::Sync(int fd) { return ::fdatasync(fd); }
+
+int FileCalls::Link(int fd, const std::string& path) {
+  // By the descriptor itself where the run may (CAP_DAC_READ_SEARCH), else
+  // through its name under /proc.
+  if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  const std::string by_name = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, by_name.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+int FileCalls::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str());
+}
+
+int FileCalls::Close(int fd) { return ::close(fd); }
+
+namespace {
+
+constexpr int kNameTries = 100;
+
+// Six characters for a new name, different on every try.
+std::string NameCharacters(int attempt) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::uint64_t mixed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                        (static_cast<std::uint64_t>(now.tv_sec) << 30) ^
+                        (static_cast<std::uint64_t>(::getpid()) << 40) ^
+                        (static_cast<std::uint64_t>(attempt) * 0x9E3779B97F4A7C15ull);
+  mixed ^= mixed >> 31;
+  mixed *= 0xBF58476D1CE4E5B9ull;
+  mixed ^= mixed >> 29;
+  std::string out(6, 'x');
+  for (char& c : out) {
+    c = kLetters[mixed % 62];
+    mixed /= 62;
+  }
+  return out;
+}
+
+// The permissions and owner the new file gets.
+struct NewFileKind {
+  unsigned mode = 0600;
+  bool has_owner = false;
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// Errors of O_TMPFILE that say the system or the file system cannot make
+// a file without a name (rather than that no file can be made at all).
+bool CannotMakeUnnamed(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+// One new file being written: the step that failed is kept for the report.
+class NewFile {
+ public:
+  NewFile(const std::string& prefix, std::string_view suffix, FileCalls& calls)
+      : prefix_(prefix), suffix_(suffix), calls_(calls) {}
+
+  // Makes the file whole and gives it the name `name_` (prefix and six
+  // characters). Nothing is left behind when it fails.
+  FileOutcome Make(std::string_view bytes, const NewFileKind& kind, const std::string& place) {
+    place_ = place;
+    const std::size_t slash = prefix_.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : prefix_.substr(0, slash + 1);
+    int fd = calls_.OpenUnnamed(directory);
+    if (fd >= 0) {
+      // Closing the file before it has a name drops it, whatever it holds.
+      const bool filled = Fill(fd, bytes, kind);
+      bool linked = filled && LinkIn(fd);
+      int error = error_;
+      if (calls_.Close(fd) != 0 && linked) {
+        error = errno;
+        linked = false;
+        Unlink();
+      }
+      if (linked) return {};
+      if (!filled || !link_unsupported_) return Failed(error);
+    } else if (!CannotMakeUnnamed(errno)) {
+      return Failed(errno);
+    }
+    // A hidden name from the start, removed again on every failure.
+    fd = OpenNamed();
+    if (fd < 0) return Failed(error_);
+    bool done = Fill(fd, bytes, kind);
+    int error = error_;
+    if (calls_.Close(fd) != 0 && done) {
+      done = false;
+      error = errno;
+    }
+    if (done) return {};
+    Unlink();
+    return Failed(error);
+  }
+
+  const std::string& name() const { return name_; }
+  void Unlink() {
+    if (!name_.empty()) ::unlink(name_.c_str());
+  }
+
+ private:
+  bool Check(bool done) {
+    if (!done) error_ = errno > 0 ? errno : EIO;
+    return done;
+  }
+
+  bool Fill(int fd, std::string_view bytes, const NewFileKind& kind) {
+    while (!bytes.empty()) {
+      ssize_t put = calls_.Write(fd, bytes.data(), bytes.size());
+      if (put < 0 && errno == EINTR) continue;
+      if (!Check(put > 0)) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (!Check(calls_.SetMode(fd, kind.mode) == 0)) return false;
+    // Another owner is kept where the run may (as root); otherwise the file
+    // was the user's own anyway.
+    if (kind.has_owner && ::fchown(fd, kind.uid, kind.gid) < 0) errno = 0;
+    return Check(calls_.Sync(fd) == 0);
+  }
+
+  // A name for the unnamed file. A system that cannot name it (no /proc)
+  // makes the file again under a name of its own.
+  bool LinkIn(int fd) {
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+      const std::string name = prefix_ + NameCharacters(attempt) + std::string(suffix_);
+      if (calls_.Link(fd, name) == 0) {
+        name_ = name;
+        return true;
+      }
+      if (errno != EEXIST) {
+        link_unsupported_ = errno == ENOENT || errno == EPERM;
+        return Check(false);
+      }
+    }
+    errno = EEXIST;
+    return Check(false);
+  }
+
+  int OpenNamed() {
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+      const std::string name = prefix_ + NameCharacters(attempt) + std::string(suffix_);
+      int fd = calls_.OpenNamed(name);
+      if (fd >= 0) {
+        name_ = name;
+        return fd;
+      }
+      if (errno != EEXIST) break;
+    }
+    Check(false);
+    return -1;
+  }
+
+  FileOutcome Failed(int error) {
+    name_.clear();
+    return {.error = error > 0 ? error : EIO, .place = place_};
+  }
+
+  const std::string& prefix_;
+  std::string_view suffix_;
+  FileCalls& calls_;
+  std::string name_;
+  std::string place_;
+  int error_ = 0;
+  bool link_unsupported_ = false;
+};
+
+}  // namespace
+
+FileOutcome ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls) {
+  NewFileKind kind;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0) {
+    kind = {.mode = old.st_mode & 07777, .has_owner = true, .uid = old.st_uid, .gid = old.st_gid};
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    kind.mode = 0666 & ~mask;
+  }
+  const std::string place = "replacing " + path;
+  const std::string prefix = path.substr(0, DirectoryLength(path)) + ".orben-";
+  NewFile fresh(prefix, {}, calls);
+  if (FileOutcome made = fresh.Make(bytes, kind, place); !made.ok()) return made;
+  if (calls.Rename(fresh.name(), path) != 0) {
+    int error = errno > 0 ? errno : EIO;
+    fresh.Unlink();
+    return {.error = error, .place = place};
+  }
+  return {};
+}
+
+FileOutcome ReplaceFile(const std::string& path, std::string_view bytes) {
+  FileCalls system_calls;
+  return ReplaceFile(path, bytes, system_calls);
+}
+
+FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                         std::string& name, FileCalls& calls) {
+  NewFile file(prefix, suffix, calls);
+  FileOutcome outcome = file.Make(bytes, {}, "creating " + prefix + "*" + std::string(suffix));
+  name = file.name();
+  return outcome;
+}
+
+FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                         std::string& name) {
+  FileCalls system_calls;
+  return WriteNewFile(prefix, suffix, bytes, name, system_calls);
+}
+
+std::string MoveToNewName(const std::string& path) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    const std::string name = path + "." + NameCharacters(attempt);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
+      return name;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/files.h"
 #include "platform/line_reader_scan.h"
 #include "platform/runtime_error.h"
 
@@ -50,10 +51,14 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       place_("reading " + path),
       buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
       found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
-  // Opened without waiting: a FIFO put in a file's place reads as empty
-  // instead of holding the program.
+  // Opened without waiting, and read only when it is a regular file: a FIFO
+  // or a device put in a file's place would hold the program or never end.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
+  if (int error = RegularFileError(fd_)) {
+    ::close(fd_);  // no destructor runs for a reader that was never made
+    throw RuntimeError(error, "opening " + path);
+  }
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
   void* aligned = storage_.get();

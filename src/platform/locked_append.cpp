@@ -10,12 +10,14 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/runtime_error.h"
 
 namespace {
 
 constexpr char kEndOfFile = 26;
 constexpr off_t kAppendWindow = 128;
+constexpr std::string_view kLineEnd = "\r\n";
 // A name that keeps changing under the lock is given up after this many tries.
 constexpr int kOpenTries = 64;
 
@@ -28,24 +30,6 @@ bool NameLeadsTo(int fd, const std::string& path) {
          open_file.st_ino == named.st_ino;
 }
 
-// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back for its life; one that came
-// meanwhile takes effect as soon as it ends.
-class HeldSignals {
- public:
-  HeldSignals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
-    sigprocmask(SIG_BLOCK, &held, &old_);
-  }
-  ~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
-  HeldSignals(const HeldSignals&) = delete;
-  HeldSignals& operator=(const HeldSignals&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 // One append under the lock, with what its rollback needs.
 class Append {
  public:
@@ -53,8 +37,9 @@ class Append {
       : path_(path), file_(file), calls_(calls) {}
 
   AppendOutcome Run(AppendSource& source) {
-    if (!FindEnd()) return Failed();
+    if (!FindEnd() || !FindWhetherEndsMidLine()) return Failed();
     off_t at = end_;
+    bool line_end_due = ends_mid_line_;
     for (;;) {
       std::string_view piece;
       try {
@@ -65,6 +50,12 @@ class Append {
         return Failed();
       }
       if (piece.empty()) break;
+      // The block starts on a line of its own; an empty block adds nothing.
+      if (line_end_due) {
+        if (!WriteAll(kLineEnd, at, "appending to ")) return Failed();
+        at += static_cast<off_t>(kLineEnd.size());
+        line_end_due = false;
+      }
       if (!WriteAll(piece, at, "appending to ")) return Failed();
       at += static_cast<off_t>(piece.size());
     }
@@ -72,7 +63,9 @@ class Append {
       return Failed();
     }
     if (!Check(calls_.Sync(file_.fd) == 0, "flushing ")) return Failed();
-    return {};
+    AppendOutcome done;
+    done.ended_mid_line = ends_mid_line_;
+    return done;
   }
 
  private:
@@ -90,6 +83,17 @@ class Append {
       end_ = from + (static_cast<const char*>(eof) - tail);
       dropped_.assign(static_cast<const char*>(eof), static_cast<std::size_t>(from + got - end_));
     }
+    return true;
+  }
+
+  // Notes whether the bytes kept end inside a line (a post cut short by a
+  // crash or a kill): their last byte is neither carriage return nor line
+  // feed. False when that byte cannot be read.
+  bool FindWhetherEndsMidLine() {
+    if (end_ == 0) return true;
+    char last = 0;
+    if (!Check(::pread(file_.fd, &last, 1, end_ - 1) == 1, "reading ")) return false;
+    ends_mid_line_ = last != '\r' && last != '\n';
     return true;
   }
 
@@ -119,7 +123,7 @@ class Append {
   }
 
   bool Rollback() {
-    if (file_.created && old_size_ == 0 && ::unlink(path_.c_str()) == 0) return true;
+    if (file_.created && old_size_ == 0 && ::unlink(file_.name.c_str()) == 0) return true;
     int saved_error = error_;
     std::string saved_place = place_;
     bool restored = calls_.Truncate(file_.fd, old_size_) == 0;
@@ -136,6 +140,7 @@ class Append {
   off_t old_size_ = 0;
   off_t end_ = 0;        // where the block goes
   std::string dropped_;  // the byte 26 and what followed it
+  bool ends_mid_line_ = false;
   int error_ = 0;
   std::string place_;
 };
@@ -149,26 +154,48 @@ void LockedFile::CloseNow() {
   fd = -1;
 }
 
-int LockedFile::Open(const std::string& path) {
+int LockedFile::Open(const std::string& path) { return OpenLocked(path, true); }
+
+int LockedFile::OpenToRead(const std::string& path) { return OpenLocked(path, false); }
+
+int LockedFile::OpenLocked(const std::string& path, bool to_write) {
+  name = FileBehind(path);
   for (int tries = 0; tries < kOpenTries; ++tries) {
     CloseNow();
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-    created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
-      fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
+    // Opened without waiting, and only a regular file is ever locked or
+    // written: the name may lead to a FIFO or a device by now.
+    if (to_write) {
+      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+      created = fd >= 0;
+      if (fd < 0 && errno == EEXIST) {
+        fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
+      }
+    } else {
+      created = false;
+      fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     }
     if (fd < 0) return errno;
+    if (int error = RegularFileError(fd)) return error;
     int locked;
     while ((locked = ::flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
     }
     if (locked < 0) return errno;
-    if (NameLeadsTo(fd, path)) return 0;
+    if (NameLeadsTo(fd, name)) return 0;
     // Another run removed the file (its rollback) or replaced it while this
     // one waited for the lock: what it holds is not the UpText any more.
   }
   return ENOENT;
 }
+
+HeldSignals::HeldSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, signal);
+  sigprocmask(SIG_BLOCK, &held, &old_);
+}
+
+HeldSignals::~HeldSignals() { sigprocmask(SIG_SETMASK, &old_, nullptr); }
 
 ssize_t AppendCalls::WriteAt(int fd, const char* data, std::size_t size, off_t at) {
   return ::pwrite(fd, data, size, at);

@@ -6,6 +6,10 @@
 // - the byte-26 rule is applied under the lock: a byte 26 among the last 128
 //   bytes is dropped with everything after it, and the block goes where it
 //   stood;
+// - a file whose kept bytes end inside a line (a post cut short by a crash or
+//   a kill) gets a line end (CR LF) first, part of the block, so that the
+//   block starts on a line of its own; the caller is told, since that last
+//   post is incomplete;
 // - the data is flushed to the disk (fdatasync) before success is reported;
 // - SIGINT, SIGTERM, SIGHUP and SIGQUIT are held back while the block is
 //   written or rolled back and take effect right after;
@@ -14,6 +18,7 @@
 //   found it empty under the lock. Every step of the rollback is checked.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -21,22 +26,47 @@
 #include <string_view>
 
 // The exclusive lock every run takes on the UpText before it changes it (an
-// append, or "#" putting the edited text in its place): the file open for
-// writing, created when missing (O_EXCL: `created`), and locked (flock); a
-// name that no longer leads to the locked file once the lock is had
-// (removed or replaced meanwhile) is opened again. The lock goes with the
-// descriptor, so it is held for the object's life.
+// append, or "#" putting the edited text in its place) or reads it for "#":
+// the file open, and locked (flock); a name that no longer leads to the
+// locked file once the lock is had (removed or replaced meanwhile) is opened
+// again. The lock goes with the descriptor, so it is held for the object's
+// life.
 struct LockedFile {
   int fd = -1;
   bool created = false;
+  // The file locked: the name given, or where its symbolic links end (a
+  // link whose end does not exist yet leads to the file it creates).
+  std::string name;
 
   LockedFile() = default;
   LockedFile(const LockedFile&) = delete;
   LockedFile& operator=(const LockedFile&) = delete;
   ~LockedFile();
   void CloseNow();
-  // 0, or the errno of the failure.
+  // Open for writing, created when missing (O_EXCL: `created`). 0, or the
+  // errno of the failure.
   int Open(const std::string& path);
+  // Open for reading only, never created: ENOENT when there is no such
+  // file.
+  int OpenToRead(const std::string& path);
+
+ private:
+  int OpenLocked(const std::string& path, bool to_write);
+};
+
+// Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back for its life; one that came
+// meanwhile takes effect as soon as it ends. Every change of the UpText under
+// its lock (an append, its rollback, "#" putting the edited text in place)
+// happens while the signals are held.
+class HeldSignals {
+ public:
+  HeldSignals();
+  ~HeldSignals();
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t old_;
 };
 
 // The block, handed out piece by piece (so a large post is never held whole).
@@ -63,6 +93,9 @@ struct AppendOutcome {
   int error = 0;         // errno of the failure; 0: the whole block is in the file, on the disk
   std::string place;     // the failed operation and the file, for the run-time error line
   bool restored = true;  // after a failure: false when the rollback itself failed
+  // After success: the file ended inside a line, so its last post is
+  // incomplete; a block with any bytes went on a line of its own.
+  bool ended_mid_line = false;
   bool ok() const { return error == 0; }
 };
 

@@ -22,6 +22,19 @@ void WriteAll(int fd, const char* data, std::size_t size, const std::string& pat
   }
 }
 
+// Makes way for a file made anew at `path`: an old regular file of this
+// run's user is removed; 0, or the error that refuses what is there
+// (ELOOP for a link, as O_NOFOLLOW says it).
+int RemoveOldFile(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;  // nothing there, or the open will tell
+  if (S_ISLNK(info.st_mode)) return ELOOP;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  if (info.st_uid != ::geteuid()) return EEXIST;
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+}
+
 }  // namespace
 
 TextWriter::TextWriter(int fd, std::string path)
@@ -45,8 +58,11 @@ TextWriter::~TextWriter() {
 }
 
 TextWriter TextWriter::Create(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  ThrowIf(fd < 0, "creating " + path);
+  const std::string place = "creating " + path;
+  if (int error = RemoveOldFile(path)) throw RuntimeError(error, place);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                  0666);
+  ThrowIf(fd < 0, place);
   return TextWriter(fd, path);
 }
 

@@ -10,9 +10,11 @@
 
 class TextWriter {
  public:
-  // Creates the file anew (empty), replacing an old one; a symbolic link in
-  // its place is never written through (the work files may lie in a shared
-  // folder).
+  // Creates the file anew (empty) for the work files: an old regular file of
+  // this run's user is removed and a new one made (O_EXCL), so that a file
+  // linked to it elsewhere keeps its bytes. Anything else in its place (a
+  // symbolic link, a FIFO, a folder, another user's file) is never written
+  // through, waited on or reused: it is a run-time error.
   static TextWriter Create(const std::string& path);
   // Creates the file only when no file of that name exists yet; false when it
   // exists (the existing file is not touched).

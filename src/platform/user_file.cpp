@@ -7,13 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/line_diff.h"
 #include "platform/locked_append.h"
 #include "platform/runtime_error.h"
 #include "platform/text_writer.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kEndOfFile = 26;
 
 // --- lines --------------------------------------------------------------------
 
@@ -36,8 +39,9 @@ std::vector<Line> SplitLines(std::string_view bytes) {
   std::vector<Line> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
-    std::size_t stop = bytes.find_first_of("\r\n", start);
-    if (stop == std::string_view::npos) {
+    std::size_t stop = start;
+    while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n') ++stop;
+    if (stop == bytes.size()) {
       lines.push_back({bytes.substr(start), {}});
       break;
     }
@@ -48,115 +52,90 @@ std::vector<Line> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-// --- the line diff ------------------------------------------------------------
+// Numbers for texts: an open-addressed table of the texts given so far,
+// for millions of lines without a node for each; it grows with the texts
+// that differ.
+class TextNumbers {
+ public:
+  TextNumbers() { Grow(1 << 10); }
+  // The number of `text`; `number` becomes it when the text has none yet.
+  int Add(std::string_view text, int number) {
+    std::uint32_t* slot = SlotOf(text);
+    if (*slot != kEmpty) return texts_[*slot].number;
+    *slot = static_cast<std::uint32_t>(texts_.size());
+    texts_.push_back({text, number});
+    if (2 * texts_.size() > slots_.size()) Grow(2 * slots_.size());
+    return number;
+  }
+  // The number of `text`, or -1.
+  int Find(std::string_view text) {
+    const std::uint32_t slot = *SlotOf(text);
+    return slot == kEmpty ? -1 : texts_[slot].number;
+  }
 
-// The middle part (after the common first and last lines) that the longest
-// common subsequence is looked for in; beyond this many line pairs its lines
-// are taken as changed, which converts them and keeps every character.
-constexpr std::uint64_t kDiffPairsMax = 64ull << 20;
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  struct Entry {
+    std::string_view text;
+    int number;
+  };
+  std::uint32_t* SlotOf(std::string_view text) {
+    std::size_t at = std::hash<std::string_view>{}(text) & mask_;
+    while (slots_[at] != kEmpty && texts_[slots_[at]].text != text) at = (at + 1) & mask_;
+    return &slots_[at];
+  }
+  void Grow(std::size_t size) {
+    slots_.assign(size, kEmpty);
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < texts_.size(); ++i) *SlotOf(texts_[i].text) = static_cast<std::uint32_t>(i);
+  }
+  std::vector<std::uint32_t> slots_;
+  std::vector<Entry> texts_;
+  std::size_t mask_ = 0;
+};
 
-// Lengths of the longest common subsequence of a[a0, a1) and each prefix of
-// b[b0, b1) (each suffix when `backwards`, both sequences read from their ends).
-void LcsRow(const std::vector<int>& a, std::size_t a0, std::size_t a1, const std::vector<int>& b,
-            std::size_t b0, std::size_t b1, bool backwards, std::vector<std::uint32_t>& row) {
-  const std::size_t m = b1 - b0;
-  row.assign(m + 1, 0);
-  for (std::size_t step = 0; step < a1 - a0; ++step) {
-    const int line = backwards ? a[a1 - 1 - step] : a[a0 + step];
-    std::uint32_t diagonal = 0;
-    for (std::size_t k = 1; k <= m; ++k) {
-      const int other = backwards ? b[b1 - k] : b[b0 + k - 1];
-      const std::uint32_t above = row[k];
-      row[k] = line == other ? diagonal + 1 : std::max(above, row[k - 1]);
-      diagonal = above;
-    }
-  }
-}
-
-// Hirschberg's way to a longest common subsequence in linear space: for each
-// line of b that is part of it, `match` gets the index of its line in a.
-void MatchRange(const std::vector<int>& a, std::size_t a0, std::size_t a1,
-                const std::vector<int>& b, std::size_t b0, std::size_t b1,
-                std::vector<std::ptrdiff_t>& match) {
-  if (a0 == a1 || b0 == b1) return;
-  if (a1 - a0 == 1) {
-    for (std::size_t k = b0; k < b1; ++k) {
-      if (b[k] == a[a0]) {
-        match[k] = static_cast<std::ptrdiff_t>(a0);
-        return;
-      }
-    }
-    return;
-  }
-  const std::size_t mid = a0 + (a1 - a0) / 2;
-  std::vector<std::uint32_t> forward, backward;
-  LcsRow(a, a0, mid, b, b0, b1, false, forward);
-  LcsRow(a, mid, a1, b, b0, b1, true, backward);
-  const std::size_t m = b1 - b0;
-  std::size_t split = 0;
-  std::uint32_t best = 0;
-  for (std::size_t k = 0; k <= m; ++k) {
-    std::uint32_t total = forward[k] + backward[m - k];
-    if (total > best || k == 0) {
-      best = total;
-      split = k;
-    }
-  }
-  forward = {};
-  backward = {};
-  MatchRange(a, a0, mid, b, b0, b0 + split, match);
-  MatchRange(a, mid, a1, b, b0 + split, b1, match);
-}
-
-// For every line of `b`, the index of the line of `a` it is matched with in a
-// longest common subsequence, or -1. Lines are given as numbers; equal
-// numbers are equal lines.
-std::vector<std::ptrdiff_t> MatchLines(const std::vector<int>& a, const std::vector<int>& b) {
-  std::vector<std::ptrdiff_t> match(b.size(), -1);
-  std::size_t head = 0;
-  while (head < a.size() && head < b.size() && a[head] == b[head]) {
-    match[head] = static_cast<std::ptrdiff_t>(head);
-    ++head;
-  }
-  std::size_t tail = 0;
-  while (tail < a.size() - head && tail < b.size() - head &&
-         a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) {
-    match[b.size() - 1 - tail] = static_cast<std::ptrdiff_t>(a.size() - 1 - tail);
-    ++tail;
-  }
-  const std::uint64_t pairs = static_cast<std::uint64_t>(a.size() - head - tail) *
-                              static_cast<std::uint64_t>(b.size() - head - tail);
-  if (pairs <= kDiffPairsMax) {
-    MatchRange(a, head, a.size() - tail, b, head, b.size() - tail, match);
-  }
-  return match;
-}
-
-// Numbers the lines for the diff. An original line is known by its UTF-8 form
-// in the copy and by its own bytes: an editor that read the copy as UTF-8
+// Numbers the lines for the diff. An original line is known by its form in
+// the copy and by its own bytes: an editor that read the copy as UTF-8
 // leaves the first, one set to Shift-JIS leaves the copy's bytes of the lines
-// it did not touch, and either may write the original bytes back. A line of
-// the result that is neither gets a number of its own.
+// it did not touch, and either may write the original bytes back. The forms
+// in the copy are numbered first, so a line is never taken for another whose
+// bytes happen to equal its copy. A line of the result that is neither gets
+// a number of its own.
 struct NumberedLines {
   std::vector<int> original;
   std::vector<int> left;
+  // For the number of an original line: the one original line of that
+  // number when all lines of that number have the same bytes, else -1 (the
+  // twin codes: different bytes, one character).
+  std::vector<std::ptrdiff_t> sole;
 };
 
 NumberedLines NumberLines(const std::vector<Line>& original, const std::vector<Line>& copy,
                           const std::vector<Line>& left) {
-  std::unordered_map<std::string_view, int> ids;
+  TextNumbers ids;
   NumberedLines out;
   out.original.reserve(original.size());
+  int numbered = 0;
   for (std::size_t i = 0; i < original.size(); ++i) {
-    int id = ids.emplace(copy[i].text, static_cast<int>(ids.size())).first->second;
-    ids.emplace(original[i].text, id);
+    const int id = ids.Add(copy[i].text, numbered);
+    if (id == numbered) ++numbered;
     out.original.push_back(id);
   }
-  int next = static_cast<int>(ids.size());
+  out.sole.assign(static_cast<std::size_t>(numbered), -2);
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    ids.Add(original[i].text, out.original[i]);
+    std::ptrdiff_t& sole = out.sole[static_cast<std::size_t>(out.original[i])];
+    if (sole == -2) {
+      sole = static_cast<std::ptrdiff_t>(i);
+    } else if (sole >= 0 && original[static_cast<std::size_t>(sole)].text != original[i].text) {
+      sole = -1;
+    }
+  }
+  int next = numbered;
   out.left.reserve(left.size());
   for (const Line& line : left) {
-    auto found = ids.find(line.text);
-    out.left.push_back(found == ids.end() ? next++ : found->second);
+    const int id = ids.Find(line.text);
+    out.left.push_back(id < 0 ? next++ : id);
   }
   return out;
 }
@@ -172,98 +151,78 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
 
 // --- files ----------------------------------------------------------------------
 
-// Hands the file's bytes to `take` piece by piece until it returns false or
-// the file ends; false (with errno set) when it cannot be opened or read.
-template <typename Take>
-bool ReadPieces(const std::string& path, Take take) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char buffer[64 * 1024];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      errno = error;
-      return false;
-    }
-    if (got == 0 || !take(std::string_view(buffer, static_cast<std::size_t>(got)))) break;
+// The bytes of one file, read only when it is a regular file of at most
+// `max` bytes (at most `max` + 1 bytes are ever read, so a file that grows
+// meanwhile cannot keep the reading going).
+struct FileRead {
+  FileNotRead::Reason reason = FileNotRead::kNone;
+  int error = 0;  // kUnreadable: errno
+  std::string bytes;
+};
+
+FileRead ReadOpenFile(int fd, std::size_t max) {
+  FileRead out;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return {.reason = FileNotRead::kUnreadable, .error = errno, .bytes = {}};
+  if (!S_ISREG(info.st_mode)) return {.reason = FileNotRead::kNotRegular, .error = 0, .bytes = {}};
+  if (static_cast<std::uint64_t>(info.st_size) > max) {
+    return {.reason = FileNotRead::kTooLarge, .error = 0, .bytes = {}};
   }
-  ::close(fd);
-  return true;
+  out.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t got = 0;
+  const std::size_t limit = max == std::numeric_limits<std::size_t>::max() ? max : max + 1;
+  for (;;) {
+    if (got == out.bytes.size()) {
+      if (got >= limit) break;
+      out.bytes.resize(std::min(limit, std::max<std::size_t>(got * 2, 64 * 1024)));
+    }
+    ssize_t n = ::pread(fd, out.bytes.data() + got, out.bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {.reason = FileNotRead::kUnreadable, .error = errno, .bytes = {}};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got > max) return {.reason = FileNotRead::kTooLarge, .error = 0, .bytes = {}};
+  out.bytes.resize(got);
+  return out;
 }
 
-// Reads the whole file; false (with errno set) when it cannot be opened or read.
-bool ReadAll(const std::string& path, std::string& out) {
-  out.clear();
-  return ReadPieces(path, [&out](std::string_view piece) {
-    out.append(piece);
-    return true;
-  });
+// What the user's program left in a file: `gone` when there is no such file
+// (any more). It is opened without waiting, so a FIFO is never waited on.
+struct LeftFile {
+  bool gone = false;
+  FileRead read;
+};
+
+LeftFile ReadLeftFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {.gone = true, .read = {}};
+    return {.gone = false, .read = {.reason = FileNotRead::kUnreadable, .error = errno, .bytes = {}}};
+  }
+  LeftFile left{.gone = false, .read = ReadOpenFile(fd, kLeftFileMax)};
+  ::close(fd);
+  return left;
 }
 
 std::string ReadWhole(const std::string& path) {
-  std::string bytes;
-  ThrowIf(!ReadAll(path, bytes), "reading " + path);
-  return bytes;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  ThrowIf(fd < 0, "reading " + path);
+  FileRead read = ReadOpenFile(fd, std::numeric_limits<std::size_t>::max());
+  ::close(fd);
+  if (read.reason != FileNotRead::kNone) {
+    errno = read.error ? read.error : EINVAL;
+    ThrowIf(true, "reading " + path);
+  }
+  return std::move(read.bytes);
 }
 
-// The bytes of a file, empty when there is no such file.
-std::string ReadIfThere(const std::string& path) {
-  std::string bytes;
-  if (!ReadAll(path, bytes)) {
-    ThrowIf(errno != ENOENT, "reading " + path);
-    bytes.clear();
-  }
-  return bytes;
-}
-
-// What the user's program left in a file: nothing when it is gone or cannot
-// be read any more.
-std::optional<std::string> ReadLeft(const std::string& path) {
-  std::string bytes;
-  if (!ReadAll(path, bytes)) return std::nullopt;
-  return bytes;
-}
-
-void WriteAllTo(int fd, std::string_view bytes, const std::string& place) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    ThrowIf(put < 0, place);
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
-// Writes `bytes` into a new file of a name no other file has, made from
-// `prefix`, six random characters and `suffix`; returns its name.
-std::string WriteNewFile(const std::string& prefix, std::string_view suffix,
-                         std::string_view bytes, int* fd_out = nullptr) {
-  std::string name = prefix + "XXXXXX" + std::string(suffix);
-  int fd = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-  ThrowIf(fd < 0, "creating " + prefix + "*" + std::string(suffix));
-  try {
-    WriteAllTo(fd, bytes, "writing " + name);
-  } catch (const RuntimeError&) {
-    ::close(fd);
-    ::unlink(name.c_str());
-    throw;
-  }
-  if (fd_out) {
-    *fd_out = fd;
-  } else if (::close(fd) < 0) {
-    int error = errno;
-    ::unlink(name.c_str());
-    errno = error;
-    ThrowIf(true, "closing " + name);
-  }
+// A copy for the user's program, in `copy_dir`.
+std::string WriteUserCopy(const std::string& copy_dir, std::string_view text) {
+  std::string name;
+  FileOutcome made = WriteNewFile(copy_dir + "orben-", ".txt", text, name);
+  if (!made.ok()) throw RuntimeError(made.error, made.place);
   return name;
-}
-
-// A UTF-8 copy for the user's program, in `copy_dir`.
-std::string WriteUserCopy(const std::string& copy_dir, std::string_view utf8) {
-  return WriteNewFile(copy_dir + "orben-", ".txt", utf8);
 }
 
 void WriteFileAnew(const std::string& path, std::string_view bytes) {
@@ -272,72 +231,115 @@ void WriteFileAnew(const std::string& path, std::string_view bytes) {
   out.Close();
 }
 
-// The file a name stands for: a symbolic link is followed, so that the file
-// it points at is replaced and the link stays.
-std::string FileBehind(const std::string& path) {
-  char resolved[PATH_MAX];
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-      ::realpath(path.c_str(), resolved) != nullptr) {
-    return resolved;
-  }
-  return path;
-}
-
-// Replaces the file at `path` by one holding `bytes`: a new file in the same
-// directory, with the old one's permissions, flushed to the disk and renamed
-// over it, so that the old file stays whole until the new one is complete.
-void ReplaceFile(const std::string& path, std::string_view bytes) {
-  const std::string target = FileBehind(path);
-  const std::size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  int fd = -1;
-  const std::string fresh = WriteNewFile(directory + ".orben-", "", bytes, &fd);
-  struct stat old {};
-  bool failed = false;
-  if (::stat(target.c_str(), &old) == 0) {
-    failed = ::fchmod(fd, old.st_mode & 07777) < 0;
-    // Another owner is kept where the run may (as root); otherwise the file
-    // was the user's own anyway.
-    if (!failed && ::fchown(fd, old.st_uid, old.st_gid) < 0) errno = 0;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    failed = ::fchmod(fd, 0666 & ~mask) < 0;
-  }
-  failed = failed || ::fdatasync(fd) < 0;
-  failed = ::close(fd) < 0 || failed;
-  failed = failed || ::rename(fresh.c_str(), target.c_str()) < 0;
-  if (failed) {
-    int error = errno;
-    ::unlink(fresh.c_str());
-    errno = error;
-    ThrowIf(true, "replacing " + path);
-  }
-}
-
-// How the program on a copy ended, and what it left in the copy (nothing
-// when the copy is gone).
-struct CopyResult {
-  ProgramEnd end;
-  std::optional<std::string> left;
+// The UpText as it stands under its lock; `not_read` when it is no regular
+// file or too large to take back (none at all reads as empty).
+struct LockedRead {
+  FileNotRead::Reason not_read = FileNotRead::kNone;
+  std::string bytes;
 };
 
-// Hands the `utf8` copy to the program and takes what it left, removing the
-// copy again.
-CopyResult RunOnUserCopy(std::string_view utf8, const std::string& copy_dir,
-                         const StartUserProgram& start) {
-  const std::string copy = WriteUserCopy(copy_dir, utf8);
-  CopyResult result{ProgramEnd::kNotStarted, std::nullopt};
-  try {
-    result.end = start(copy);
-  } catch (...) {
-    ::unlink(copy.c_str());
-    throw;
+LockedRead ReadUnderLock(const std::string& target, const std::string& path) {
+  LockedFile lock;
+  int error = lock.OpenToRead(target);
+  if (error == ENOENT) return {};
+  if (error == EINVAL || error == EISDIR) return {.not_read = FileNotRead::kNotRegular, .bytes = {}};
+  if (error != 0) {
+    errno = error;
+    ThrowIf(true, "reading " + path);
   }
-  result.left = ReadLeft(copy);
-  ::unlink(copy.c_str());
-  return result;
+  FileRead read = ReadOpenFile(lock.fd, kLeftFileMax);
+  if (read.reason == FileNotRead::kUnreadable) {
+    errno = read.error;
+    ThrowIf(true, "reading " + path);
+  }
+  return {.not_read = read.reason, .bytes = std::move(read.bytes)};
+}
+
+// Puts the edited text in the place of the UpText under its lock, after what
+// another run appended meanwhile; otherwise keeps it beside the UpText.
+class Replacement {
+ public:
+  Replacement(const std::string& target, const std::string& copy, FileCalls& calls)
+      : target_(target), copy_(copy), calls_(calls) {}
+
+  // True when the editor's copy is where the edited text is kept.
+  bool kept_copy() const { return kept_copy_; }
+
+  KeptFileEdit Run(std::string_view original, std::string edited) {
+    HeldSignals held;  // until the UpText is replaced or left as it was
+    LockedFile lock;
+    if (int error = lock.Open(target_)) {
+      if (error != EINVAL && error != EISDIR) return Failed(edited, error, "locking " + target_);
+      // No regular file any more: changed in another way than by an append.
+      KeptFileEdit edit = KeepAside(edited);
+      edit.outcome = KeptFileEdit::kKeptAside;
+      return edit;
+    }
+    FileRead now = ReadOpenFile(lock.fd, std::numeric_limits<std::size_t>::max());
+    if (now.reason == FileNotRead::kUnreadable) {
+      return Failed(edited, now.error, "reading " + target_, lock);
+    }
+    if (now.reason != FileNotRead::kNone || !std::string_view(now.bytes).starts_with(original)) {
+      // Changed in another way than by an append (or removed): left alone.
+      ForgetCreated(lock);
+      KeptFileEdit edit = KeepAside(edited);
+      edit.outcome = KeptFileEdit::kKeptAside;
+      return edit;
+    }
+    edited.append(now.bytes, original.size());
+    FileOutcome replaced = ReplaceFile(target_, edited, calls_);
+    if (replaced.ok()) {
+      KeptFileEdit edit;
+      edit.outcome = KeptFileEdit::kReplaced;
+      return edit;
+    }
+    edited.resize(edited.size() - (now.bytes.size() - original.size()));
+    return Failed(edited, replaced.error, replaced.place, lock);
+  }
+
+ private:
+  // A file this run made empty under the lock (there was none) goes again.
+  void ForgetCreated(LockedFile& lock) {
+    if (lock.created) ::unlink(target_.c_str());
+  }
+
+  KeptFileEdit Failed(std::string_view edited, int error, std::string place) {
+    KeptFileEdit edit = KeepAside(edited);
+    edit.outcome = KeptFileEdit::kFailed;
+    edit.error = error;
+    edit.place = std::move(place);
+    return edit;
+  }
+  KeptFileEdit Failed(std::string_view edited, int error, std::string place, LockedFile& lock) {
+    ForgetCreated(lock);
+    return Failed(edited, error, std::move(place));
+  }
+
+  // The edited text in a new file beside the UpText; where that cannot be
+  // written, the editor's copy keeps it, and the failure ends the run.
+  KeptFileEdit KeepAside(std::string_view edited) {
+    KeptFileEdit edit;
+    FileOutcome written = WriteNewFile(target_ + ".", {}, edited, edit.aside, calls_);
+    if (written.ok()) return edit;
+    kept_copy_ = true;
+    edit.aside = copy_;
+    edit.error = written.error;
+    edit.place = written.place;
+    return edit;
+  }
+
+  const std::string& target_;
+  const std::string& copy_;
+  FileCalls& calls_;
+  bool kept_copy_ = false;
+};
+
+KeptFileEdit NotRead(KeptFileEdit::Outcome outcome, FileNotRead::Reason reason,
+                     const std::string& file) {
+  KeptFileEdit edit;
+  edit.outcome = outcome;
+  edit.not_read = {.reason = reason, .file = FullPath(file)};
+  return edit;
 }
 
 }  // namespace
@@ -352,27 +354,61 @@ std::string UserCopyText(std::string_view cp932) {
   return out;
 }
 
-std::string TakeBackText(std::string_view original, std::string_view left) {
+std::string HandedText(Charset charset, std::string_view original) {
+  return charset == Charset::kUtf8 ? UserCopyText(original) : std::string(original);
+}
+
+std::string WithoutMarks(std::string_view left) {
+  if (left.starts_with(kByteOrderMark)) left.remove_prefix(kByteOrderMark.size());
+  if (left.find(kEndOfFile) == std::string_view::npos) return std::string(left);
+  std::string out;
+  out.reserve(left.size());
+  for (const Line& line : SplitLines(left)) {
+    // A line of nothing but the mark (the end of a file that the copy
+    // handed over) holds no text: it goes with its line end.
+    if (!line.text.empty() && line.text.find_first_not_of(kEndOfFile) == std::string_view::npos) continue;
+    for (char c : line.text) {
+      if (c != kEndOfFile) out += c;
+    }
+    out += line.end;
+  }
+  return out;
+}
+
+std::string TakeBackText(Charset charset, std::string_view original, std::string_view left_bytes) {
+  const std::string left = WithoutMarks(left_bytes);
+  const bool utf8_copy = charset == Charset::kUtf8;
   const std::vector<Line> before = SplitLines(original);
-  const std::string copy_text = UserCopyText(original);
-  const std::vector<Line> copy = SplitLines(copy_text);  // line for line the original's
+  const std::string copy_text = utf8_copy ? UserCopyText(original) : std::string();
+  const std::vector<Line> copy = utf8_copy ? SplitLines(copy_text) : before;  // line for line
   const std::vector<Line> after = SplitLines(left);
   const NumberedLines numbers = NumberLines(before, copy, after);
   const std::vector<std::ptrdiff_t> match = MatchLines(numbers.original, numbers.left);
 
   // A result that is not UTF-8 as a whole was saved as Shift-JIS: its own
   // lines are taken as they stand.
-  const bool utf8 = IsValidUtf8(left);
+  const bool convert = utf8_copy && IsValidUtf8(left);
   IconvConverter to_cp932("CP932", "UTF-8");
   std::string out;
+  out.reserve(original.size() + left.size() / 2);
   for (std::size_t j = 0; j < after.size(); ++j) {
-    if (match[j] >= 0) {
-      const Line& kept = before[static_cast<std::size_t>(match[j])];
-      out += kept.text;
-      bool more_follow = j + 1 < after.size();
-      out += kept.end.empty() && more_follow ? kCrLf : kept.end;
+    std::ptrdiff_t kept = match[j];
+    const auto number = static_cast<std::size_t>(numbers.left[j]);
+    if (kept < 0 && number < numbers.sole.size()) kept = numbers.sole[number];
+    const bool more_follow = j + 1 < after.size();
+    if (kept >= 0) {
+      const Line& line = before[static_cast<std::size_t>(kept)];
+      const bool matched = match[j] >= 0;
+      std::string_view end = matched && !(line.end.empty() && more_follow) ? line.end : kCrLf;
+      // A lone CR kept before an empty line ended by a lone LF would make
+      // the two one line end.
+      if (!out.empty() && out.back() == '\r' && line.text.empty() && end.starts_with('\n')) {
+        out += '\n';
+      }
+      out += line.text;
+      out += end;
     } else {
-      out += utf8 ? Utf8ToCp932(to_cp932, after[j].text) : std::string(after[j].text);
+      out += convert ? Utf8ToCp932(to_cp932, after[j].text) : std::string(after[j].text);
       out += kCrLf;
     }
   }
@@ -400,64 +436,118 @@ std::string PostFileText(std::string_view text, std::size_t max) {
   return out;
 }
 
-void EditPostFile(Charset charset, const std::string& post_file, const std::string& copy_dir,
-                  const StartUserProgram& start) {
+std::string SettledPost(Charset charset, std::string_view original, std::string_view left) {
+  return PostFileText(charset == Charset::kUtf8 ? TakeBackText(charset, original, left)
+                                                : WithoutMarks(left));
+}
+
+PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::string& copy_dir,
+                      const StartUserProgram& start) {
   const std::string original = ReadWhole(post_file);
   std::optional<std::string> on_disk;  // what the post file holds now
-  std::string post = original;         // what it is to hold, before its lines are settled
+  LeftFile left;
   if (charset == Charset::kUtf8) {
+    const std::string copy = WriteUserCopy(copy_dir, UserCopyText(original));
+    try {
+      start(copy);
+    } catch (...) {
+      ::unlink(copy.c_str());
+      throw;
+    }
+    left = ReadLeftFile(copy);
+    if (left.read.reason != FileNotRead::kNone) {
+      return {.text = {}, .not_read = {.reason = left.read.reason, .file = FullPath(copy)}};
+    }
+    ::unlink(copy.c_str());
     on_disk = original;
-    std::optional<std::string> left = RunOnUserCopy(UserCopyText(original), copy_dir, start).left;
-    if (left) post = TakeBackText(original, *left);
   } else {
     start(post_file);
-    on_disk = ReadLeft(post_file);
-    if (on_disk) post = *on_disk;
+    left = ReadLeftFile(post_file);
+    if (left.read.reason != FileNotRead::kNone) {
+      // Kept under a name of its own, out of the way of the work files.
+      const std::string kept = MoveToNewName(post_file);
+      return {.text = {},
+              .not_read = {.reason = left.read.reason, .file = FullPath(kept.empty() ? post_file : kept)}};
+    }
+    if (!left.gone) on_disk = std::move(left.read.bytes);
   }
-  const std::string settled = PostFileText(post);
-  if (!on_disk || settled != *on_disk) WriteFileAnew(post_file, settled);
+  PostEdit edit;
+  edit.text = left.gone ? original : SettledPost(charset, original, charset == Charset::kUtf8 ? left.read.bytes : *on_disk);
+  if (!on_disk || edit.text != *on_disk) WriteFileAnew(post_file, edit.text);
+  return edit;
+}
+
+KeptFileEdit EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
+                          const StartUserProgram& start, FileCalls& calls) {
+  const std::string target = FileBehind(path);
+  const LockedRead read = ReadUnderLock(target, path);
+  if (read.not_read != FileNotRead::kNone) {
+    return NotRead(KeptFileEdit::kNotEditable, read.not_read, path);
+  }
+  const std::string& original = read.bytes;
+  const std::string handed = HandedText(charset, original);
+  if (handed.size() > kLeftFileMax) {
+    // The copy could not be taken back.
+    return NotRead(KeptFileEdit::kNotEditable, FileNotRead::kTooLarge, path);
+  }
+  const std::string copy = WriteUserCopy(copy_dir, handed);
+  ProgramEnd end = ProgramEnd::kNotStarted;
+  try {
+    end = start(copy);
+  } catch (...) {
+    ::unlink(copy.c_str());
+    throw;
+  }
+  if (end != ProgramEnd::kSucceeded) {
+    ::unlink(copy.c_str());
+    return {};
+  }
+  const LeftFile left = ReadLeftFile(copy);
+  if (left.read.reason != FileNotRead::kNone) {
+    return NotRead(KeptFileEdit::kNotTakenBack, left.read.reason, copy);
+  }
+  if (left.gone || left.read.bytes == handed) {
+    ::unlink(copy.c_str());
+    return {};
+  }
+  std::string edited = TakeBackText(charset, original, left.read.bytes);
+  if (edited == original) {
+    ::unlink(copy.c_str());
+    return {};
+  }
+  Replacement replacement(target, copy, calls);
+  KeptFileEdit edit = replacement.Run(original, std::move(edited));
+  if (!replacement.kept_copy()) ::unlink(copy.c_str());
+  if (!edit.aside.empty()) edit.aside = FullPath(edit.aside);
+  return edit;
 }
 
 KeptFileEdit EditKeptFile(Charset charset, const std::string& path, const std::string& copy_dir,
                           const StartUserProgram& start) {
-  if (charset == Charset::kBytes) {
-    start(path);
-    return {};
-  }
-  const std::string original = ReadIfThere(path);  // a missing file is handed over empty
-  const std::string handed = UserCopyText(original);
-  CopyResult result = RunOnUserCopy(handed, copy_dir, start);
-  if (result.end != ProgramEnd::kSucceeded || !result.left || *result.left == handed) return {};
-  std::string taken_back = TakeBackText(original, *result.left);
-  if (taken_back == original) return {};
-  // The file is looked at again and replaced under the lock that every
-  // append takes, so no post appended meanwhile can be lost: one appended
-  // while the editor ran goes after the edited text. A file changed in any
-  // other way is left as it is, and the edited text is kept beside it.
-  const std::string target = FileBehind(path);
-  LockedFile lock;
-  if (int error = lock.Open(target)) {
-    errno = error;
-    ThrowIf(true, "locking " + path);
-  }
-  const std::string now = ReadIfThere(target);
-  if (!now.starts_with(original)) {
-    return {.outcome = KeptFileEdit::kKeptAside,
-            .aside = WriteNewFile(target + ".", "", taken_back)};
-  }
-  taken_back += now.substr(original.size());
-  ReplaceFile(target, taken_back);
-  return {.outcome = KeptFileEdit::kReplaced, .aside = {}};
+  FileCalls system_calls;
+  return EditKeptFile(charset, path, copy_dir, start, system_calls);
 }
 
 bool WrittenInUtf8(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ThrowIf(fd < 0, "reading " + path);
   Utf8Check check;
-  bool read = ReadPieces(path, [&check](std::string_view piece) {
-    std::size_t end_mark = piece.find('\x1a');
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      int error = errno;
+      ::close(fd);
+      errno = error;
+      ThrowIf(true, "reading " + path);
+    }
+    std::string_view piece(buffer, static_cast<std::size_t>(got));
+    std::size_t end_mark = piece.find(kEndOfFile);
     check.Feed(piece.substr(0, end_mark));
-    return end_mark == std::string_view::npos;
-  });
-  ThrowIf(!read, "reading " + path);
+    if (got == 0 || end_mark != std::string_view::npos) break;
+  }
+  ::close(fd);
   return check.Valid() && check.SawNonAscii();
 }
 
@@ -467,5 +557,12 @@ void ViewFile(Charset charset, const std::string& path, const std::string& copy_
     start(path);
     return;
   }
-  RunOnUserCopy(UserCopyText(ReadWhole(path)), copy_dir, start);
+  const std::string copy = WriteUserCopy(copy_dir, UserCopyText(ReadWhole(path)));
+  try {
+    start(copy);
+  } catch (...) {
+    ::unlink(copy.c_str());
+    throw;
+  }
+  ::unlink(copy.c_str());
 }

@@ -166,11 +166,7 @@ bool NamesShiftJis(std::string_view encoding) {
 // The character set of the locale the environment names for LC_CTYPE; the C
 // locale's when it names none or one the system does not have.
 std::string LocaleCodeset(const Environment& env) {
-  std::string name;
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = env.Get(variable);
-    if (!name.empty()) break;
-  }
+  std::string name = LocaleName(env);
   locale_t locale = ::newlocale(LC_CTYPE_MASK, name.empty() ? "C" : name.c_str(), nullptr);
   if (locale == nullptr) locale = ::newlocale(LC_CTYPE_MASK, "C", nullptr);
   if (locale == nullptr) return {};
@@ -181,6 +177,14 @@ std::string LocaleCodeset(const Environment& env) {
 
 }  // namespace
 
+std::string LocaleName(const Environment& env) {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    std::string name = env.Get(variable);
+    if (!name.empty()) return name;
+  }
+  return {};
+}
+
 Charset ChooseConsoleCharset(const Environment& env) {
   std::string asked = env.Get("ORBEN_CONSOLE");
   if (NamesUtf8(asked)) return Charset::kUtf8;
@@ -188,8 +192,11 @@ Charset ChooseConsoleCharset(const Environment& env) {
   return NamesUtf8(LocaleCodeset(env)) ? Charset::kUtf8 : Charset::kBytes;
 }
 
-Utf8Console::Utf8Console(Console& inner)
-    : inner_(inner), to_utf8_("UTF-8", "CP932"), to_cp932_("CP932", "UTF-8") {}
+Utf8Console::Utf8Console(Console& inner, const std::string& locale_name)
+    : inner_(inner),
+      to_utf8_("UTF-8", "CP932"),
+      to_cp932_("CP932", "UTF-8"),
+      widths_(locale_name.c_str()) {}
 
 Utf8Console::~Utf8Console() {
   try {
@@ -204,11 +211,20 @@ void Utf8Console::Write(std::string_view bytes) {
   if (!shown.empty()) inner_.Write(shown);
 }
 
-std::string Utf8Console::ReadLine(std::size_t max) {
+std::string Utf8Console::ReadAnswer(std::size_t max) {
   ShowHeldByte();  // the prompt is complete before the user answers
   std::string answer = Utf8ToCp932(to_cp932_, inner_.ReadLine(Utf8ReadMax(max)));
   if (answer.size() > max) answer.resize(max);
   return answer;
+}
+
+int Utf8Console::Rows(std::string_view line, int columns) {
+  if (!widths_.Usable()) return Cp932Rows(line, columns);
+  return widths_.Rows(Cp932ToUtf8(to_utf8_, line, nullptr), columns);
+}
+
+void Utf8Console::WriteError(std::string_view bytes) {
+  inner_.WriteError(Cp932ToUtf8(to_utf8_, bytes, nullptr));
 }
 
 void Utf8Console::Flush() {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/screen_rows.h"
 
 // One iconv(3) conversion direction, opened once and closed with the object.
 class IconvConverter {
@@ -74,16 +75,30 @@ class Environment;
 // locale the system lacks, Shift-JIS) bytes.
 Charset ChooseConsoleCharset(const Environment& env);
 
+// The name of the locale the environment names for LC_CTYPE: LC_ALL,
+// LC_CTYPE or LANG, the first one set and not empty; empty when none is.
+std::string LocaleName(const Environment& env);
+
 class Utf8Console : public Console {
  public:
-  explicit Utf8Console(Console& inner);
+  // The rows a line takes on the terminal are counted with the character
+  // widths of the locale named (C.UTF-8 when that one is no UTF-8 locale).
+  explicit Utf8Console(Console& inner, const std::string& locale_name = {});
   ~Utf8Console() override;
 
   void Write(std::string_view bytes) override;
-  std::string ReadLine(std::size_t max = kAnswerMax) override;
   void Flush() override;
   Charset charset() const override { return Charset::kUtf8; }
   bool AtLineStart() const override { return held_.empty() && inner_.AtLineStart(); }
+  std::optional<TerminalSize> Terminal() override { return inner_.Terminal(); }
+  // The line as it is shown, in UTF-8, measured with the locale's widths
+  // (with the CP932 widths when the system has no UTF-8 locale).
+  int Rows(std::string_view line, int columns) override;
+  void WriteError(std::string_view bytes) override;
+
+ protected:
+  // The answer read from the inner console, taken back to CP932.
+  std::string ReadAnswer(std::size_t max) override;
 
  private:
   // Shows a lead byte still waiting for its trail byte as U+FFFD.
@@ -93,4 +108,5 @@ class Utf8Console : public Console {
   IconvConverter to_utf8_;
   IconvConverter to_cp932_;
   std::string held_;  // a lead byte written last, waiting for its trail byte
+  Utf8Widths widths_;
 };

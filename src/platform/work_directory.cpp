@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,14 +15,30 @@ namespace {
 
 constexpr std::string_view kPrivateName = "orben-XXXXXX";
 
-int LockedFolder(const std::string& folder, bool& taken_by_another) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return -1;
+// True when users other than this run's can make names in the folder open
+// as `fd`: it is writable by its group or by everyone, or it is another
+// user's.
+bool OthersCanWrite(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return true;
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || info.st_uid != ::geteuid();
+}
+
+// Takes the folder's lock without waiting; false when another run holds it.
+bool Lock(int fd) {
   int locked;
   while ((locked = ::flock(fd, LOCK_EX | LOCK_NB)) < 0 && errno == EINTR) {
   }
-  taken_by_another = locked < 0;
-  return fd;
+  return locked == 0;
+}
+
+// True when one of the work files' names after `prefix` is taken by
+// something this run must not remove or write (platform/files.h).
+bool HoldsForeignName(const std::string& prefix, std::span<const std::string_view> work_names) {
+  for (std::string_view name : work_names) {
+    if (IsForeignName(prefix + std::string(name))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -35,17 +52,19 @@ void WorkDirectory::Release() {
   private_dir_.clear();
 }
 
-bool WorkDirectory::Claim(std::string_view tmp) {
+bool WorkDirectory::Claim(std::string_view tmp, std::span<const std::string_view> work_names) {
   Release();
   prefix_ = std::string(tmp);
   std::string_view folder_part = tmp.substr(0, DirectoryLength(tmp));
   std::string_view name_part = tmp.substr(folder_part.size());
   const std::string folder = folder_part.empty() ? "." : std::string(folder_part);
-  bool taken_by_another = false;
-  lock_fd_ = LockedFolder(folder, taken_by_another);
+  lock_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (lock_fd_ < 0) return false;
-  if (!taken_by_another) return true;
-  // Another run works here: this run keeps its files in a folder of its own.
+  if (!OthersCanWrite(lock_fd_) && Lock(lock_fd_) && !HoldsForeignName(prefix_, work_names)) {
+    return true;
+  }
+  // Another run works here, or the folder is not this run's alone: this run
+  // keeps its files in a folder of its own.
   ::close(lock_fd_);
   lock_fd_ = -1;
   std::string private_template = std::string(folder_part) + std::string(kPrivateName);
@@ -57,6 +76,10 @@ bool WorkDirectory::Claim(std::string_view tmp) {
 
 void WorkDirectory::RemovePrivateFolder() {
   if (private_dir_.empty()) return;
+  if (keep_) {
+    Release();  // the folder stays with what it holds
+    return;
+  }
   if (DIR* dir = ::opendir(private_dir_.c_str())) {
     std::vector<std::string> names;
     while (dirent* entry = ::readdir(dir)) {

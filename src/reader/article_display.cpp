@@ -15,14 +15,13 @@
 #include <initializer_list>
 #include <span>
 
+#include "parsers/netcook_parser.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
 #include "session/session.h"
 
 namespace {
-
-constexpr std::size_t kLineMax = 255;
 
 // Every line of an article is tested by these, and most differ from every
 // text in its first byte: that byte is compared before the whole text.
@@ -64,8 +63,8 @@ bool EndsIrisFamily(std::string_view line) {
 // ネットクック: the end-of-reading banner.
 bool EndsNetCook(std::string_view line) { return line == "==== 読み終わりました ===="; }
 
-// Every host: the separator of nine "-" with tabs between them.
-bool EndsTabRule(std::string_view line) { return line == "-\t-\t-\t-\t-\t-\t-\t-\t-"; }
+// Every host: the ネットクック separator of nine "-" with tabs between them.
+bool EndsTabRule(std::string_view line) { return line == kNetCookSeparator; }
 
 // KTXmmm and mmmUP: the next note or mail header, their prompts, and short
 // lines in angle brackets.
@@ -143,7 +142,7 @@ void CopyLine(TextWriter& quoted, TextWriter& plain, std::string_view line) {
 
 std::string QuoteLine(std::string_view line) {
   std::string quoted = ">";
-  quoted.append(line.substr(0, kLineMax - 1));
+  quoted.append(line.substr(0, LineReader::kLineMax - 1));
   return quoted;
 }
 
@@ -168,11 +167,11 @@ void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_
   // The article's first line is handed over whatever it holds (it is often a
   // header that would end an article). A LogLine of 0 (a header on the log's
   // very first line) gives an empty first line and the copy from line 1 on.
-  take(log_line >= 1 ? log.Next(kLineMax) : std::string_view());
+  take(log_line >= 1 ? log.Next(LineReader::kLineMax) : std::string_view());
 
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {
-    std::string_view line = log.Next(kLineMax);
+    std::string_view line = log.Next(LineReader::kLineMax);
     if (log.AtEnd() || EndsArticle(host_type, line)) break;
     take(line);
   }

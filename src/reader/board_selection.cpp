@@ -45,10 +45,14 @@ std::int16_t LastBoard(const ArticleIndex& index) {
   return std::clamp<std::int16_t>(index.MaxBoard, 0, ArticleIndex::kBoards - 1);
 }
 
-void WriteBoardRow(Console& console, const BoardEntry& board, std::int16_t n, bool marked) {
+std::string BoardRow(const ArticleIndex& index, int n) {
+  const BoardEntry& board = index.Board(n);
+  return bytes::RightAligned(n, 2) + ")<" + board.BoardId.str() + ">" + board.BoardTitle.str();
+}
+
+void WriteBoardRow(Console& console, std::string_view row, bool marked) {
   if (marked) console.Write(ansi::kReverse);
-  console.WriteLine(bytes::RightAligned(n, 2) + ")<" + board.BoardId.str() + ">" +
-                    board.BoardTitle.str());
+  console.WriteLine(row);
   if (marked) console.Write(ansi::kNormal);  // stands at the start of the next row
 }
 
@@ -80,14 +84,17 @@ std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t curre
       mode == kMarkCurrentBoard ? session.index.Entry(current_article).Board : std::int16_t{-1};
 
   std::int16_t n = -1;
-  int listed = 0;
   while (true) {
     ClearScreen(session);
-    do {
+    // A page holds `page` rows: one per board, or on a terminal the rows each takes.
+    int used = 0;
+    for (;;) {
       ++n;
-      ++listed;
-      WriteBoardRow(console, session.index.Board(n), n, n == marked_board);
-    } while (listed % page != 0 && n != last);
+      std::string row = BoardRow(session.index, n);
+      WriteBoardRow(console, row, n == marked_board);
+      used += PageRows(session, row);
+      if (n == last || used + PageRows(session, BoardRow(session.index, n + 1)) > page) break;
+    }
     console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [" + std::to_string(kNoBoardChosen) + "]:メイン>");
     std::int32_t v = ChosenBoard(session, console.ReadLine(), n);
     if (v != kNextPage) return static_cast<std::int16_t>(v);

@@ -1,7 +1,7 @@
 // Cutting the shown article into a file of its own: CutBase + "." + a number
 // from 0 to 999, the first number from CutCount on that no file (nor folder)
-// has. The name is announced before the file is made, so that a CUT folder
-// that cannot take it shows which name failed. An existing cut file is never
+// has and that is not the UpText's. The name is announced before the file is
+// made, so that a CUT folder that cannot take it shows which name failed. An existing cut file is never
 // changed: the file is created exclusively, and when one appears between the
 // test and the creation the next number is tried. A cut file that could not
 // be written whole is removed again before the run-time error goes on: half
@@ -26,13 +26,20 @@ std::string CutFileName(const Session& session) {
   return session.files.CutBase.str() + "." + std::to_string(session.counters.CutCount);
 }
 
+// A name that is taken: something has it, or it is the UpText's (which need
+// not exist yet: with UPEXT a number, CutBase + ".0" may be the UpText, and a
+// link may lead from one to the other).
+bool NameTaken(const Session& session, const std::string& name) {
+  return NameExists(name) || NameTheSameFile(name, session.files.UpTextPath.str());
+}
+
 // Moves CutCount on to the first free number; false when every number up to
 // 999 is taken (CutCount is then 1000 or more).
 bool FindFreeName(Session& session, std::string& name) {
   std::int16_t& count = session.counters.CutCount;
   for (; count >= 0 && count < kCutNumbers; ++count) {
     name = CutFileName(session);
-    if (!NameExists(name)) return true;
+    if (!NameTaken(session, name)) return true;
   }
   return false;
 }

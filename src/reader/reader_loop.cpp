@@ -28,8 +28,6 @@
 
 namespace {
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool InTable(const Session& session, const ReaderState& state) {
   return state.CurrentArticle >= 1 && state.CurrentArticle <= session.index.ArticleCount;
 }
@@ -142,7 +140,7 @@ void WriteMovedPost(Session& session, const ReaderState& state, const ArticleEnt
 // Acts on one command; every command that stays on the shown article or goes
 // back sets SkipBackward, so that read entries are passed over backward.
 void ActOn(Session& session, ReaderState& state, char command, const ArticleEntry& entry) {
-  switch (LowerAscii(command)) {
+  switch (bytes::LowerAscii(command)) {
     case 'w':
       WriteResponse(session, state, entry);
       state.SkipBackward = true;

@@ -1,6 +1,7 @@
 // The thread list ("書き込み一覧"): the ArticleTable in table order, a page of
-// ExtraLines + 7 entries at a time, with a line for every unread entry (roots
-// and responses in two forms). The user types the number of a line to read
+// ExtraLines + 7 entries at a time (on a terminal, as many as fill that many
+// rows), with a line for every unread entry (roots and responses in two
+// forms). The user types the number of a line to read
 // it, Enter for the next page, or anything else to stay on the current one.
 #include "reader/thread_list.h"
 
@@ -44,19 +45,30 @@ void ShowPageHead(Session& session) {
   session.console.WriteLine(std::string(64, '-'));
 }
 
+// What entry i takes on the page: through a pipe or a file every entry
+// counts one, shown or not, so pages end at multiples of the page size; on a
+// terminal an unread entry takes the rows of its line and any other none.
+int EntryRows(Session& session, int i) {
+  if (session.PageColumns == 0) return 1;
+  const ArticleEntry& entry = session.index.Entry(i);
+  return entry.Unread ? PageRows(session, EntryLine(session, i, entry)) : 0;
+}
+
 // Lists the entries after `last` up to the end of the page; returns the last
 // entry looked at.
 int ShowPage(Session& session, int last, int page_size, std::int16_t cur) {
   const int count = session.index.ArticleCount;
   int i = last;
-  do {
+  int used = 0;
+  for (;;) {
     ++i;
     const ArticleEntry& entry = session.index.Entry(i);
     if (i == cur) session.console.Write(ansi::kReverse);
     if (entry.Unread) session.console.WriteLine(EntryLine(session, i, entry));
     if (i == cur) session.console.Write(ansi::kNormal);
-  } while (i % page_size != 0 && i != count);
-  return i;
+    used += EntryRows(session, i);
+    if (i == count || used + EntryRows(session, i + 1) > page_size) return i;
+  }
 }
 
 // The answer's article, or cur for anything that names no unread article.

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/process.h"
+#include "platform/runtime_error.h"
 #include "platform/user_file.h"
 #include "session/screen.h"
 #include "session/session.h"
@@ -33,6 +34,12 @@ StartUserProgram Starter(Session& session, std::string program) {
   };
 }
 
+// Why the UpText is not handed to the editor.
+std::string WhyNotEditable(FileNotRead::Reason reason) {
+  return reason == FileNotRead::kTooLarge ? " は大きすぎるので、編集できません。"
+                                          : " は普通のファイルではないので、編集できません。";
+}
+
 // The copies for the user's programs go where the work files are.
 std::string CopyDirectory(const Session& session) {
   const std::string& work_file = session.files.Temp001.str();
@@ -44,14 +51,56 @@ std::string CopyDirectory(const Session& session) {
 
 void EditUpText(Session& session) {
   ClearScreen(session);
-  KeptFileEdit edit =
-      EditKeptFile(session.console.charset(), session.files.UpTextPath.str(),
-                   CopyDirectory(session), Starter(session, session.settings.Editor.str()));
+  const std::string& uptext = session.files.UpTextPath.str();
+  KeptFileEdit edit = EditKeptFile(session.console.charset(), uptext, CopyDirectory(session),
+                                   Starter(session, session.settings.Editor.str()));
   ClearScreen(session);
-  if (edit.outcome != KeptFileEdit::kKeptAside) return;
-  session.console.WriteLine("編集中にレスファイルが書き換えられたので、置き換えませんでした。");
-  session.console.WriteLine("編集した内容は " + edit.aside + " にあります。");
+  Console& console = session.console;
+  switch (edit.outcome) {
+    case KeptFileEdit::kUnchanged:
+    case KeptFileEdit::kReplaced:
+      return;
+    case KeptFileEdit::kNotEditable:
+      console.WriteLine("レスファイル " + edit.not_read.file + WhyNotEditable(edit.not_read.reason));
+      break;
+    case KeptFileEdit::kNotTakenBack:
+      ReportFileNotRead(session, edit.not_read);
+      console.WriteLine("レスファイルは元のままです。");
+      break;
+    case KeptFileEdit::kKeptAside:
+      console.WriteLine("編集中にレスファイルが書き換えられたので、置き換えませんでした。");
+      console.WriteLine("編集した内容は " + edit.aside + " にあります。");
+      break;
+    case KeptFileEdit::kFailed:
+      console.WriteLine("レスファイルを置き換えられなかったので、元のままにしました。");
+      console.WriteLine("編集した内容は " + edit.aside + " にあります。");
+      break;
+  }
+  // A failure that kept the edit only in the editor's copy ends the run,
+  // like a failed append.
+  if (edit.error != 0) throw RuntimeError(edit.error, edit.place);
   WaitForEnter(session, kPressEnter);
+}
+
+void ReportFileNotRead(Session& session, const FileNotRead& not_read) {
+  if (not_read.reason == FileNotRead::kNone) return;
+  // The file named stays where it is, also in a private work folder.
+  session.work_dir.KeepFolder();
+  switch (not_read.reason) {
+    case FileNotRead::kNone:
+      return;
+    case FileNotRead::kNotRegular:
+      session.console.WriteLine("エディタが残した " + not_read.file +
+                                " は普通のファイルではないので、読み込みませんでした。");
+      return;
+    case FileNotRead::kTooLarge:
+      session.console.WriteLine("エディタが残した " + not_read.file +
+                                " は 64MB より大きいので、読み込みませんでした。");
+      return;
+    case FileNotRead::kUnreadable:
+      session.console.WriteLine("エディタが残した " + not_read.file + " を読み込めませんでした。");
+      return;
+  }
 }
 
 void ViewArticle(Session& session) {
@@ -73,9 +122,10 @@ void StartBgLoader(Session& session) {
   RunProgramFile(session, s.BgLoader, s.BgOptions.str() + " " + s.BgName.str());
 }
 
-void EditFile(Session& session, const std::string& file) {
+PostEdit EditFile(Session& session, const std::string& file) {
   ClearScreen(session);
-  EditPostFile(session.console.charset(), file, CopyDirectory(session),
-               Starter(session, session.settings.Editor.str()));
+  PostEdit edit = EditPostFile(session.console.charset(), file, CopyDirectory(session),
+                               Starter(session, session.settings.Editor.str()));
   ClearScreen(session);
+  return edit;
 }

@@ -3,8 +3,18 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "platform/short_text.h"
+
+// The file the environment check makes in the TMP folder, to see that it can
+// be written to.
+inline constexpr std::string_view kTestFileName = "test.tmp";
+
+// Every name a run makes after the TMP setting: the five WorkFiles and the
+// environment check's file.
+inline constexpr std::array<std::string_view, 6> kTmpFileNames = {
+    "temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta", kTestFileName};
 
 struct FileNames {
   PathText LogPath;

@@ -1,6 +1,10 @@
 // The console routines every screen shares.
 #include "session/screen.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
@@ -20,38 +24,65 @@ bool IsPreviewOnly(const Session& session, const std::string& file) {
   return file == session.files.Temp002.view() && !session.settings.Viewer.empty();
 }
 
-}  // namespace
-
-void ClearScreen(Session& session) {
-  session.console.Write(ansi::kClearScreen);
-  session.PageLineCount = 0;
-}
-
-void PagePause(Session& session) {
-  ++session.PageLineCount;
-  if (session.PageLineCount != PageLength(session)) return;
-  WaitForEnter(session, kContinuePrompt);
-  // Back onto the prompt's line and erase it, so the listing goes on over it.
-  session.console.Write(ansi::kCursorUp);
-  session.console.Write(ansi::kEraseLine);
-  session.PageLineCount = 0;
-}
-
-void ShowFile(Session& session, const std::string& file) {
+// The lines of a file or a text, page by page.
+void ShowLines(Session& session, LineReader& text, bool preview_only) {
+  StartPage(session);
   session.PageLineCount = 1;  // the first page is one line shorter than the rest
   int shown = 1;
-  bool preview_only = IsPreviewOnly(session, file);
-  LineReader text(file);
+  std::string line(text.Next());
   for (;;) {
-    session.console.WriteLine(text.Next());
+    session.console.WriteLine(line);
     ++shown;
     if (preview_only && shown > session.options.ExtraLines + 3) {
       session.console.WriteLine(kCutShortMarker);
       break;
     }
     if (text.AtEnd()) break;
-    PagePause(session);
+    std::string next(text.Next());
+    PagePause(session, line, next);
+    line = std::move(next);
   }
+}
+
+}  // namespace
+
+void ClearScreen(Session& session) {
+  session.console.Write(ansi::kClearScreen);
+  session.PageLineCount = 0;
+  StartPage(session);
+}
+
+void StartPage(Session& session) {
+  std::optional<TerminalSize> terminal = session.console.Terminal();
+  session.PageColumns = terminal ? terminal->columns : 0;
+}
+
+int PageRows(Session& session, std::string_view line) {
+  if (session.PageColumns == 0) return 1;
+  return session.console.Rows(line, session.PageColumns);
+}
+
+// Counting lines, the page is full when the count reaches its length; on a
+// terminal, when the next line's rows would take it past its length.
+void PagePause(Session& session, std::string_view written, std::string_view next) {
+  session.PageLineCount = static_cast<std::int16_t>(session.PageLineCount + PageRows(session, written));
+  if (session.PageLineCount + PageRows(session, next) <= PageLength(session)) return;
+  WaitForEnter(session, kContinuePrompt);
+  // Back onto the prompt's line and erase it, so the listing goes on over it.
+  session.console.Write(ansi::kCursorUp);
+  session.console.Write(ansi::kEraseLine);
+  session.PageLineCount = 0;
+  StartPage(session);
+}
+
+void ShowFile(Session& session, const std::string& file) {
+  LineReader text(file);
+  ShowLines(session, text, IsPreviewOnly(session, file));
+}
+
+void ShowText(Session& session, std::string_view text) {
+  LineReader lines(LineReader::Bytes{text});
+  ShowLines(session, lines, false);
 }
 
 void ClearWorkFiles(Session& session) {

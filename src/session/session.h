@@ -45,7 +45,11 @@ struct Session {
   FileNames files;
   RunCounters counters;
   HostCode HostType = HostCode::None;  // None while the host menu is shown
-  std::int16_t PageLineCount = 0;  // lines since the last clear or pause
+  // Lines since the last clear or pause; on a terminal, the rows they take.
+  std::int16_t PageLineCount = 0;
+  // The width of the terminal for the page being shown, asked when the page
+  // starts; 0 when standard output is no terminal (lines are counted).
+  int PageColumns = 0;
   ArticleIndex index;
   FileIdentity indexed_log;  // the log as the last host run read it
   WorkDirectory work_dir;    // the TMP folder this run holds, or its private folder

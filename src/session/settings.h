@@ -26,6 +26,9 @@ struct Settings {
   PathText BgLoader;
   PathText BgName;
   PathText BgOptions;
+  // orben.cfg sets ORBEN: the options number is the file's (or, set empty,
+  // the command line's), and the default's rows never come from the terminal.
+  bool OptionsInFile = false;
 };
 
 // Decoded from the options number (default "270": HandleRight and 14 lines).

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "composer/composer_test_util.h"
@@ -139,6 +142,33 @@ TEST_F(EditConfirmAppendTest, PostTakesThePlaceOfAnEndOfFileByte) {
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n" + kPost);
 }
 
+// An UpText cut inside a line (a kill half way through an append) gets the
+// post on a line of its own and a warning after the confirmation; a post
+// emptied in the editor adds nothing, but the warning still stands.
+TEST_F(EditConfirmAppendTest, AnUpTextCutInsideALineIsWarnedAbout) {
+  const std::string cut = "an earlier post\r\nhalf a li";
+  const std::string warned =
+      "書き込みました。\n"
+      "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。\n";
+  struct Case {
+    const char* name;
+    bool emptied;
+    std::string after;
+  } cases[] = {{"post", false, cut + "\r\n" + kPost}, {"emptied post", true, cut}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.WriteFile(kUpText, cut);
+    WritePieces(kHead, kBody, kFoot);
+    if (c.emptied) EditorWrites("");
+    t.console().ClearOutput();
+    t.Type({""});
+    EditConfirmAppend(t.session());
+    EXPECT_TEXT_EQ(t.ReadFile(kUpText), c.after);
+    EXPECT_THAT(t.console(), ShowsText("書き込みますか？ [y]es / no >" + warned));
+  }
+  EXPECT_EQ(t.session().counters.PostCount, 2);
+}
+
 TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
   t.WriteFile(kUpText, "before the run\r\n");
   t.Type({"", ""});
@@ -177,6 +207,41 @@ TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {
   }
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "kept\r\n");
   EXPECT_TRUE(t.runner().starts.empty());
+}
+
+// The editor leaves a FIFO in place of the post file: nothing is asked or
+// appended, and the screen says why and where the FIFO is kept now.
+TEST_F(EditConfirmAppendTest, APostFileLeftUnreadableIsNotAppended) {
+  t.runner().on_run = [](const std::string&, const std::string& file) {
+    std::filesystem::remove(file);
+    ::mkfifo(file.c_str(), 0600);
+  };
+  t.WriteFile(kUpText, "an earlier post\r\n");
+  EditConfirmAppend(t.session());
+
+  std::string kept;
+  for (const auto& entry : std::filesystem::directory_iterator(t.dir())) {
+    if (entry.path().filename().string().starts_with("temp.001.")) kept = entry.path().string();
+  }
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(std::filesystem::is_fifo(kept));
+  EXPECT_THAT(t.console(), ShowsText("エディタが残した " + kept +
+                                     " は普通のファイルではないので、読み込みませんでした。\n"
+                                     "書き込みをやめました。\n"));
+  EXPECT_THAT(t.console(), Not(ShowsText("書き込みますか？")));
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
+  EXPECT_EQ(t.session().counters.PostCount, 0);
+  ExpectWorkFilesEmpty();
+}
+
+// What the editor left is settled once: the post file, the screen and the
+// UpText all hold the same lines, without the byte-order mark and byte 26.
+TEST_F(EditConfirmAppendTest, ThePostIsTakenOnceAndShownAsItIsAppended) {
+  EditorWrites("\xEF\xBB\xBF" "em\nSYSOP01\r\nmy\x1a own text");
+  t.Type({""});
+  EditConfirmAppend(t.session());
+  EXPECT_THAT(t.console(), ShowsText("-----------\nem\nSYSOP01\nmy own text\n-----------\n"));
+  EXPECT_TEXT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
 }
 
 // A disk that fills up while the post is appended: the file size limit is

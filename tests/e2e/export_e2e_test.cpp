@@ -21,11 +21,13 @@
 
 #include "e2e/host_e2e_support.h"
 #include "frame/host_menu.h"
+#include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/utf8_console.h"
 #include "reader/article_display.h"
 #include "session/session.h"
 #include "support/e2e.h"
+#include "support/sample_logs.h"
 #include "support/test_session.h"
 #include "support/utf8_literals.h"
 
@@ -213,17 +215,6 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
   }
 }
 
-std::string SampleLog(const std::string& name) {
-  std::FILE* file = std::fopen(E2e::SourcePath("examples/" + name).c_str(), "rb");
-  std::string bytes;
-  char buffer[4096];
-  for (std::size_t got; file && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
-    bytes.append(buffer, got);
-  }
-  if (file) std::fclose(file);
-  return bytes;
-}
-
 // The sample with its lines ended by a line feed alone.
 std::string WithLfLineEnds(std::string bytes) {
   std::string out;
@@ -234,22 +225,25 @@ std::string WithLfLineEnds(std::string bytes) {
   return out;
 }
 
+// Every sample, its letter in lower case; the first once more with LF line
+// ends, its letter as the table has it (upper case).
 TEST(ExportE2eTest, EverySampleLogReadsBackAsTheReaderShowsIt) {
   struct Case {
-    const char* sample;
-    const char* letter;
+    const SampleLog& sample;
+    char letter;
     bool lf_line_ends = false;
-  } cases[] = {
-      {"ktbbs.log", "k"},    {"ktcbbs.log", "K"},  {"basenote.log", "b"}, {"iris.log", "i"},
-      {"hime.log", "h"},     {"ktxmmm.log", "m"},  {"mmmup.log", "u"},    {"bigmodel.log", "g"},
-      {"erika.log", "e"},    {"netcook.log", "c"}, {"esemail.log", "n"},
-      {"ktbbs.log", "k", true},
   };
+  std::vector<Case> cases;
+  for (const SampleLog& sample : SampleLogs()) {
+    cases.push_back({sample, bytes::LowerAscii(sample.letter)});
+  }
+  cases.push_back({SampleLogs().front(), SampleLogs().front().letter, true});
   for (const Case& c : cases) {
-    std::string log = SampleLog(c.sample);
+    std::string log = c.sample.Bytes();
     if (c.lf_line_ends) log = WithLfLineEnds(log);
-    const std::string what = std::string(c.sample) + (c.lf_line_ends ? " (LF)" : "");
-    ExpectSameAsShown(ExportAndReadBack(log, c.letter), ShowEveryArticle(log, c.letter[0]), what);
+    const std::string what = c.sample.name + (c.lf_line_ends ? " (LF)" : "");
+    ExpectSameAsShown(ExportAndReadBack(log, std::string(1, c.letter)),
+                      ShowEveryArticle(log, c.letter), what);
   }
 }
 
@@ -303,11 +297,11 @@ TEST(ExportE2eTest, CutCharactersAndFromLinesSurviveTheRoundTrip) {
 
 TEST(ExportE2eTest, UsageErrorsAndUnreadableLogs) {
   E2e e2e;
-  e2e.WriteFile("TEST.LOG", SampleLog("ktbbs.log"));
+  e2e.WriteFile("TEST.LOG", SampleBytes("ktbbs.log"));
   e2e.MakeDir("dir.log");
   ASSERT_EQ(::mkfifo((e2e.dir() / "fifo.log").c_str(), 0644), 0);
   const std::string kLongName = std::string(70, 'a') + ".log";
-  e2e.WriteFile(kLongName, SampleLog("ktbbs.log"));
+  e2e.WriteFile(kLongName, SampleBytes("ktbbs.log"));
   struct Case {
     std::vector<std::string> args;
     int exit_code;
@@ -370,7 +364,7 @@ int RunWithOutput(const E2e& e2e, int out_fd, std::string& errors,
 
 TEST(ExportE2eTest, OutputThatCannotBeWrittenIsAnError) {
   E2e e2e;
-  e2e.WriteFile("TEST.LOG", SampleLog("ktbbs.log"));
+  e2e.WriteFile("TEST.LOG", SampleBytes("ktbbs.log"));
   {
     std::string errors;
     int full = ::open("/dev/full", O_WRONLY);

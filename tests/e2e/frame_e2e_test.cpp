@@ -232,12 +232,14 @@ TEST(FrameE2eTest, ConsoleInputEndingEarlyIsARunTimeErrorWithoutSummary) {
 TEST(FrameE2eTest, ExternalProgramsGetTheirCommandLines) {
   E2e e2e;
   e2e.WriteFile("TEST.LOG", kSmallLog);
-  std::string recorder = e2e.MakeEditor("record.sh", "echo \"$0 $*\" >> \"$PWD/started\"");
+  // "#" hands over a copy of the UpText, named orben- and six characters.
+  std::string recorder = e2e.MakeEditor(
+      "record.sh", "echo \"$0 $*\" | sed 's/orben-[A-Za-z0-9]\\{6\\}[.]txt/orben-XXXXXX.txt/' >> \"$PWD/started\"");
   e2e.WriteFile("orben.cfg", "SET EDIT=" + recorder + "\r\nSET BOSS=" + recorder +
                                  "\r\nSET BOSSOPT=-a  -b\r\nSET BGLOADER=" + recorder +
                                  "\r\nSET BGNAME=HOST\r\nSET BGOPT=/x\r\n");
   E2eResult r = e2e.Run({"TEST.LOG"}, "\n#\nZ\nq\n");
-  EXPECT_TEXT_EQ(e2e.ReadFile("started"), recorder + " /x HOST\n" + recorder + " TEST.UPT\n" +
+  EXPECT_TEXT_EQ(e2e.ReadFile("started"), recorder + " /x HOST\n" + recorder + " orben-XXXXXX.txt\n" +
                                               recorder + " -a -b\n");
   std::string menu = Menu("TEST.LOG");
   std::string twice_cleared = "\x1b[2J\x1b[H\x1b[2J\x1b[H";

@@ -1,10 +1,14 @@
 // What the end-to-end runs of the host kinds share: lines of a made-up log
-// joined as a file holds them, the settings with a stand-in editor, and the
+// joined as a file holds them, the settings with a stand-in editor, the
 // fixed parts of a post that orben appends to the UpText on the frozen clock
-// (1996-12-24 09:05:03) with no USER set. Like support/e2e.h it is for the
-// end-to-end test files only.
+// (1996-12-24 09:05:03) with no USER set, and the pieces of runs that post
+// side by side. Like support/e2e.h it is for the end-to-end test files only.
 #pragma once
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,4 +43,48 @@ inline const std::string kBodyMark =
 inline std::string EditorSettings(const E2e& e2e, const std::string& more = "") {
   return "SET EDIT=" + e2e.MakeAppendingEditor("ed.sh", kEditorText) + kCrLf + "SET ORBEN=287" +
          kCrLf + more;
+}
+
+// The console input: each answer ended by a line feed.
+inline std::string Script(const Lines& answers) {
+  std::string out;
+  for (const std::string& answer : answers) out += answer + "\n";
+  return out;
+}
+
+// In the log composer_kt.log the reader shows the mail first; "w" on it
+// writes a mail reply, which starts with these lines.
+inline const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
+inline const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
+
+// A post file as a stand-in editor leaves it: `lines` lines that all name
+// `id`, so that each post is told apart and found whole.
+inline std::string PostFile(const std::string& id, int lines, std::size_t width = 60) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    std::string line = "post " + id + " line " + std::to_string(i) + " ";
+    line.resize(width, '=');
+    text += line + kCrLf;
+  }
+  return text;
+}
+
+inline bool StartsWith(const std::string& text, const std::string& head) {
+  return text.compare(0, head.size(), head) == 0;
+}
+
+// Polls until `path` exists (false after a minute: something hung).
+inline bool WaitForFile(const std::filesystem::path& path) {
+  for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i) ::usleep(1000);
+  return std::filesystem::exists(path);
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }

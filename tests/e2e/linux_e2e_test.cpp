@@ -45,12 +45,49 @@ TEST(LinuxE2eTest, HelpAndVersionAloneWriteTheirTextAndTouchNoFile) {
                  "使い方:ORBEN [ログファイル] ([オプション])");
 }
 
-TEST(LinuxE2eTest, HelpWithAnotherArgumentIsTakenAsTheLogName) {
+// An argument beginning with "--" is never a log: one that orben does not
+// know, or an option out of its place, is a usage error before anything else
+// happens (no title screen, no file touched), so a script can tell a typing
+// error from a run. The usage goes to standard error in the console's
+// character set.
+TEST(LinuxE2eTest, AStrayOptionIsAUsageError) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::string errors;
+  } cases[] = {
+      {{"--hlep"}, {}, "orben: --hlep というオプションはありません。\n" + UsageText()},
+      {{"--exprot", "mbox", "--host", "k", "TEST.LOG"},
+       {},
+       "orben: --exprot というオプションはありません。\n" + UsageText()},
+      {{"TEST.LOG", "--270"}, {}, "orben: --270 というオプションはありません。\n" + UsageText()},
+      {{"--help", "270"}, {}, "orben: --help の使い方が違います。\n" + UsageText()},
+      {{"TEST.LOG", "--export", "mbox"}, {}, "orben: --export の使い方が違います。\n" + UsageText()},
+      {{"--hlep"}, {"LANG=C.UTF-8"},
+       ToUtf8("orben: --hlep というオプションはありません。\n" + UsageText())},
+  };
+  for (const Case& c : cases) {
+    E2e e2e;
+    e2e.WriteFile("TEST.LOG", kSmallLog);
+    e2e.WriteFile("orben.cfg", "SET TMP=tmp/\r\n");
+    E2eResult r = e2e.Run(c.args, "\n", c.env);
+    EXPECT_EQ(r.exit_code, 2) << c.args[0];
+    EXPECT_TEXT_EQ(r.screen, "") << c.args[0];
+    EXPECT_TEXT_EQ(r.errors, c.errors) << c.args[0];
+    EXPECT_EQ(e2e.Files(), (std::vector<std::string>{"TEST.LOG", "orben.cfg"})) << c.args[0];
+  }
+}
+
+// A log whose name begins with "-" is given with its directory.
+TEST(LinuxE2eTest, ALogNamedWithADashIsGivenAsDotSlashName) {
   E2e e2e;
-  E2eResult r = e2e.Run({"--help", "270"}, "\n");
-  EXPECT_THAT(r, ShowsText("－－－－－☆ログファイルのチェックです☆－－－－－\n    --help"));
-  EXPECT_THAT(r, Not(ShowsText(HelpText())));
-  EXPECT_EQ(r.exit_code, 0);
+  e2e.WriteFile("-x", kSmallLog);
+  E2eResult r = e2e.Run({"./-x"}, "\nq\n");
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥./-x\n"
+                           "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥-x.UPT\n"));
+  EXPECT_THAT(r, ShowsText("おつかれさまでした。\n"));
+  EXPECT_TEXT_EQ(r.errors, "");
 }
 
 // Each orben.cfg sets its own UpText extension, so the log check shows which

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "parsers/host_kinds.h"
 #include "support/e2e.h"
 #include "support/screen_matcher.h"
 #include "support/text_diff.h"
@@ -316,7 +317,8 @@ class HostileLogE2eTest : public ::testing::TestWithParam<HostileLogCase> {};
 // Every host kind reads the log, the reader shows its first article, and the
 // program ends normally: a "q" at a page pause only turns the page.
 TEST_P(HostileLogE2eTest, EveryHostKindReadsItAndTheProgramEndsNormally) {
-  for (const char* letter : {"K", "B", "I", "H", "M", "U", "G", "E", "C", "N"}) {
+  for (const HostKind& kind : HostKinds()) {
+    const std::string letter(1, kind.letter);
     SCOPED_TRACE(letter);
     E2e e2e;
     e2e.WriteFile("TEST.LOG", GetParam().log);

@@ -1,10 +1,13 @@
 // Posts are never lost or mixed, through the built orben on real conditions:
 // many runs posting at once into one UpText from one TMP folder, a second
 // run while the first waits in its editor, a full disk (a small tmpfs), a
-// signal in the middle of a large append, odd names (blanks, UTF-8 folders,
-// an UpText that is the log or a work file), a FIFO or device as the log, a
-// log rewritten after its host run, a planted link in a shared TMP, and
-// control bytes typed into a title.
+// signal in the middle of a large append, a post after an append that was
+// killed half way, odd names (blanks, UTF-8 folders, long names, an UpText
+// that is the log or a work file, also through a link that does not lead
+// anywhere yet, or that is no regular file, a cut file that would be the
+// UpText), a FIFO or device as the log, a log rewritten after its host run,
+// links, FIFOs and another user's files planted in TMP, and control bytes
+// typed into a title.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -20,51 +25,37 @@
 
 #include "e2e/host_e2e_support.h"
 #include "support/e2e.h"
+#include "support/other_user.h"
 #include "support/screen_matcher.h"
 #include "support/small_disk.h"
 #include "support/text_diff.h"
 
 namespace {
 
-std::string Script(const Lines& answers) {
-  std::string out;
-  for (const std::string& answer : answers) out += answer + "\n";
-  return out;
-}
-
-// The reader shows the log's mail first; "w" on it writes a mail reply.
-const Lines kReplyToTheMail = {"", "k", "r", "w", "", "q", "q", "q"};
-const std::string kMailReplyStart = "em\r\nUSR00056\r\n";
 const std::string kMailText = "来週の忘年会、出られますか。";
 
-// A post file as the stand-in editor leaves it: `lines` lines that all name
-// `id`, so that each post is told apart and found whole.
-std::string PostFile(const std::string& id, int lines, std::size_t width = 60) {
-  std::string text;
-  for (int i = 0; i < lines; ++i) {
-    std::string line = "post " + id + " line " + std::to_string(i) + " ";
-    line.resize(width, '=');
-    text += line + kCrLf;
+// Runs shell commands in the run's folder (links, FIFOs and folders made as
+// a user would make them).
+void Shell(const E2e& e2e, const std::string& commands) {
+  const std::string line = "cd '" + e2e.dir().string() + "' && " + commands;
+  ASSERT_EQ(std::system(line.c_str()), 0) << commands;
+}
+
+// What a folder holds, name by name with the kind of each (and where a link
+// leads), so that a test sees whether anything in it was touched.
+std::vector<std::string> FolderListing(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> listing;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::file_status kind = entry.symlink_status();
+    std::string line = entry.path().filename().string();
+    if (fs::is_symlink(kind)) line += " -> " + fs::read_symlink(entry.path()).string();
+    if (fs::is_fifo(kind)) line += " (FIFO)";
+    if (fs::is_directory(kind)) line += "/";
+    listing.push_back(line);
   }
-  return text;
-}
-
-bool StartsWith(const std::string& text, const std::string& head) {
-  return text.compare(0, head.size(), head) == 0;
-}
-
-// Polls until `path` exists (false after a minute: something hung).
-bool WaitForFile(const std::filesystem::path& path) {
-  for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i) ::usleep(1000);
-  return std::filesystem::exists(path);
-}
-
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
+  std::sort(listing.begin(), listing.end());
+  return listing;
 }
 
 class SafetyE2eTest : public ::testing::Test {
@@ -215,6 +206,18 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
+// Polls until the file at `path` is no longer `size` bytes long, or until
+// `run` has ended.
+void WaitUntilItGrows(const std::filesystem::path& path, std::size_t size, const E2eProcess& run) {
+  for (int i = 0; i < 1000000; ++i) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size != static_cast<off_t>(size)) return;
+    siginfo_t ended{};
+    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) return;
+    ::usleep(100);
+  }
+}
+
 class SignalDuringAppendTest : public SafetyE2eTest,
                                public ::testing::WithParamInterface<SignalCase> {};
 
@@ -233,14 +236,7 @@ TEST_P(SignalDuringAppendTest, ThePostIsWholeOrAbsentNeverHalf) {
   input += Script({"", "q", "q", "q"});
   E2eProcess run = e2e.Start({"TEST.LOG"}, input, {"POST_ID=large", "ROUND=large"});
 
-  const std::string uptext = (e2e.dir() / "TEST.UPT").string();
-  for (int i = 0; i < 1000000; ++i) {
-    struct stat info {};
-    if (::stat(uptext.c_str(), &info) == 0 && info.st_size != static_cast<off_t>(before.size())) break;
-    siginfo_t ended{};
-    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) break;
-    ::usleep(100);
-  }
+  WaitUntilItGrows(e2e.dir() / "TEST.UPT", before.size(), run);
   ::kill(run.pid, GetParam().signal);
   const E2eResult r = e2e.Finish(run);
 
@@ -255,23 +251,70 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringAppendTest,
                                            SignalCase{"SIGHUP", SIGHUP}, SignalCase{"SIGQUIT", SIGQUIT}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// --- a kill in the middle of an append ----------------------------------------------
+
+bool EndsInsideALine(const std::string& text) {
+  return !text.empty() && text.back() != '\r' && text.back() != '\n';
+}
+
+// A run appending a large post is killed (SIGKILL, which cannot be held
+// back) as soon as the UpText starts to grow, until one kill leaves the
+// UpText ending inside a line (a kill between two writes leaves whole
+// lines). The next run's post starts on a line of its own, and the screen
+// says that the last post is incomplete.
+TEST_F(SafetyE2eTest, APostAfterAKilledAppendStartsOnALineOfItsOwn) {
+  const std::string before = PostFile("earlier", 10);
+  constexpr int kLines = 4000;
+  const std::string post = PostFile("large", kLines, 250);  // 1 MB
+  e2e.WriteFile("post.large", post);
+  e2e.WriteFile("post.next", PostFile("next", 3));
+  e2e.WriteFile("go.large", "");
+  e2e.WriteFile("go.next", "");
+  e2e.WriteFile("orben.cfg", "SET EDIT=" + WaitingEditor(e2e) + kCrLf + "SET ORBEN=287" + kCrLf);
+  std::string input = Script({"", "k", "r", "w"});
+  for (int i = 0; i < kLines / 36; ++i) input += "\n";  // the pages of the post
+  input += Script({"", "q", "q", "q"});
+
+  std::string cut;
+  constexpr int kKills = 100;
+  for (int kill = 0; kill < kKills && !EndsInsideALine(cut); ++kill) {
+    e2e.WriteFile("TEST.UPT", before);
+    E2eProcess run = e2e.Start({"TEST.LOG"}, input, {"POST_ID=large", "ROUND=large"});
+    WaitUntilItGrows(e2e.dir() / "TEST.UPT", before.size(), run);
+    ::kill(run.pid, SIGKILL);
+    const E2eResult killed = e2e.Finish(run);
+    ASSERT_EQ(killed.signal, SIGKILL) << Utf8Text(killed.screen);
+    cut = e2e.ReadFile("TEST.UPT");
+  }
+  ASSERT_TRUE(EndsInsideALine(cut)) << "no kill of " << kKills << " left a line cut";
+  ASSERT_TRUE(cut.size() < before.size() + post.size() && (before + post).starts_with(cut))
+      << "not half a post: " << cut.size() - before.size() << " of " << post.size() << " bytes";
+
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {"POST_ID=next", "ROUND=next"});
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("書き込みました。\n"
+                           "レスファイルの最後の書き込みが途中で切れていました。[#]で確かめて下さい。\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), cut + kCrLf + PostFile("next", 3));
+}
+
 // --- odd names --------------------------------------------------------------------
 
 // A blank in TMP and in UPT: the editor gets the whole work file name as one
 // argument, and the post reaches the UpText with the user's text; "#" hands
-// over the whole UpText name.
+// over the whole name of its copy of the UpText, and the UpText in its
+// folder gets the edit.
 TEST_F(SafetyE2eTest, BlanksInTmpAndUptStayInTheFileNames) {
   e2e.MakeDir("tmp dir");
   e2e.MakeDir("up dir");
-  const std::string editor =
-      e2e.MakeEditor("ed.sh", "echo \"$1\" >> used\nprintf '" + kEditorText.substr(0, kEditorText.size() - 2) +
-                                  "\\r\\n' >> \"$1\"");
+  const std::string editor = e2e.MakeEditor(
+      "ed.sh", "echo \"$1\" | sed 's/orben-[A-Za-z0-9]\\{6\\}[.]txt/orben-XXXXXX.txt/' >> used\nprintf '" +
+                   kEditorText.substr(0, kEditorText.size() - 2) + "\\r\\n' >> \"$1\"");
   e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET TMP=tmp dir/" + kCrLf +
                                  "SET UPT=up dir/" + kCrLf + "SET ORBEN=287" + kCrLf);
   const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "w", "", "q", "q", "#", "q"}));
 
   EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
-  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\nup dir/TEST.UPT\n");
+  EXPECT_TEXT_EQ(e2e.ReadFile("used"), "tmp dir/temp.001\ntmp dir/orben-XXXXXX.txt\n");
   const std::string uptext = e2e.ReadFile("up dir/TEST.UPT");
   EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
   // The post with the user's text, then what the editor added on "#".
@@ -305,14 +348,18 @@ struct ClashCase {
   std::string log;       // the argument
   std::string settings;  // orben.cfg
   std::string message;   // the lines after the "レスファイル" line
+  std::string setup = "";     // shell commands that make the UpText's name what the case needs
+  std::string dangling = "";  // a link that must still lead nowhere after the run
 };
 
 void PrintTo(const ClashCase& c, std::ostream* os) { *os << c.name; }
 
 class UpTextClashTest : public ::testing::TestWithParam<ClashCase> {};
 
-// An UpText that is the log or a work file is refused before the host menu
-// with exit code 1; the log is not touched.
+// An UpText that is the log or a work file, followed through its links to
+// their end, or that is there and is no regular file, is refused before the
+// host menu with exit code 1; neither the log nor what the links lead to is
+// touched.
 TEST_P(UpTextClashTest, IsRefusedAtStartUp) {
   E2e e2e;
   const ClashCase& c = GetParam();
@@ -321,16 +368,23 @@ TEST_P(UpTextClashTest, IsRefusedAtStartUp) {
   e2e.MakeDir("up");
   ASSERT_EQ(::link((e2e.dir() / c.log).c_str(), (e2e.dir() / "up/LINKED.UPT").c_str()), 0);
   e2e.WriteFile("orben.cfg", c.settings);
+  if (!c.setup.empty()) Shell(e2e, c.setup);
   const std::string log_before = e2e.ReadFile(c.log);
-  const E2eResult r = e2e.Run({c.log}, Script({"", "k", "r", "w", "", "q", "q", "q"}));
+  const std::vector<std::string> files_before = FolderListing(e2e.dir());
+  const E2eResult r = e2e.Run({c.log}, Script({"", "k", "r", "w", "", "q", "q", "q"}), {}, 20);
 
   EXPECT_EQ(r.exit_code, 1) << Utf8Text(r.screen);
   EXPECT_TRUE(r.screen.ends_with(c.message)) << Utf8Text(r.screen);
   EXPECT_THAT(r, Not(ShowsText("★メニュー★")));
   EXPECT_TRUE(e2e.ReadFile(c.log) == log_before) << "the log changed";
+  EXPECT_EQ(FolderListing(e2e.dir()), files_before);
+  if (!c.dangling.empty()) {
+    EXPECT_FALSE(std::filesystem::exists(e2e.dir() / c.dangling)) << c.dangling << " leads somewhere now";
+  }
 }
 
 const std::string kCheckTheSettings = "変数 UPT と UPEXT の設定を見直して下さい。\n";
+const std::string kNotAFile = "レスファイル TEST.UPT は通常のファイルではありません。\n" + kCheckTheSettings;
 
 INSTANTIATE_TEST_SUITE_P(
     Names, UpTextClashTest,
@@ -347,8 +401,91 @@ INSTANTIATE_TEST_SUITE_P(
                       kCheckTheSettings},
         ClashCase{"AHardLinkToTheLog", "LINKED.LOG", "SET UPT=up/\r\n",
                   "レスファイル up/LINKED.UPT はログファイル LINKED.LOG と同じファイルです。\n" +
-                      kCheckTheSettings}),
+                      kCheckTheSettings},
+        // Links whose end does not exist yet: the work file they would become.
+        ClashCase{"ADanglingLinkToTemp001", "TEST.LOG", "",
+                  "レスファイル TEST.UPT は作業ファイル temp.001 と同じファイルです。\n" + kCheckTheSettings,
+                  "ln -s temp.001 TEST.UPT", "TEST.UPT"},
+        ClashCase{"ADanglingLinkToTemp000FromItsFolder", "TEST.LOG", "SET UPT=up/\r\nSET TMP=tmp/\r\n",
+                  "レスファイル up/TEST.UPT は作業ファイル tmp/temp.000 と同じファイルです。\n" +
+                      kCheckTheSettings,
+                  "ln -s ../tmp/temp.000 up/TEST.UPT", "up/TEST.UPT"},
+        ClashCase{"AChainOfLinksToTempHda", "TEST.LOG", "SET TMP=tmp/\r\n",
+                  "レスファイル TEST.UPT は作業ファイル tmp/temp.hda と同じファイルです。\n" +
+                      kCheckTheSettings,
+                  "ln -s hop TEST.UPT && ln -s tmp/temp.hda hop", "TEST.UPT"},
+        // Names that are there and can hold no post.
+        ClashCase{"AFifo", "TEST.LOG", "", kNotAFile, "mkfifo TEST.UPT"},
+        ClashCase{"AFolder", "TEST.LOG", "", kNotAFile, "mkdir TEST.UPT"},
+        ClashCase{"DevNull", "TEST.LOG", "", kNotAFile, "ln -s /dev/null TEST.UPT"},
+        ClashCase{"ALoopOfLinks", "TEST.LOG", "", kNotAFile, "ln -s TEST.UPT TEST.UPT"}),
     [](const auto& instance) { return std::string(instance.param.name); });
+
+struct CutCase {
+  const char* name;
+  std::string settings;  // orben.cfg, after the editor
+  std::string setup;     // shell commands before the run
+  Lines answers;
+  std::string cut_name;  // as the screen names the cut file
+  std::string uptext;    // where the post goes ("" when none is written)
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class CutBesideTheUpTextTest : public SafetyE2eTest, public ::testing::WithParamInterface<CutCase> {};
+
+// A cut file whose name is the UpText's (the UpText need not exist yet) is
+// passed over like an existing one: the cut goes to the next number, and
+// the post that follows is the UpText's only text.
+TEST_P(CutBesideTheUpTextTest, TakesTheNextNumber) {
+  const CutCase& c = GetParam();
+  e2e.MakeDir("cut");
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e, c.settings));
+  if (!c.setup.empty()) Shell(e2e, c.setup);
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(c.answers));
+
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : " + c.cut_name + "\n書き込みを切り出しました。\n"));
+  EXPECT_TRUE(StartsWith(e2e.ReadFile(c.cut_name), "Private Message from: USR00056"));
+  if (c.uptext.empty()) return;
+  const std::string uptext = e2e.ReadFile(c.uptext);
+  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
+  EXPECT_TRUE(uptext.ends_with(kEditorText)) << Utf8Text(uptext);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, CutBesideTheUpTextTest,
+    ::testing::Values(
+        // UPEXT 0 makes the UpText TEST.0, the name of the first cut file.
+        CutCase{"UpExtZero", "SET UPEXT=0\r\n", "", {"", "k", "r", "c", "", "w", "", "q", "q", "q"},
+                "TEST.1", "TEST.0"},
+        CutCase{"ADanglingLinkToTheFirstCut", "SET CUT=cut/\r\n", "ln -s cut/TEST.0 TEST.UPT",
+                {"", "k", "r", "c", "", "q", "q", "q"}, "cut/TEST.1", ""}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+// A 400-byte TMP in orben.cfg and a 300-byte log argument, in real nested
+// folders, are taken whole: cut short they would name folders the user never
+// named.
+TEST_F(SafetyE2eTest, LongNamesAreTakenWhole) {
+  const std::string tmp = std::string(200, 't') + "/" + std::string(198, 'u') + "/";
+  const std::string log = std::string(200, 'l') + "/" + std::string(90, 'm') + "/TEST.LOG";
+  ASSERT_EQ(tmp.size(), 400u);
+  ASSERT_EQ(log.size(), 300u);
+  e2e.MakeDir(tmp);
+  e2e.CopyFixture("composer_kt.log", log);
+  const std::string editor = e2e.MakeEditor(
+      "ed.sh", "echo \"$1\" >> used\nprintf '" + kEditorText.substr(0, kEditorText.size() - 2) + "\\r\\n' >> \"$1\"");
+  e2e.WriteFile("orben.cfg", "SET EDIT=" + editor + kCrLf + "SET TMP=" + tmp + kCrLf + "SET ORBEN=287" + kCrLf);
+  const E2eResult r = e2e.Run({log}, Script(kReplyToTheMail));
+
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, Not(ShowsText("テンポラリディレクトリが正しく設定されていません。")));
+  EXPECT_THAT(r, ShowsText("ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + log + "\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("used"), tmp + "temp.001\n");
+  const std::string uptext = e2e.ReadFile("TEST.UPT");
+  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
+  EXPECT_TRUE(uptext.ends_with(kEditorText)) << Utf8Text(uptext);
+}
 
 // --- what the log is -----------------------------------------------------------------
 
@@ -475,22 +612,92 @@ INSTANTIATE_TEST_SUITE_P(
         RewrittenLogCase{"OnlyGrown", "printf 'one more line\\r\\n' >> TEST.LOG", "", false}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
-// --- a link planted in a shared TMP ------------------------------------------------------
+// --- what others plant in TMP ------------------------------------------------------
 
-// Links in place of the work files are never written through: the run ends
-// with the error of the refused open, and the file they point to is whole.
-TEST_F(SafetyE2eTest, ALinkPlantedInTmpIsNeverWrittenThrough) {
+struct PlantedCase {
+  const char* name;
+  std::filesystem::perms folder_mode;  // of the TMP folder
+  std::string plant;                   // shell commands in the run's folder
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* os) { *os << c.name; }
+
+class PlantedInTmpTest : public SafetyE2eTest, public ::testing::WithParamInterface<PlantedCase> {};
+
+constexpr auto kOwnFolder = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                            std::filesystem::perms::others_exec;
+constexpr auto kSharedFolder = std::filesystem::perms::all | std::filesystem::perms::sticky_bit;
+
+// Links, FIFOs and folders under the work files' names in TMP are never
+// written through, waited on or reused: the run works in a private folder
+// of its own, posts as always, and leaves TMP exactly as it found it.
+TEST_P(PlantedInTmpTest, IsLeftAloneAndThePostIsWritten) {
+  const PlantedCase& c = GetParam();
   e2e.MakeDir("shared");
+  std::filesystem::permissions(e2e.dir() / "shared", c.folder_mode);
   e2e.WriteFile("victim", "precious\r\n");
-  for (const char* name : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
-    std::filesystem::create_symlink(e2e.dir() / "victim", e2e.dir() / "shared" / name);
-  }
-  e2e.WriteFile("orben.cfg", "SET TMP=shared/" + kCrLf);
-  const E2eResult r = e2e.Run({"TEST.LOG"}, Script({"", "k", "r", "q", "w", "1", "題名", "", "", "q", "q"}));
+  Shell(e2e, c.plant);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e, "SET TMP=shared/" + kCrLf));
+  const std::vector<std::string> planted = FolderListing(e2e.dir() / "shared");
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {}, 20);
 
-  EXPECT_EQ(r.exit_code, ELOOP) << Utf8Text(r.screen);
-  EXPECT_THAT(r, ShowsText("Runtime error 40 at creating shared/temp.000."));
+  ASSERT_NE(r.exit_code, -1) << "the run hung: " << Utf8Text(r.screen);
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
+  EXPECT_THAT(r, Not(ShowsText("テンポラリディレクトリが正しく設定されていません。")));  // TMP is fine
+  const std::string uptext = e2e.ReadFile("TEST.UPT");
+  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
+  EXPECT_TRUE(uptext.ends_with(kEditorText)) << Utf8Text(uptext);
   EXPECT_TEXT_EQ(e2e.ReadFile("victim"), "precious\r\n");
+  EXPECT_EQ(FolderListing(e2e.dir() / "shared"), planted) << "TMP was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PlantedInTmpTest,
+    ::testing::Values(
+        PlantedCase{"LinksAtEveryName", kOwnFolder,
+                    "for n in temp.000 temp.001 temp.002 temp.hda temp.fta test.tmp; do "
+                    "ln -s ../victim shared/$n; done"},
+        PlantedCase{"AFifoAsTemp002", kOwnFolder, "mkfifo shared/temp.002"},
+        PlantedCase{"AFifoAsTempHda", kOwnFolder, "mkfifo shared/temp.hda"},
+        PlantedCase{"AFifoAsTemp002InASharedFolder", kSharedFolder, "mkfifo shared/temp.002"},
+        PlantedCase{"AFolderAsTemp001", kOwnFolder, "mkdir shared/temp.001"}),
+    [](const auto& instance) { return std::string(instance.param.name); });
+
+// Another user plants an empty temp.001 that anyone may write in a shared,
+// sticky TMP, to read the post or to put their own text in its place before
+// the append. The run, as a second user, never opens it: the post is its
+// own, and the planted file keeps its bytes and its owner.
+TEST_F(SafetyE2eTest, AWorkFileOfAnotherUserIsNeitherWrittenNorRead) {
+  if (!WhyNotAsOtherUsers().empty()) GTEST_SKIP() << WhyNotAsOtherUsers();
+  namespace fs = std::filesystem;
+  const uid_t planter = UnusedId(0);
+  const uid_t user = UnusedId(1);
+  e2e.MakeDir("shared");
+  fs::permissions(e2e.dir() / "shared", kSharedFolder);
+  const std::string planted = "他人の書き込み\r\n";
+  e2e.WriteFile("shared/temp.001", planted);
+  const std::string planted_path = (e2e.dir() / "shared/temp.001").string();
+  ASSERT_EQ(::chown(planted_path.c_str(), planter, planter), 0);
+  ASSERT_EQ(::chmod(planted_path.c_str(), 0666), 0);
+  e2e.WriteFile("orben.cfg", EditorSettings(e2e, "SET TMP=shared/" + kCrLf));
+  fs::permissions(e2e.dir() / "ed.sh", fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  ASSERT_EQ(::chown(e2e.dir().c_str(), user, user), 0);  // the user's own folder, for the UpText
+  e2e.SetUser(user, user);
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {}, 20);
+
+  EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen) << r.errors;
+  const std::string uptext = e2e.ReadFile("TEST.UPT");
+  EXPECT_TRUE(StartsWith(uptext, kMailReplyStart)) << Utf8Text(uptext);
+  EXPECT_TRUE(uptext.ends_with(kEditorText)) << Utf8Text(uptext);
+  EXPECT_EQ(uptext.find(planted), std::string::npos) << Utf8Text(uptext);
+  EXPECT_TEXT_EQ(e2e.ReadFile("shared/temp.001"), planted);
+  struct stat info {};
+  ASSERT_EQ(::stat(planted_path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, planter);
+  ASSERT_EQ(::stat((e2e.dir() / "TEST.UPT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, user) << "the run was not the second user's";
+  EXPECT_EQ(FolderEntries(e2e.dir() / "shared"), std::vector<std::string>{"temp.001"});
 }
 
 // --- typed control bytes --------------------------------------------------------------------

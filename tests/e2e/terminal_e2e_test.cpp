@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "frame/help.h"
+#include "platform/bytes.h"
 #include "platform/utf8_console.h"
 #include "support/e2e.h"
+#include "support/sample_logs.h"
+#include "support/screen_matcher.h"
+#include "support/text_diff.h"
 #include "support/utf8_literals.h"
 
 namespace {
@@ -23,6 +27,12 @@ std::string Replaced(std::string text, std::string_view what, std::string_view w
     text.replace(at, what.size(), with);
   }
   return text;
+}
+
+// The last `size` bytes of `text` (all of it when it is shorter), to hold
+// against how a text must end.
+std::string_view Tail(std::string_view text, std::size_t size) {
+  return text.substr(text.size() > size ? text.size() - size : 0);
 }
 
 // What the user's programs see of a CP932 file with CR LF line ends.
@@ -69,7 +79,7 @@ class TerminalE2eTest : public ::testing::Test {
 
   E2eResult Run(const std::string& script, const std::vector<std::string>& env) {
     E2eResult r = e2e.Run({"TEST.LOG"}, script, env);
-    EXPECT_EQ(r.exit_code, 0) << r.screen;
+    EXPECT_EQ(r.exit_code, 0) << Utf8Text(r.screen);
     return r;
   }
 
@@ -115,13 +125,14 @@ TEST_F(TerminalE2eTest, EveryEditorWritesTheSameUpText) {
     if (reference_uptext.empty()) {
       reference_uptext = uptext;
       reference_seen = seen;
-      EXPECT_NE(uptext.find(">" + kTwins + "\r\n>①と㈱も。\r\n"), std::string::npos) << uptext;
-      EXPECT_TRUE(uptext.ends_with("\r\nS\r\n了解です。?\r\n")) << uptext;
+      EXPECT_THAT(AsText(uptext), ShowsText(">" + kTwins + "\r\n>①と㈱も。\r\n"));
+      const std::string end = "\r\nS\r\n了解です。?\r\n";
+      EXPECT_TEXT_EQ(Tail(uptext, end.size()), end);
       continue;
     }
-    EXPECT_EQ(uptext, reference_uptext) << c.what;
-    EXPECT_EQ(seen, utf8 ? UserView(reference_seen) : reference_seen) << c.what;
-    EXPECT_EQ(r.screen.find(Utf8(u8"了解です。")) != std::string::npos, utf8) << c.what;
+    EXPECT_TEXT_EQ(uptext, reference_uptext) << c.what;
+    EXPECT_TEXT_EQ(seen, utf8 ? UserView(reference_seen) : reference_seen) << c.what;
+    EXPECT_THAT(r, ShowsTextIf(utf8, Utf8(u8"了解です。"))) << c.what;
     EXPECT_TRUE(std::filesystem::is_empty(run.dir() / "tmp")) << c.what;
   }
 }
@@ -147,7 +158,8 @@ TEST_F(TerminalE2eTest, LongLinesAreSplitBetweenCharacters) {
     EXPECT_EQ(r.exit_code, 0);
     const std::string tail = a254 + "\r\n" + "あいう" + std::string(249, 'b') + "\r\n" +
                              std::string(51, 'b') + "\r\n";
-    EXPECT_TRUE(run.ReadFile("TEST.UPT").ends_with("\r\nS\r\n" + tail)) << c.env.size();
+    const std::string end = "\r\nS\r\n" + tail;
+    EXPECT_TEXT_EQ(Tail(run.ReadFile("TEST.UPT"), end.size()), end) << c.env.size();
   }
 }
 
@@ -187,10 +199,10 @@ TEST_F(TerminalE2eTest, HashEditsAUtf8CopyOfTheUpText) {
     const ino_t inode = Inode(run.dir() / "TEST.UPT");
     E2eResult r = run.Run({"TEST.LOG"}, "\n#\nq\n", kUtf8Console);
     EXPECT_EQ(r.exit_code, 0) << c.what;
-    EXPECT_EQ(run.ReadFile("TEST.UPT"), c.changed ? after : before) << c.what;
+    EXPECT_TEXT_EQ(run.ReadFile("TEST.UPT"), c.changed ? after : before) << c.what;
     EXPECT_EQ(Inode(run.dir() / "TEST.UPT") != inode, c.changed) << c.what;
     if (!c.edit.empty()) {
-      EXPECT_EQ(run.ReadFile("seen"), UserView(before)) << c.what;
+      EXPECT_TEXT_EQ(run.ReadFile("seen"), UserView(before)) << c.what;
       EXPECT_TRUE(run.ReadFile("name").starts_with("tmp/orben-")) << c.what;
     }
     EXPECT_TRUE(std::filesystem::is_empty(tmp_dir)) << c.what;
@@ -204,8 +216,8 @@ TEST_F(TerminalE2eTest, TheViewerGetsAUtf8Copy) {
                                  "\r\nSET TMP=tmp/\r\n");
   Run("\nk\nr\nq\nq\nq\n", kUtf8Console);
   const std::string article = e2e.ReadFile("during");
-  EXPECT_NE(article.find(kTwins + "\r\n"), std::string::npos) << article;
-  EXPECT_EQ(e2e.ReadFile("viewed"), UserView(article));
+  EXPECT_THAT(AsText(article), ShowsText(kTwins + "\r\n"));
+  EXPECT_TEXT_EQ(e2e.ReadFile("viewed"), UserView(article));
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
@@ -227,12 +239,12 @@ TEST_F(TerminalE2eTest, TheConsoleFollowsTheLocale) {
   for (const Case& c : cases) {
     const std::string what = c.env.empty() ? "none" : c.env[0];
     E2eResult help = e2e.Run({"--help"}, "", c.env);
-    EXPECT_EQ(help.screen, c.utf8 ? ToUtf8(HelpText()) : HelpText()) << what;
+    EXPECT_TEXT_EQ(help.screen, c.utf8 ? ToUtf8(HelpText()) : HelpText()) << what;
     E2eResult ended = e2e.Run({"TEST.LOG"}, "\n", c.env);
     const std::string menu_end = "Menu (K,B,I,H,M,U,G,C,E,#,Q) >\nRuntime error 100 at console input.\n";
-    EXPECT_TRUE(ended.screen.ends_with(c.utf8 ? ToUtf8(menu_end) : menu_end)) << what;
-    EXPECT_NE(ended.screen.find(c.utf8 ? Utf8(u8"★メニュー★") : "★メニュー★"), std::string::npos)
-        << what;
+    const std::string shown_end = c.utf8 ? ToUtf8(menu_end) : menu_end;
+    EXPECT_TEXT_EQ(Tail(ended.screen, shown_end.size()), shown_end) << what;
+    EXPECT_THAT(ended, ShowsText(c.utf8 ? Utf8(u8"★メニュー★") : "★メニュー★")) << what;
     EXPECT_EQ(ended.exit_code, 100) << what;
   }
 }
@@ -240,22 +252,16 @@ TEST_F(TerminalE2eTest, TheConsoleFollowsTheLocale) {
 // A log converted to LF line ends gives the same articles, the same article
 // display, the same cut files and the same quoted lines as its CR LF twin.
 TEST_F(TerminalE2eTest, LogsWithLineFeedsReadLikeTheirTwins) {
-  struct Case {
-    const char* log;
-    char host;
-  } cases[] = {
-      {"ktbbs.log", 'k'},   {"ktcbbs.log", 'k'},   {"iris.log", 'i'},   {"hime.log", 'h'},
-      {"basenote.log", 'b'}, {"ktxmmm.log", 'm'}, {"mmmup.log", 'u'}, {"bigmodel.log", 'g'},
-      {"erika.log", 'e'},   {"netcook.log", 'c'},  {"esemail.log", 'n'},
-  };
-  for (const Case& c : cases) {
-    const std::string script = std::string("\n") + c.host + "\nr\nc\n\n\n\nc\n\n\nq\nq\nq\n";
+  for (const SampleLog& sample : SampleLogs()) {
+    const std::string script =
+        std::string("\n") + bytes::LowerAscii(sample.letter) + "\nr\nc\n\n\n\nc\n\n\nq\nq\nq\n";
+    SCOPED_TRACE(sample.name);
     std::string screens[2], cuts[2][2];
     for (int lf = 0; lf < 2; ++lf) {
       E2e run;
-      run.CopyFile(E2e::SourcePath(std::string("examples/") + c.log), "CRLF.LOG");
+      run.CopyFile(sample.Path(), "CRLF.LOG");
       std::string log = run.ReadFile("CRLF.LOG");
-      ASSERT_NE(log.find("\r\n"), std::string::npos) << c.log;
+      ASSERT_THAT(AsText(log), ShowsText("\r\n"));
       run.WriteFile("A.LOG", lf ? Replaced(log, "\r\n", "\n") : log);
       run.WriteFile("orben.cfg", "SET ORBEN=287\r\n");
       E2eResult r = run.Run({"A.LOG"}, script);
@@ -263,11 +269,11 @@ TEST_F(TerminalE2eTest, LogsWithLineFeedsReadLikeTheirTwins) {
       cuts[lf][0] = run.ReadFile("A.0");
       cuts[lf][1] = run.ReadFile("A.1");
     }
-    EXPECT_EQ(screens[1], screens[0]) << c.log;
-    EXPECT_EQ(cuts[1][0], cuts[0][0]) << c.log;
-    EXPECT_EQ(cuts[1][1], cuts[0][1]) << c.log;
-    EXPECT_NE(cuts[0][0], "") << c.log;
-    EXPECT_NE(screens[0].find("書き込み数"), std::string::npos) << c.log;
+    EXPECT_TEXT_EQ(screens[1], screens[0]);
+    EXPECT_TEXT_EQ(cuts[1][0], cuts[0][0]);
+    EXPECT_TEXT_EQ(cuts[1][1], cuts[0][1]);
+    EXPECT_FALSE(cuts[0][0].empty());
+    EXPECT_THAT(AsText(screens[0]), ShowsText("書き込み数"));
   }
 }
 
@@ -294,11 +300,10 @@ TEST_F(TerminalE2eTest, TheLogArgumentIsAPathOnlyWithASlash) {
     }
     E2eResult r = run.Run({c.argument}, "\nq\n");
     EXPECT_EQ(r.exit_code, 0) << c.argument;
-    EXPECT_NE(r.screen.find(std::string("ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥") + c.log_path + "\n" +
-                            "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + c.uptext_path + "\n"),
-              std::string::npos)
-        << c.argument << "\n" << r.screen;
-    EXPECT_EQ(r.screen.find(full_path_line) != std::string::npos, c.full_path) << c.argument;
+    EXPECT_THAT(r, ShowsText(std::string("ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥") + c.log_path + "\n" +
+                             "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥" + c.uptext_path + "\n"))
+        << c.argument;
+    EXPECT_THAT(r, ShowsTextIf(c.full_path, full_path_line)) << c.argument;
   }
 }
 
@@ -307,10 +312,8 @@ TEST_F(TerminalE2eTest, TheLogArgumentIsAPathOnlyWithASlash) {
 TEST_F(TerminalE2eTest, AUtf8SettingsFileGivesCp932Texts) {
   e2e.CopyFile(E2e::SourcePath("examples/orben.cfg"), "orben.cfg");
   E2eResult r = Run("\n!\n\nq\n", {});
-  EXPECT_NE(r.screen.find("ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥ななしのごんべ\n"), std::string::npos)
-      << r.screen;
-  EXPECT_NE(r.screen.find("ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥【『 $t 』by $h さんに対して】\n"),
-            std::string::npos);
+  EXPECT_THAT(r, ShowsText("ハンドルネーム‥‥‥‥‥‥‥‥‥‥‥‥‥ななしのごんべ\n"));
+  EXPECT_THAT(r, ShowsText("ヘッダ‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥‥【『 $t 』by $h さんに対して】\n"));
 }
 
 }  // namespace

@@ -5,19 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/host_menu.h"
+#include "parsers/host_kinds.h"
 #include "parsers/parsers.h"
+#include "support/text_diff.h"
 
 namespace {
 
 using Args = std::vector<std::string>;
-
-// The host menu's own table, as the driver hands it to the export.
-std::optional<ExportHostKind> MenuKind(char letter) {
-  const HostKind* kind = FindHostKind(letter);
-  if (kind == nullptr) return std::nullopt;
-  return ExportHostKind{.code = kind->code, .read = kind->read};
-}
 
 TEST(ExportCommandTest, TheRequestOfACommandLine) {
   struct Case {
@@ -37,14 +31,25 @@ TEST(ExportCommandTest, TheRequestOfACommandLine) {
   };
   for (const Case& c : cases) {
     std::string problem;
-    std::optional<ExportRequest> request = ParseExportArgs(c.args, MenuKind, problem);
+    std::optional<ExportRequest> request = ParseExportArgs(c.args, problem);
     ASSERT_TRUE(request) << problem;
     EXPECT_TRUE(IsExportRun(c.args));
     EXPECT_EQ(request->format, c.format);
-    EXPECT_EQ(request->kind.code, c.code);
-    EXPECT_EQ(request->kind.read, c.read);
+    ASSERT_NE(request->kind, nullptr);
+    EXPECT_EQ(request->kind->code, c.code);
+    EXPECT_EQ(request->kind->read, c.read);
     EXPECT_EQ(request->log, "a.log");
   }
+}
+
+TEST(ExportCommandTest, TheUsageListsEveryHostLetter) {
+  EXPECT_TEXT_EQ(ExportUsage(),
+                 "usage: orben --export FORMAT --host LETTER LOG\n"
+                 "  FORMAT  mbox or json\n"
+                 "  LETTER  the host kind, a letter of the host menu (any case):\n"
+                 "          K B I H M U G C E N\n"
+                 "  LOG     the log file, a path as given\n"
+                 "The articles go to standard output in UTF-8.\n");
 }
 
 TEST(ExportCommandTest, UsageErrorsSayWhatIsWrong) {
@@ -70,7 +75,7 @@ TEST(ExportCommandTest, UsageErrorsSayWhatIsWrong) {
   };
   for (const Case& c : cases) {
     std::string problem;
-    EXPECT_FALSE(ParseExportArgs(c.args, MenuKind, problem));
+    EXPECT_FALSE(ParseExportArgs(c.args, problem));
     EXPECT_EQ(problem, c.problem);
   }
   // Only a first argument of --export or --host asks for an export.

@@ -41,6 +41,22 @@ TEST(HelpTest, HelpOpensWithTheUsageLineAndFitsEightyColumns) {
   }
 }
 
+// The host kinds two to a line, and their letters where the export is told.
+TEST(HelpTest, TheHostKindsStandTwoToALineAndTheExportListsTheirLetters) {
+  const std::string help = HelpText();
+  EXPECT_THAT(AsText(help),
+              ShowsText("ホストの種類はメニューの文字で選びます:\n"
+                        "  [K] KTBBS/KTCBBS (KTモード)    [B] KTBBS BaseNote System\n"
+                        "  [I] IRIS(彩)                   [H] 彩姫\n"
+                        "  [M] mmm (KTXmmm)               [U] mmm (mmmUP)\n"
+                        "  [G] BigModel                   [C] ネットクック\n"
+                        "  [E] 絵理香Ｋ版                 [N] Internet Mail (ESEMAIL)\n"
+                        "  [!] ORBEN環境  [#] レスファイルの編集  [z] ボスが来た  [q] 終了\n"
+                        "\n書き出し (--export):\n"));
+  EXPECT_THAT(AsText(help), ShowsText("\n  文字はホストメニューの文字 (K B I H M U G C E N、"
+                                      "大文字でも小文字でも)。\n"));
+}
+
 TEST(HelpTest, VersionNamesTheProgramVersionAndTheBuild) {
   EXPECT_EQ(VersionText(), std::string(kVersionText) + "\norben " ORBEN_BUILD_VERSION "\n");
 }
@@ -96,7 +112,9 @@ TEST(HelpTest, RunProgramAnswersBeforeTheTitleScreenOnEitherConsole) {
 class FullConsole : public Console {
  public:
   void Write(std::string_view) override { throw RuntimeError(28, "console output"); }
-  std::string ReadLine(std::size_t) override { return {}; }
+
+ protected:
+  std::string ReadAnswer(std::size_t) override { return {}; }
 };
 
 TEST(HelpTest, AConsoleThatCannotWriteEndsWithItsErrorNumber) {

@@ -12,26 +12,6 @@
 
 namespace {
 
-TEST(HostKindsTest, EveryMenuLetterChoosesItsCodeInEitherCase) {
-  using enum HostCode;
-  const std::pair<char, HostCode> cases[] = {
-      {'K', KT},  {'B', BNS},  {'I', IRIS}, {'H', HIME}, {'M', mmK},
-      {'U', mmU}, {'G', BIGM}, {'E', ERIK}, {'C', NC},   {'N', MAIL},
-  };
-  EXPECT_EQ(HostKinds().size(), std::size(cases));
-  for (const auto& [letter, code] : cases) {
-    for (char typed : {letter, static_cast<char>(letter - 'A' + 'a')}) {
-      const HostKind* kind = FindHostKind(typed);
-      ASSERT_NE(kind, nullptr) << typed;
-      EXPECT_EQ(kind->code, code) << typed;
-      EXPECT_NE(kind->read, nullptr) << typed;
-    }
-  }
-  for (char other : {'q', 'Q', '#', '!', 'z', 'x', '\0', '\x82'}) {
-    EXPECT_EQ(FindHostKind(other), nullptr) << other;
-  }
-}
-
 int CountOf(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
@@ -50,7 +30,7 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   RunHostMenu(t.session());
   ASSERT_EQ(t.runner().starts.size(), 1u);  // "z" without BOSS starts nothing
   EXPECT_EQ(t.runner().starts[0].program, "/usr/bin/vi");
-  EXPECT_EQ(t.runner().starts[0].file, "TEST.UPT");
+  EXPECT_TRUE(t.runner().starts[0].file.starts_with("orben-")) << t.runner().starts[0].file;  // a copy
   const std::string& out = t.console().output();
   EXPECT_EQ(CountOf(out, kPrompt), 6);
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);

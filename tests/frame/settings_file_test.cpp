@@ -169,6 +169,42 @@ TEST(DecodeOptionsTest, NeverClearsAFlag) {
   EXPECT_EQ(s.options.ExtraLines, 0);
 }
 
+// Without ORBEN in orben.cfg the default's rows come from the terminal, as
+// far as the five bits reach; the other bits of 270 stay. A number that
+// orben.cfg gives, or the command line after an empty ORBEN, wins.
+TEST(DecodeOptionsTest, TheDefaultTakesItsRowsFromTheTerminal) {
+  struct Case {
+    const char* what;
+    int rows;  // 0: no terminal
+    const char* settings_line;  // "" for none
+    const char* argument;
+    int extra_lines;
+    bool handle_right;
+  } cases[] = {
+      {"no terminal", 0, "", "", 14, true},
+      {"40 rows", 40, "", "", 29, true},
+      {"25 rows", 25, "", "", 14, true},
+      {"11 rows", 11, "", "", 0, true},
+      {"fewer rows than the least", 5, "", "", 0, true},
+      {"42 rows", 42, "", "", 31, true},
+      {"more rows than the five bits hold", 60, "", "", 31, true},
+      {"orben.cfg wins", 40, "SET ORBEN=270", "", 14, true},
+      {"orben.cfg wins with fewer rows", 40, "SET ORBEN=256", "", 0, true},
+      {"the command line wins", 40, "SET ORBEN=", "128", 0, false},
+      {"an invalid number in orben.cfg", 40, "set orben=abc", "", 0, false},
+  };
+  for (const Case& c : cases) {
+    TestSession t({"log.txt", c.argument});
+    Session& s = t.session();
+    s.options = OptionFlags{};
+    if (c.rows > 0) t.console().PoseAsTerminal({.rows = c.rows, .columns = 80});
+    ApplySettingsLine(s, c.settings_line, "LOG", nullptr);
+    DecodeOptions(s);
+    EXPECT_EQ(s.options.ExtraLines, c.extra_lines) << c.what;
+    EXPECT_EQ(s.options.HandleRight, c.handle_right) << c.what;
+  }
+}
+
 const char kLookFor[] = "ｶﾚﾝﾄﾃﾞｨﾚｸﾄﾘ または ﾊﾟｽの通ったﾃﾞｨﾚｸﾄﾘの orben.cfg をチェックします。\n";
 
 std::string FirstLines(const std::string& text, int n) {
@@ -207,6 +243,33 @@ TEST(ReadSettingsTest, LinesEndedByALineFeedAloneAreReadOneByOne) {
   EXPECT_EQ(s.MailCommand, "MAIL");
   EXPECT_EQ(s.UpExt, "TXT");
   EXPECT_EQ(s.Header, "");
+}
+
+// A directory or program setting is read from its whole line, since a name
+// cut short names another file; the texts still read their line as its
+// first 255 bytes and are cut to their fields, as they always were. A line
+// too long for the reader to hold whole sets no name at all.
+TEST(ReadSettingsTest, NamesAreReadWholeAndTextsAsTheFirst255BytesOfTheLine) {
+  TestSession t({"hobby.log"});
+  const char* const kNameKeys[] = {"TMP",  "LOG",     "UPT",      "CUT",    "EDIT", "VIEW",
+                                   "BOSS", "BOSSOPT", "BGLOADER", "BGNAME", "BGOPT"};
+  std::string file;
+  for (const char* key : kNameKeys) {
+    file += "SET " + std::string(key) + "=/" + std::string(key) + "/" + std::string(400, 'n') + "\r\n";
+  }
+  const std::string long_text = std::string(300, 'h');
+  file += "SET HEADER=" + long_text + "\n";
+  file += "SET USER" + std::string(250, 'x') + "=past byte 255\r\n";  // "=" beyond the text's line
+  file += "SET CUT=" + std::string(5000, 'c') + "\r\n";               // more than the reader holds
+  t.WriteFile("orben.cfg", file);
+  ReadSettings(t.session());
+  const Settings& s = t.session().settings;
+  for (const char* key : kNameKeys) {
+    const std::string whole = "/" + std::string(key) + "/" + std::string(400, 'n');
+    EXPECT_TEXT_EQ(FieldOf(s, key), whole) << key;  // CUT keeps it: its last line was passed over
+  }
+  EXPECT_TEXT_EQ(s.Header.str(), long_text.substr(0, 78));
+  EXPECT_TEXT_EQ(s.User.str(), "");
 }
 
 TEST(ReadSettingsTest, LooksAlongThePathAndReportsAMissingFile) {

@@ -9,6 +9,7 @@
 #include "frame/environment_check.h"
 #include "frame/settings_file.h"
 #include "platform/environment.h"
+#include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/utf8_literals.h"
 
@@ -86,6 +87,7 @@ TEST(Utf8SettingsFileTest, TheSampleSettingsFileReadsAsCp932) {
   EXPECT_EQ(s.Header, "【『 $t 』by $h さんに対して】");
   EXPECT_EQ(s.Editor, "editor");
   EXPECT_EQ(s.Options, "270");
+  EXPECT_FALSE(s.OptionsInFile);  // the rows of a terminal's default
 }
 
 // Where orben.cfg names no editor the environment does: $VISUAL, else
@@ -124,8 +126,8 @@ TEST(EditorFallbackTest, VisualThenEditorThenNotSet) {
     s.settings.Editor = c.edit;
     CheckEnvironment(s);
     EXPECT_EQ(s.settings.Editor.str(), at(c.editor)) << c.what;
-    bool reported = t.console().output().find("変数 EDIT が設定されていません。\n") != std::string::npos;
-    EXPECT_EQ(reported, c.editor.empty()) << c.what;
+    EXPECT_THAT(t.console(), ShowsTextIf(c.editor.empty(), "変数 EDIT が設定されていません。\n"))
+        << c.what;
   }
 }
 

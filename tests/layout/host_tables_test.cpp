@@ -9,13 +9,12 @@
 #include <set>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "composer/compose_tables.h"
 #include "composer/signature.h"
 #include "export/mail_address.h"
-#include "frame/host_menu.h"
 #include "parsers/host_code.h"
+#include "parsers/host_kinds.h"
 #include "reader/article_display.h"
 #include "reader/board_selection.h"
 #include "reader/mail_refusal.h"
@@ -25,23 +24,12 @@ namespace {
 
 using enum HostCode;
 
-// The code the host menu sets for each final code.
-HostCode FamilyOf(HostCode code) {
-  switch (code) {
-    case KTC: return KT;
-    case mmKS:
-    case mmKN: return mmK;
-    case mmUS:
-    case mmUN: return mmU;
-    default: return code;
-  }
-}
-
-// A menu row reads the log with its family's post count and parser, both
-// in the family's file (parsers/*_parser.cpp).
-bool HasMenuRow(HostCode code) {
+// A host kind whose run can end with the code reads the log with its
+// family's post count and parser, both in the family's file
+// (parsers/*_parser.cpp).
+bool HasHostKindRow(HostCode code) {
   return std::ranges::any_of(HostKinds(), [&](const HostKind& k) {
-    return k.code == FamilyOf(code) && k.read != nullptr;
+    return k.finals.Has(code) && k.read != nullptr;
   });
 }
 
@@ -57,10 +45,6 @@ template <typename Row>
 std::function<bool(HostCode)> RowOf(std::span<const Row> rows) {
   return [rows](HostCode code) { return FindHostRow(rows, code) != nullptr; };
 }
-template <typename Row>
-std::function<bool(HostCode)> RowOf(const std::vector<Row>& rows) {
-  return RowOf(std::span<const Row>(rows));
-}
 
 struct HostTable {
   const char* table;  // and the file it lives in
@@ -70,15 +54,15 @@ struct HostTable {
 
 TEST(HostTablesTest, EveryFinalCodeHasARowOrAnExplicitNoneInEveryTable) {
   const HostTable tables[] = {
-      {"menu letter, post count and parser (frame/host_menu.cpp, parsers/*_parser.cpp)",
-       HasMenuRow,
+      {"host kind: letter, post count and parser (parsers/host_kinds.cpp, parsers/*_parser.cpp)",
+       HasHostKindRow,
        {}},
       {"end-of-article rules (reader/article_display.cpp)", HasOwnEndRule, {}},
       // Mail is refused on KTC before a row is looked for (reader/mail_refusal.cpp).
-      {"new mail lines (composer/compose_tables.cpp)", RowOf(kNewMailRows), {KTC}},
-      {"new board post lines (composer/compose_tables.cpp)", RowOf(kNewBoardPostRows), {}},
-      {"mail reply lines (composer/compose_tables.cpp)", RowOf(kMailReplyRows), {KTC}},
-      {"board response lines (composer/compose_tables.cpp)", RowOf(kBoardResponseRows), {}},
+      {"new mail lines (composer/compose_tables.cpp)", RowOf(NewMailRows()), {KTC}},
+      {"new board post lines (composer/compose_tables.cpp)", RowOf(NewBoardPostRows()), {}},
+      {"mail reply lines (composer/compose_tables.cpp)", RowOf(MailReplyRows()), {KTC}},
+      {"board response lines (composer/compose_tables.cpp)", RowOf(BoardResponseRows()), {}},
       {"closing lines (composer/signature.cpp)", RowOf(ClosingRows()), {}},
       {"recipient prompt (reader/board_selection.cpp)", RowOf(RecipientPrompts()), {}},
       // Mail is possible on every other host kind.

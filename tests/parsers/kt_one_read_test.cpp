@@ -219,7 +219,7 @@ std::vector<std::string> KtAlphabet() {
 }
 
 TEST(KtOneReadTest, SampleSessionsReadAsInTwoPasses) {
-  for (const parser_test::Lines& sample : parser_test::SampleLogs()) {
+  for (const parser_test::Lines& sample : parser_test::SampleLogLines()) {
     const std::string log = parser_test::LogText(sample);
     EXPECT_EQ(OneRead(log), TwoPasses(log));
   }

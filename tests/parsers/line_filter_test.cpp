@@ -4,15 +4,18 @@
 
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "index/article_index.h"
+#include "parsers/host_kinds.h"
 #include "parsers/host_log.h"
 #include "parsers/parser_test_support.h"
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
 #include "support/host_code_printing.h"
+#include "support/sample_logs.h"
 
 namespace {
 
@@ -77,28 +80,38 @@ std::string ReadWith(const std::string& log, HostCode code) {
 }
 
 struct FamilyRead {
-  HostCode code;       // as the menu sets it
-  const char* sample;  // its sample session in examples/
+  HostLogReader read;  // ReadHostLog<Family>, as the host-kind table holds it
   std::string (*filtered)(const std::string& log, HostCode code);
   std::string (*every_line)(const std::string& log, HostCode code);
 };
 
 template <typename Family>
-constexpr FamilyRead Reads(HostCode code, const char* sample) {
-  return {code, sample, ReadWith<Family>, ReadWith<EveryLineOf<Family>>};
+constexpr FamilyRead Reads() {
+  return {ReadHostLog<Family>, ReadWith<Family>, ReadWith<EveryLineOf<Family>>};
 }
 
 const FamilyRead kFamilies[] = {
-    Reads<KtFamily>(HostCode::KT, "ktbbs"),
-    Reads<BaseNoteFamily>(HostCode::BNS, "basenote"),
-    Reads<IrisFamily>(HostCode::IRIS, "iris"),
-    Reads<HimeFamily>(HostCode::HIME, "hime"),
-    Reads<MmFamily>(HostCode::mmK, "ktxmmm"),
-    Reads<BigModelFamily>(HostCode::BIGM, "bigmodel"),
-    Reads<ErikaFamily>(HostCode::ERIK, "erika"),
-    Reads<NetCookFamily>(HostCode::NC, "netcook"),
-    Reads<MailFamily>(HostCode::MAIL, "esemail"),
+    Reads<KtFamily>(),      Reads<BaseNoteFamily>(), Reads<IrisFamily>(),
+    Reads<HimeFamily>(),    Reads<MmFamily>(),       Reads<BigModelFamily>(),
+    Reads<ErikaFamily>(),   Reads<NetCookFamily>(),  Reads<MailFamily>(),
 };
+
+// The first host kind that reads the log with the family: the code its menu
+// letter sets.
+const HostKind& KindOf(const FamilyRead& family) {
+  for (const HostKind& kind : HostKinds()) {
+    if (kind.read == family.read) return kind;
+  }
+  throw std::logic_error("a family that no host kind reads");
+}
+
+// The first sample session of that host kind.
+std::string SampleOf(const HostKind& kind) {
+  for (const SampleLog& log : SampleLogs()) {
+    if (log.letter == kind.letter) return log.Path();
+  }
+  throw std::logic_error("a host kind without a sample log");
+}
 
 // A line with one or two bytes changed among its first 64 (where every rule
 // looks), or now and then a line of random bytes; never a byte 26, which
@@ -138,10 +151,9 @@ std::string MadeUpLog(const std::vector<Lines>& samples, const Lines& full_table
   return parser_test::LogText(lines);
 }
 
-// The family's sample session, 100 times over: more than 370 articles.
-Lines FullTable(const FamilyRead& family) {
-  const Lines sample = parser_test::LinesOfFile(std::string(ORBEN_SOURCE_DIR) + "/examples/" +
-                                                family.sample + ".log");
+// The host kind's sample session, 100 times over: more than 370 articles.
+Lines FullTable(const HostKind& kind) {
+  const Lines sample = parser_test::LinesOfFile(SampleOf(kind));
   Lines lines;
   for (int i = 0; i < 100; ++i) lines.insert(lines.end(), sample.begin(), sample.end());
   return lines;
@@ -151,16 +163,17 @@ Lines FullTable(const FamilyRead& family) {
 // the parser and the post count stand: reading with the filters and trying
 // every line on the rules leave the same post total, HostType and index.
 TEST(LineFilterTest, ALineTheFilterRejectsMatchesNoRuleOfItsFamily) {
-  const std::vector<Lines> samples = parser_test::SampleLogs();
+  const std::vector<Lines> samples = parser_test::SampleLogLines();
   for (const FamilyRead& family : kFamilies) {
-    SCOPED_TRACE(CodeName(family.code));
+    const HostKind& kind = KindOf(family);
+    SCOPED_TRACE(CodeName(kind.code));
     std::vector<std::string> logs;
     for (const Lines& sample : samples) logs.push_back(parser_test::LogText(sample));
     std::mt19937 random(17);
-    const Lines full_table = FullTable(family);
+    const Lines full_table = FullTable(kind);
     for (int i = 0; i < 300; ++i) logs.push_back(MadeUpLog(samples, full_table, random));
     for (std::size_t i = 0; i < logs.size(); ++i) {
-      ASSERT_EQ(family.filtered(logs[i], family.code), family.every_line(logs[i], family.code))
+      ASSERT_EQ(family.filtered(logs[i], kind.code), family.every_line(logs[i], kind.code))
           << "log " << i;
     }
   }

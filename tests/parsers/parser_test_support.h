@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "parsers/parsers.h"
 #include "platform/line_reader.h"
 #include "support/cp932_printing.h"
+#include "support/sample_logs.h"
 
 namespace parser_test {
 
@@ -162,13 +164,14 @@ inline Lines LinesOfFile(const std::string& path) {
   return lines;
 }
 
-// The lines of every sample session of examples/.
-inline std::vector<Lines> SampleLogs() {
+// The lines of every sample session of examples/, in the order of their
+// names.
+inline std::vector<Lines> SampleLogLines() {
+  std::vector<std::string> paths;
+  for (const SampleLog& log : SampleLogs()) paths.push_back(log.Path());
+  std::ranges::sort(paths);
   std::vector<Lines> logs;
-  for (const char* name : {"basenote", "bigmodel", "erika", "esemail", "hime", "iris", "ktbbs",
-                           "ktcbbs", "ktxmmm", "mmmup", "netcook"}) {
-    logs.push_back(LinesOfFile(std::string(ORBEN_SOURCE_DIR) + "/examples/" + name + ".log"));
-  }
+  for (const std::string& path : paths) logs.push_back(LinesOfFile(path));
   return logs;
 }
 

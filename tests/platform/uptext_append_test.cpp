@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -96,7 +98,7 @@ struct Byte26Case {
 };
 
 TEST(AppendBlockTest, DropsAByte26AmongTheLast128BytesAndWritesWhereItStood) {
-  const std::string far(200, 'x');
+  const std::string far = std::string(198, 'x') + "\r\n";
   const Byte26Case cases[] = {
       {"plain", "old\r\n", "old\r\nnew\r\n"},
       {"empty", "", "new\r\n"},
@@ -115,6 +117,45 @@ TEST(AppendBlockTest, DropsAByte26AmongTheLast128BytesAndWritesWhereItStood) {
   }
 }
 
+struct LineEndCase {
+  const char* name;
+  std::string before;
+  std::string block;
+  std::string after;
+  bool ended_mid_line;
+};
+
+// A file whose kept bytes (byte-26 rule applied) end inside a line gets the
+// block on a line of its own, and says so; any line end (CR LF, LF or CR),
+// or nothing kept at all, is appended to byte for byte.
+TEST(AppendBlockTest, ABlockAfterACutLineStartsOnALineOfItsOwn) {
+  const std::string full_window = std::string(200, 'x') + "\x1a" + std::string(127, 'y');
+  const LineEndCase cases[] = {
+      {"cut line", "old\r\nhalf a li", "new\r\n", "old\r\nhalf a li\r\nnew\r\n", true},
+      {"one byte", "h", "new\r\n", "h\r\nnew\r\n", true},
+      {"eof after a cut line", "old\r\nhalf\x1a" "junk", "new\r\n", "old\r\nhalf\r\nnew\r\n", true},
+      {"eof opening the window after a cut line", full_window, "new\r\n",
+       std::string(200, 'x') + "\r\nnew\r\n", true},
+      {"cut line and an empty block", "old\r\nhalf", "", "old\r\nhalf", true},
+      {"eof after a cut line and an empty block", "half\x1a" "junk", "", "half", true},
+      {"eof right after CR LF", "old\r\n\x1a" "junk", "new\r\n", "old\r\nnew\r\n", false},
+      {"CR LF", "old\r\n", "new\r\n", "old\r\nnew\r\n", false},
+      {"LF", "old\n", "new\r\n", "old\nnew\r\n", false},
+      {"CR", "old\r", "new\r\n", "old\rnew\r\n", false},
+      {"empty", "", "new\r\n", "new\r\n", false},
+      {"only an eof", "\x1a" "junk", "new\r\n", "new\r\n", false},
+  };
+  for (const LineEndCase& c : cases) {
+    TestSession t;
+    t.WriteFile("up.txt", c.before);
+    TextSource block(c.block);
+    AppendOutcome outcome = AppendBlock("up.txt", block);
+    EXPECT_TRUE(outcome.ok()) << c.name << ": " << outcome.place;
+    EXPECT_EQ(outcome.ended_mid_line, c.ended_mid_line) << c.name;
+    EXPECT_TEXT_EQ(t.ReadFile("up.txt"), c.after) << c.name;
+  }
+}
+
 TEST(AppendBlockTest, CreatesAMissingFile) {
   TestSession t;
   TextSource block("new\r\n");
@@ -123,6 +164,28 @@ TEST(AppendBlockTest, CreatesAMissingFile) {
   TextSource again("more\r\n");
   EXPECT_TRUE(AppendBlock("up.txt", again).ok());
   EXPECT_TEXT_EQ(t.ReadFile("up.txt"), "new\r\nmore\r\n");
+}
+
+// An UpText that is a link whose end does not exist yet (its folder is
+// elsewhere, say) gets that end created; the link stays. A failed first
+// append removes the file it made, not the link.
+TEST(AppendBlockTest, ALinkWhoseEndIsMissingLeadsToTheFileItCreates) {
+  TestSession t;
+  std::filesystem::create_directories(t.dir() / "elsewhere");
+  std::filesystem::create_symlink("elsewhere/up.txt", t.dir() / "up.lnk");
+  FailingCalls full;
+  full.room = 3;
+  TextSource failing("post line one\r\n");
+  AppendOutcome failed = AppendBlock("up.lnk", failing, full);
+  EXPECT_EQ(failed.error, ENOSPC);
+  EXPECT_TRUE(failed.restored);
+  EXPECT_FALSE(std::filesystem::exists(t.dir() / "elsewhere/up.txt"));
+  EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "up.lnk"));
+
+  TextSource block("new\r\n");
+  EXPECT_TRUE(AppendBlock("up.lnk", block).ok());
+  EXPECT_TRUE(std::filesystem::is_symlink(t.dir() / "up.lnk"));
+  EXPECT_TEXT_EQ(t.ReadFile("elsewhere/up.txt"), "new\r\n");
 }
 
 struct FailureCase {
@@ -149,6 +212,13 @@ TEST(AppendBlockTest, AFailureAtAnyStepGivesTheFileBackItsOldBytes) {
       {.name = "over a byte 26", .before = "old\r\n\x1a" "tail", .block = kBlock, .room = 3},
       {.name = "over a long tail", .before = kLongTail, .block = kBlock, .room = 20},
       {.name = "a made file", .before = "-", .block = kBlock, .room = 5},
+      // After a cut line the line end put before the block is taken back too.
+      {.name = "the line end after a cut line", .before = "old\r\nhalf", .block = kBlock, .room = 1},
+      {.name = "the block after a cut line", .before = "old\r\nhalf", .block = kBlock, .room = 9},
+      {.name = "the line end after a cut line and a byte 26", .before = "half\x1a" "tail",
+       .block = kBlock, .room = 2},
+      {.name = "the source after a cut line", .before = "old\r\nhalf", .block = kBlock,
+       .source_fails_after = 1, .error = 5},
       // A block shorter than the dropped tail is followed by a truncation.
       {.name = "the truncation after a short block", .before = kLongTail, .block = "x\r\n",
        .failing_truncation = 0, .error = EIO},
@@ -208,6 +278,28 @@ TEST(AppendBlockTest, AFileThatCannotBeOpenedIsAFailureWithNothingToRestore) {
   EXPECT_EQ(outcome.error, ENOENT);
   EXPECT_EQ(outcome.place, "opening no/such/folder/up.txt");
   EXPECT_TRUE(outcome.restored);
+}
+
+// A name that leads to no regular file by the time of the append (a FIFO,
+// a device, a folder, through a link or not) is never written nor waited on.
+TEST(AppendBlockTest, WhatIsNoRegularFileIsNeverWritten) {
+  TestSession t;
+  ASSERT_EQ(::mkfifo("fifo.upt", 0644), 0);
+  int reader = ::open("fifo.upt", O_RDONLY | O_NONBLOCK);  // someone would read it
+  ASSERT_GE(reader, 0);
+  std::filesystem::create_directories(t.dir() / "dir.upt");
+  std::filesystem::create_symlink("/dev/null", t.dir() / "null.upt");
+  const std::pair<const char*, int> cases[] = {
+      {"fifo.upt", EINVAL}, {"null.upt", EINVAL}, {"/dev/null", EINVAL}, {"dir.upt", EISDIR}};
+  for (const auto& [path, error] : cases) {
+    TextSource block(kBlock);
+    AppendOutcome outcome = AppendBlock(path, block);
+    EXPECT_EQ(outcome.error, error) << path;
+    EXPECT_EQ(outcome.place, "opening " + std::string(path));
+  }
+  char got = 0;
+  EXPECT_EQ(::read(reader, &got, 1), 0) << "the FIFO was written";
+  ::close(reader);
 }
 
 // --- other processes and signals --------------------------------------------------

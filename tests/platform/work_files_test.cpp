@@ -1,7 +1,9 @@
 // One run's work files and the files it must tell apart: the TMP folder
-// claimed by one run at a time, work files that never follow a planted
-// link, a log that must be a regular file and must stay the file it was,
-// and names that lead to one file.
+// claimed by one run at a time (and never used itself where others can
+// write it or have planted a name in it), work files that are made anew and
+// never follow a planted link nor wait on a FIFO, files that are read only
+// when they are regular files, a log that must stay the file it was, and
+// names that lead to one file, through links to their end.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,20 +13,40 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 
 #include "platform/file_identity.h"
 #include "platform/files.h"
+#include "platform/line_reader.h"
 #include "platform/runtime_error.h"
 #include "platform/stream_digest.h"
 #include "platform/text_writer.h"
 #include "platform/work_directory.h"
+#include "support/other_user.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::size_t FolderSize(const fs::path& folder) {
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+  return entries;
+}
+
+// Runs `read` on the file, which must end in the run-time error `code`.
+template <typename Read>
+void ExpectRunTimeError(Read read, int code, const std::string& what) {
+  try {
+    read();
+    ADD_FAILURE() << what << ": no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code(), code) << what << ": " << e.Line();
+  }
+}
 
 TEST(WorkDirectoryTest, ASecondClaimOfALockedFolderGetsAPrivateFolderUnderIt) {
   TestSession t;
@@ -80,6 +102,73 @@ TEST(WorkDirectoryTest, AFolderThatCannotBeOpenedIsNotClaimed) {
   EXPECT_FALSE(work.Claim("afile/"));
 }
 
+// The names a run makes in its TMP folder.
+constexpr std::string_view kNames[] = {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta",
+                                       "test.tmp"};
+
+TEST(WorkDirectoryTest, AFolderOthersCanWriteIsNeverUsedItself) {
+  TestSession t;
+  for (fs::perms mode : {fs::perms::all | fs::perms::sticky_bit,  // a shared /tmp
+                         fs::perms::owner_all | fs::perms::group_all | fs::perms::others_read}) {
+    fs::create_directories(t.dir() / "tmp");
+    fs::permissions(t.dir() / "tmp", mode);
+    WorkDirectory first;
+    ASSERT_TRUE(first.Claim("tmp/", kNames));
+    EXPECT_TRUE(first.is_private()) << "even the first run works apart";
+    EXPECT_TEXT_EQ(first.prefix().substr(0, 10), "tmp/orben-");
+    EXPECT_EQ(fs::status(first.prefix()).permissions() & fs::perms::all, fs::perms::owner_all);
+    first.RemovePrivateFolder();
+    fs::remove_all(t.dir() / "tmp");
+  }
+}
+
+struct PlantCase {
+  const char* name;
+  void (*plant)(const fs::path& folder);
+  bool needs_root;  // it plants another user's file
+};
+
+// Something in the run's own TMP folder under a work file's name that the
+// run must not remove or write: the run works in a private folder instead,
+// and leaves it where it is.
+TEST(WorkDirectoryTest, ANamePlantedInTheRunsOwnFolderSendsItToAPrivateFolder) {
+  const PlantCase cases[] = {
+      {"a link", [](const fs::path& folder) { fs::create_symlink("/etc/passwd", folder / "temp.001"); },
+       false},
+      {"a dangling link", [](const fs::path& folder) { fs::create_symlink("gone", folder / "temp.fta"); },
+       false},
+      {"a FIFO", [](const fs::path& folder) { ::mkfifo((folder / "temp.002").c_str(), 0666); }, false},
+      {"a folder", [](const fs::path& folder) { fs::create_directory(folder / "temp.hda"); }, false},
+      {"another user's test.tmp",
+       [](const fs::path& folder) {
+         std::ofstream(folder / "test.tmp") << "theirs";
+         ASSERT_EQ(::chown((folder / "test.tmp").c_str(), UnusedId(0), UnusedId(0)), 0);
+       },
+       true},
+  };
+  for (const PlantCase& c : cases) {
+    if (c.needs_root && !WhyNotAsOtherUsers().empty()) {
+      std::cout << "skipped " << c.name << ": " << WhyNotAsOtherUsers() << "\n";
+      continue;
+    }
+    TestSession t;
+    fs::create_directories(t.dir() / "tmp");
+    c.plant(t.dir() / "tmp");
+    WorkDirectory work;
+    ASSERT_TRUE(work.Claim("tmp/", kNames)) << c.name;
+    EXPECT_TRUE(work.is_private()) << c.name;
+    work.RemovePrivateFolder();
+    EXPECT_EQ(FolderSize(t.dir() / "tmp"), 1u) << c.name << ": the planted name was touched";
+  }
+  // Work files an earlier run of this user left are its own: they go.
+  TestSession t;
+  fs::create_directories(t.dir() / "tmp");
+  t.WriteFile("tmp/temp.001", "a post of an earlier run");
+  WorkDirectory work;
+  ASSERT_TRUE(work.Claim("tmp/", kNames));
+  EXPECT_FALSE(work.is_private());
+}
+
 TEST(WorkFilesTest, ALinkInAWorkFilesPlaceIsNeverWrittenThrough) {
   TestSession t;
   t.WriteFile("victim", "precious");
@@ -99,6 +188,55 @@ TEST(WorkFilesTest, CanWriteFileLeavesAnExistingFilesBytes) {
   t.WriteFile("test.tmp", "kept");
   EXPECT_TRUE(CanWriteFile("test.tmp"));
   EXPECT_TEXT_EQ(t.ReadFile("test.tmp"), "kept");
+}
+
+// An old work file of this user is removed and the new one made apart from
+// it, so that a hard link to the old one (the UpText, say) keeps its bytes;
+// what is not a regular file of this user is refused at once, untouched.
+TEST(WorkFilesTest, CreateMakesANewFileAndRefusesWhatIsNotTheRunsOwn) {
+  TestSession t;
+  t.WriteFile("temp.001", "kept elsewhere");
+  ASSERT_EQ(::link("temp.001", "TEST.UPT"), 0);
+  TextWriter post = TextWriter::Create("temp.001");
+  post.WriteLine("new post");
+  post.Close();
+  EXPECT_TEXT_EQ(t.ReadFile("temp.001"), "new post\r\n");
+  EXPECT_TEXT_EQ(t.ReadFile("TEST.UPT"), "kept elsewhere");
+
+  ASSERT_EQ(::mkfifo("temp.002", 0666), 0);
+  ExpectRunTimeError([] { TextWriter::Create("temp.002"); }, EINVAL, "a FIFO");  // and no wait
+  fs::create_directory(t.dir() / "temp.hda");
+  ExpectRunTimeError([] { TextWriter::Create("temp.hda"); }, EISDIR, "a folder");
+  EXPECT_FALSE(CanWriteFile("temp.002"));
+  EXPECT_FALSE(CanWriteFile("temp.hda"));
+  EXPECT_TRUE(fs::is_fifo(t.dir() / "temp.002"));
+  EXPECT_TRUE(fs::is_directory(t.dir() / "temp.hda"));
+
+  if (!WhyNotAsOtherUsers().empty()) GTEST_SKIP() << WhyNotAsOtherUsers();
+  t.WriteFile("temp.fta", "theirs");
+  ASSERT_EQ(::chmod("temp.fta", 0666), 0);
+  ASSERT_EQ(::chown("temp.fta", UnusedId(0), UnusedId(0)), 0);
+  ExpectRunTimeError([] { TextWriter::Create("temp.fta"); }, EEXIST, "another user's file");
+  EXPECT_FALSE(CanWriteFile("temp.fta"));
+  EXPECT_TEXT_EQ(t.ReadFile("temp.fta"), "theirs");
+}
+
+// Reading by name takes only a regular file: a FIFO is never waited on (nor
+// read empty while someone holds it open), a device never read without end.
+TEST(WorkFilesTest, OnlyARegularFileIsReadByName) {
+  TestSession t;
+  ASSERT_EQ(::mkfifo("temp.002", 0666), 0);
+  int writer = ::open("temp.002", O_RDWR | O_NONBLOCK);  // someone holds it open
+  ASSERT_GE(writer, 0);
+  ExpectRunTimeError([] { LineReader("temp.002"); }, EINVAL, "a FIFO");
+  ::close(writer);
+  ExpectRunTimeError([] { LineReader("/dev/zero"); }, EINVAL, "a device");
+  fs::create_directory(t.dir() / "temp.hda");
+  ExpectRunTimeError([] { LineReader("temp.hda"); }, EISDIR, "a folder");
+  t.WriteFile("temp.000", "line\r\n");
+  fs::create_symlink("temp.000", t.dir() / "linked");
+  LineReader linked("linked");  // a link to a regular file is read
+  EXPECT_TEXT_EQ(linked.Next(), "line");
 }
 
 TEST(LogFileTest, OnlyARegularFileCanBeOpenedForReading) {
@@ -253,6 +391,72 @@ TEST(FilesTest, NameTheSameFileSeesThroughLinksAndLinkedFolders) {
   EXPECT_TRUE(NameTheSameFile("real/temp.001", "linked/temp.001"));  // neither exists yet
   EXPECT_FALSE(NameTheSameFile("a.log", "A.log"));
   EXPECT_FALSE(NameTheSameFile("real/temp.001", "real/temp.002"));
+}
+
+struct LinkEndCase {
+  const char* name;
+  std::string path;
+  std::string end;  // below the test folder; "" for a loop
+};
+
+// Links followed to their end as the system would follow them: relative
+// links from their own folder, ".." after a link from where the link led,
+// chains, absolute links, ends that do not exist yet; a loop has no end.
+TEST(FilesTest, LinkEndFollowsEveryLinkToItsEnd) {
+  TestSession t;
+  fs::create_directories(t.dir() / "tmp");
+  fs::create_directories(t.dir() / "up");
+  fs::create_directories(t.dir() / "deep/er");
+  fs::create_symlink("temp.001", t.dir() / "TEST.UPT");         // dangling
+  fs::create_symlink("../tmp/temp.000", t.dir() / "up/A.UPT");  // from its own folder
+  fs::create_symlink("next", t.dir() / "first");
+  fs::create_symlink("tmp/temp.hda", t.dir() / "next");
+  fs::create_symlink(t.dir() / "tmp", t.dir() / "abs");
+  fs::create_symlink("deep/er", t.dir() / "into");
+  fs::create_symlink("loop.b", t.dir() / "loop.a");
+  fs::create_symlink("loop.a", t.dir() / "loop.b");
+  fs::create_symlink("self", t.dir() / "self");
+  const LinkEndCase cases[] = {
+      {"a plain name", "TEST.LOG", "/TEST.LOG"},
+      {"a dangling link", "TEST.UPT", "/temp.001"},
+      {"a relative link in a folder", "up/A.UPT", "/tmp/temp.000"},
+      {"a chain", "first", "/tmp/temp.hda"},
+      {"an absolute link to a folder", "abs/temp.002", "/tmp/temp.002"},
+      {"\"..\" after a linked folder", "into/../x", "/deep/x"},
+      {"parts after a missing folder", "none/./a/../b", "/none/b"},
+      {"a loop", "loop.a", ""},
+      {"a link to itself", "self", ""},
+  };
+  const std::string here = t.dir().string();
+  for (const LinkEndCase& c : cases) {
+    const std::string end = c.end.empty() ? "" : here + c.end;
+    EXPECT_TEXT_EQ(LinkEnd(c.path), end) << c.name;
+    EXPECT_TEXT_EQ(LinkEnd(here + "/" + c.path), end) << c.name;
+  }
+  EXPECT_TRUE(NameTheSameFile("TEST.UPT", "temp.001"));
+  EXPECT_TRUE(NameTheSameFile("up/A.UPT", "./tmp/temp.000"));
+  EXPECT_TRUE(NameTheSameFile("first", "abs/temp.hda"));
+  EXPECT_FALSE(NameTheSameFile("loop.a", "loop.b"));
+  EXPECT_FALSE(NameTheSameFile("TEST.UPT", "tmp/temp.001"));
+}
+
+// What is refused as the UpText: something that is there and, through its
+// links, is no regular file. A name not there yet, or a link to one, is not.
+TEST(FilesTest, IsNotARegularFileLooksThroughLinks) {
+  TestSession t;
+  t.WriteFile("a.txt", "");
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  fs::create_directories(t.dir() / "dir");
+  fs::create_symlink("fifo", t.dir() / "to-fifo");
+  fs::create_symlink("a.txt", t.dir() / "to-file");
+  fs::create_symlink("missing", t.dir() / "dangling");
+  fs::create_symlink("self", t.dir() / "self");
+  for (const char* refused : {"fifo", "dir", "/dev/null", "to-fifo", "self"}) {
+    EXPECT_TRUE(IsNotARegularFile(refused)) << refused;
+  }
+  for (const char* kept : {"a.txt", "to-file", "missing", "dangling"}) {
+    EXPECT_FALSE(IsNotARegularFile(kept)) << kept;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <string>
 
 #include "platform/bytes.h"
@@ -35,10 +37,85 @@ void PrintTo(const EndCase& c, std::ostream* os) {
   *os << c.host << " " << QuotedText(c.line) << (c.ends ? " ends" : " goes on");
 }
 
-// "KT_Ends_0": the host code, the outcome and the row.
+// The name of a sign the line holds, as a case name spells it.
+std::string SignName(char c) {
+  switch (c) {
+    case '.': return "Dot";
+    case '-': return "Dash";
+    case '#': return "Hash";
+    case '*': return "Star";
+    case ':': return "Colon";
+    case '/': return "Slash";
+    case '"': return "Quote";
+    case ';': return "Semicolon";
+    case '(': return "Lparen";
+    case ')': return "Rparen";
+    case '[': return "Lbracket";
+    case ']': return "Rbracket";
+    case '<': return "Lt";
+    case '>': return "Gt";
+    case '=': return "Equals";
+    case '?': return "Question";
+    case '@': return "At";
+    case '\t': return "Tab";
+    default: {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "x%02X", static_cast<unsigned char>(c));
+      return hex;
+    }
+  }
+}
+
+// The longest line name: with the suite, the test and the host code the
+// CTest name stays under 120 characters.
+constexpr std::size_t kLineNameMax = 48;
+
+// A line as a case name: letters and digits as they stand, a run of blanks
+// as "_" (at the start of the line "At" and the column the text begins in),
+// a sign by its name ("Dot", "Colon"), a run of one byte as the byte and its
+// count ("Dash3", "x44"), and a run of double-byte characters as "Jp" and
+// their count; an empty line is "Empty". A count followed by a digit gets a
+// "_" between them. Cut to kLineNameMax characters.
+//
+//   "                                                 No messages."  At50_No_messagesDot
+//   "---< メッセージ終了 >---"                                     Dash3Lt_Jp7_GtDash3
+std::string LineName(std::string_view line) {
+  if (line.empty()) return "Empty";
+  std::string name;
+  bool after_count = false;
+  auto add = [&](const std::string& token, bool counted) {
+    if (after_count && std::isdigit(static_cast<unsigned char>(token[0]))) name += "_";
+    name += token;
+    after_count = counted;
+  };
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const char c = line[i];
+    std::size_t n = 0;
+    if (bytes::IsSjisLead(c)) {
+      for (; i < line.size() && bytes::IsSjisLead(line[i]); i += 2) ++n;
+      add("Jp" + std::to_string(n), true);
+      continue;
+    }
+    for (; i < line.size() && line[i] == c; ++i) ++n;
+    if (c == ' ') {
+      add(name.empty() && n > 1 ? "At" + std::to_string(n + 1) + "_" : "_", false);
+    } else if (std::isalnum(static_cast<unsigned char>(c)) && n < 4) {
+      add(std::string(n, c), false);
+    } else {
+      const std::string item = std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                                         : SignName(c);
+      add(n > 1 ? item + std::to_string(n) : item, n > 1);
+    }
+  }
+  return name.substr(0, kLineNameMax);
+}
+
+// "KT_Ends_Message_Hash1234_LparenSYSOPRparen_96Slash12Slash24": the host
+// code, the outcome and the line.
 std::string EndCaseName(const ::testing::TestParamInfo<EndCase>& info) {
   return CodeName(info.param.host) + (info.param.ends ? "_Ends_" : "_GoesOn_") +
-         std::to_string(info.index);
+         LineName(info.param.line);
 }
 
 class EndsArticleTest : public ::testing::TestWithParam<EndCase> {};

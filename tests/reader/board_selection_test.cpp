@@ -78,6 +78,15 @@ TEST_F(SelectBoardTest, PageLengthFollowsExtraLines) {
                                 Rows(27, 30) + Prompt(30));
 }
 
+// On a terminal 10 columns wide, " 7)<>" takes one row and every other
+// board two: a page of 23 rows holds boards 0 to 11, then 12 to 22.
+TEST_F(SelectBoardTest, OnATerminalAPageHoldsTheRowsTheBoardsTake) {
+  t.console().PoseAsTerminal({.rows = 25, .columns = 10});
+  EXPECT_EQ(Select({"", "", ""}), 100);
+  EXPECT_TEXT_EQ(t.console().output(), kClear + Rows(0, 11) + Prompt(30) + kClear + Rows(12, 22) +
+                                           Prompt(30) + kClear + Rows(23, 30) + Prompt(30));
+}
+
 TEST_F(SelectBoardTest, Answers) {
   struct Case {
     std::string answer;

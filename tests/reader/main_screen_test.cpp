@@ -91,7 +91,7 @@ TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
   Run({"#", "Z", "q"});
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
+  EXPECT_TRUE(ts.runner().starts[0].file.starts_with("orben-")) << ts.runner().starts[0].file;  // a copy
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_TEXT_EQ(Out(), std::string(kMenu) + "\x1b[2J\x1b[H\x1b[2J\x1b[H" + kMenu + "\x1b[2J\x1b[H\x1b[2J\x1b[H" + kMenu);
 }

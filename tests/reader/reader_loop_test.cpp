@@ -264,7 +264,7 @@ TEST_F(ReaderLoopTest, ProgramsRunAndTheArticleShowsAgain) {
   EXPECT_EQ(Read({"#", "z", "q"}), (std::vector<int>{1, 1, 1}));
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
-  EXPECT_EQ(ts.runner().starts[0].file, "TEST.UPT");
+  EXPECT_TRUE(ts.runner().starts[0].file.starts_with("orben-")) << ts.runner().starts[0].file;  // a copy
   EXPECT_EQ(ts.runner().starts[1].program, "boss");
   EXPECT_EQ(ts.runner().starts[1].command_line, "-quiet");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "reader/reader_test_support.h"
 #include "support/case_name.h"
@@ -53,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{k33 + "\xe0\x40", k33 + "\xe0.."}),
     TitleCaseName);
 
+constexpr std::string_view kClear = "\x1b[2J\x1b[H";
+
 class ThreadListTest : public ::testing::Test {
  protected:
   ThreadListTest() {
@@ -79,6 +82,18 @@ class ThreadListTest : public ::testing::Test {
     }
     for (int i : unread) ts.session().index.Entry(i).Unread = true;
     ts.session().index.ArticleCount = static_cast<std::int16_t>(count);
+  }
+
+  // The pages the list showed, each from the clearing of the screen.
+  std::vector<std::string> Pages() {
+    const std::string& out = ts.console().output();
+    std::vector<std::string> pages;
+    for (std::size_t at = out.find(kClear); at != std::string::npos;) {
+      std::size_t next = out.find(kClear, at + 1);
+      pages.push_back(out.substr(at, next == std::string::npos ? next : next - at));
+      at = next;
+    }
+    return pages;
   }
 
   TestSession ts;
@@ -145,20 +160,43 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ThreadListTest, PagesCoverExtraLinesPlusSevenEntries) {
   UseUnreadAt(50, {2, 10, 21, 30, 45});
   EXPECT_EQ(List(10, {"", "", ""}), 10);
-  const std::string& out = ts.console().output();
-  EXPECT_EQ(Count(out, "\x1b[2J\x1b[H"), 3);
-  EXPECT_EQ(Count(out, "[0]:END>"), 3);
-  std::size_t second = out.find("\x1b[2J\x1b[H", 1);
-  std::size_t third = out.find("\x1b[2J\x1b[H", second + 1);
-  std::string page1 = out.substr(0, second);
-  std::string page2 = out.substr(second, third - second);
-  std::string page3 = out.substr(third);
+  EXPECT_EQ(Count(ts.console().output(), "[0]:END>"), 3);
+  std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 3u);
+  const std::string& page1 = pages[0];
+  const std::string& page2 = pages[1];
+  const std::string& page3 = pages[2];
   EXPECT_EQ(Count(page1, "by.h\n"), 3);
   EXPECT_THAT(AsText(page1), ShowsText(" 21:Bord#"));
   EXPECT_EQ(Count(page2, "by.h\n"), 1);
   EXPECT_THAT(AsText(page2), ShowsText(" 30:Bord#"));
   EXPECT_THAT(AsText(page3), ShowsText(" 45:Bord#"));
   EXPECT_THAT(AsText(page2), ShowsText("Setseq="));
+}
+
+// On a terminal a page holds ExtraLines + 7 rows (21): lines of two rows
+// ten at a time, and the entries that are not unread take none, so they
+// never end a page.
+TEST_F(ThreadListTest, OnATerminalAPageHoldsTheRowsOfItsLines) {
+  ts.console().PoseAsTerminal({.rows = 25, .columns = 40});
+  UseUnreadAt(40, {});
+  for (int i = 1; i <= 40; ++i) {
+    ts.session().index.Entry(i).Unread = i < 5 || i > 14;
+    ts.session().index.Entry(i).Handle = std::string(24, 'h');  // 30 + 24 columns: two rows
+  }
+  EXPECT_EQ(List(1, {"", "", ""}), 1);
+  std::vector<std::string> pages = Pages();
+  ASSERT_EQ(pages.size(), 3u);
+  const std::string& page1 = pages[0];
+  const std::string& page2 = pages[1];
+  const std::string& page3 = pages[2];
+  EXPECT_EQ(Count(page1, "hhhh\n"), 10);  // entries 1 to 4 and 15 to 20
+  EXPECT_THAT(AsText(page1), ShowsText(" 20:Bord#"));
+  EXPECT_EQ(Count(page2, "hhhh\n"), 10);
+  EXPECT_THAT(AsText(page2), ShowsText(" 21:Bord#"));
+  EXPECT_THAT(AsText(page2), ShowsText(" 30:Bord#"));
+  EXPECT_EQ(Count(page3, "hhhh\n"), 10);
+  EXPECT_THAT(AsText(page3), ShowsText(" 40:Bord#"));
 }
 
 TEST_F(ThreadListTest, ANumberOnALaterPageChoosesIt) {

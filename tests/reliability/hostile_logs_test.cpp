@@ -4,16 +4,14 @@
 // without writing outside a table.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "frame/host_menu.h"
 #include "platform/line_reader.h"
 #include "reader/article_display.h"
+#include "support/sample_logs.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 
@@ -146,20 +144,6 @@ TEST(HostileLogsTest, NumbersAtAndPastEveryLimit) {
   RunEveryHostKind(log);
 }
 
-// The sample logs of the examples folder, with the host letter that reads each.
-const std::vector<std::pair<char, std::string>> kSampleLogs = {
-    {'K', "ktbbs.log"},   {'K', "ktcbbs.log"},  {'B', "basenote.log"}, {'I', "iris.log"},
-    {'H', "hime.log"},    {'M', "ktxmmm.log"},  {'U', "mmmup.log"},    {'G', "bigmodel.log"},
-    {'E', "erika.log"},   {'C', "netcook.log"}, {'N', "esemail.log"},
-};
-
-std::string SampleLog(const std::string& name) {
-  std::ifstream in(std::string(ORBEN_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // A log damaged the way a bad line damages a session: bytes changed, runs
 // of bytes lost or repeated, line ends dropped, NUL bytes put in.
 std::string Damaged(std::string log, unsigned seed) {
@@ -179,9 +163,9 @@ std::string Damaged(std::string log, unsigned seed) {
 }
 
 TEST(HostileLogsTest, DamagedSampleLogs) {
-  for (const auto& [letter, name] : kSampleLogs) {
-    SCOPED_TRACE(name);
-    const std::string log = SampleLog(name);
+  for (const SampleLog& sample : SampleLogs()) {
+    SCOPED_TRACE(sample.name);
+    const std::string log = sample.Bytes();
     ASSERT_FALSE(log.empty());
     for (unsigned seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(seed);
@@ -193,12 +177,14 @@ TEST(HostileLogsTest, DamagedSampleLogs) {
 // Each sample log read over and over: more posts than the table's 370 slots.
 // The count warns, the table stops at its last slot, and each entry shows.
 TEST(HostileLogsTest, MorePostsThanTheTableHolds) {
-  for (const auto& [letter, name] : kSampleLogs) {
-    SCOPED_TRACE(name);
-    const std::string log = SampleLog(name);
+  for (const SampleLog& sample : SampleLogs()) {
+    SCOPED_TRACE(sample.name);
+    const std::string log = sample.Bytes();
     std::string repeated;
     for (int i = 0; i < 100; ++i) repeated += log;  // every sample holds 4 posts or more
-    const std::string shown = RunHostKind(repeated, *FindHostKind(letter));
+    const HostKind* kind = FindHostKind(sample.letter);
+    ASSERT_NE(kind, nullptr) << sample.letter;
+    const std::string shown = RunHostKind(repeated, *kind);
     EXPECT_THAT(AsText(shown), ShowsText("個を超えています。"));
   }
 }

@@ -14,16 +14,17 @@ struct StartCase {
   void (*start)(Session&);
   const char* program;
   const char* command_line;
-  const char* file;
+  const char* file;  // the file handed over; for a copy, how its name begins
+  bool copy;
   const char* screen;
 };
 
 TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
   const StartCase cases[] = {
-      {"EditUpText", EditUpText, "/bin/ed", "", "TEST.UPT", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
-      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
-      {"RunBoss", RunBoss, "/bin/boss", "-b", "", "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
-      {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", ""},
+      {"EditUpText", EditUpText, "/bin/ed", "", "orben-", true, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", false, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"RunBoss", RunBoss, "/bin/boss", "-b", "", false, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", false, ""},
   };
   for (const StartCase& c : cases) {
     TestSession t;
@@ -40,7 +41,12 @@ TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
     ASSERT_EQ(t.runner().starts.size(), 1u) << c.name;
     EXPECT_EQ(t.runner().starts[0].program, c.program) << c.name;
     EXPECT_EQ(t.runner().starts[0].command_line, c.command_line) << c.name;
-    EXPECT_EQ(t.runner().starts[0].file, c.file) << c.name;
+    const std::string& file = t.runner().starts[0].file;
+    if (c.copy) {
+      EXPECT_TRUE(file.starts_with(c.file) && file.ends_with(".txt")) << c.name << ": " << file;
+    } else {
+      EXPECT_EQ(file, c.file) << c.name;
+    }
     EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.name;
   }
 }

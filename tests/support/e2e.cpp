@@ -1,6 +1,7 @@
 #include "support/e2e.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,14 +40,6 @@ std::filesystem::path NewRunFolder() {
   return dir;
 }
 
-// Seconds of the monotonic clock (<chrono> cannot be used: its "μs" literal has
-// no CP932 form, and every source here is compiled to CP932).
-double MonotonicSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 std::string ReadWhole(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
@@ -71,13 +64,6 @@ void PutEntry(std::vector<std::string>& env, const std::string& entry) {
   env.push_back(entry);
 }
 
-std::vector<char*> PointersOf(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 // Quotes bytes for a single-quoted sh word.
 std::string ShellQuoted(const std::string& text) {
   std::string out = "'";
@@ -92,6 +78,48 @@ std::string ShellQuoted(const std::string& text) {
 }
 
 }  // namespace
+
+namespace e2e_support {
+
+// <chrono> cannot be used: its "μs" literal has no CP932 form, and every
+// source here is compiled to CP932.
+double MonotonicSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::vector<char*> PointersOf(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+void DefaultSignals() {
+  for (int signal : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
+}
+
+void WaitForEnd(int pid, double deadline, E2eResult& result) {
+  int status = 0;
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (MonotonicSeconds() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(2000);
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+}
+
+}  // namespace e2e_support
+
+using e2e_support::MonotonicSeconds;
+using e2e_support::PointersOf;
 
 E2e::E2e() {
   std::filesystem::path base = NewRunFolder();
@@ -168,6 +196,34 @@ E2eResult E2e::Run(const std::vector<std::string>& args, std::string_view consol
 
 E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view console_input,
                       const std::vector<std::string>& extra_env) const {
+  return Launch(args, console_input, extra_env, false);
+}
+
+E2eProcess E2e::StartTyped(const std::vector<std::string>& args,
+                           const std::vector<std::string>& extra_env) const {
+  ::signal(SIGPIPE, SIG_IGN);  // typing into a run that has ended is no fault of the test
+  return Launch(args, {}, extra_env, true);
+}
+
+void E2e::Type(const E2eProcess& process, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t put = ::write(process.console, text.data(), text.size());
+    if (put <= 0) return;  // the run has ended
+    text.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+bool E2e::WaitForScreen(const E2eProcess& process, std::string_view text, int timeout_seconds) {
+  const double deadline = MonotonicSeconds() + timeout_seconds;
+  while (ReadWhole(process.output).find(text) == std::string::npos) {
+    if (MonotonicSeconds() > deadline) return false;
+    ::usleep(2000);
+  }
+  return true;
+}
+
+E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view console_input,
+                       const std::vector<std::string>& extra_env, bool typed) const {
   const std::string run = std::to_string(runs_++);
   const std::filesystem::path input = work_ / ("console." + run + ".in");
   E2eProcess process{.output = work_ / ("screen." + run + ".out"),
@@ -176,6 +232,47 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
 
   std::vector<std::string> argv_texts{Binary()};
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
+  std::vector<std::string> env_texts = RunEnvironment(extra_env);
+  std::vector<char*> argv = PointersOf(argv_texts);
+  std::vector<char*> envp = PointersOf(env_texts);
+  const std::string run_dir = dir_.string();
+  const std::string in_path = input.string();
+  const std::string out_path = process.output.string();
+  const std::string err_path = process.errors.string();
+
+  int typing[2] = {-1, -1};
+  if (typed && ::pipe2(typing, O_CLOEXEC) != 0) throw std::runtime_error("e2e: pipe failed");
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("e2e: fork failed");
+  if (pid == 0) {
+    int in = typed ? typing[0] : ::open(in_path.c_str(), O_RDONLY);
+    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(run_dir.c_str()) != 0) ::_exit(126);
+    e2e_support::DefaultSignals();
+    if (file_size_limit_ >= 0) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (as_other_user_ &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(group_) != 0 || ::setuid(user_) != 0)) {
+      ::_exit(126);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  process.pid = pid;
+  if (typed) {
+    ::close(typing[0]);
+    process.console = typing[1];
+  }
+  return process;
+}
+
+std::vector<std::string> E2e::RunEnvironment(const std::vector<std::string>& extra_env) const {
   // The clock is frozen, the files' times are not (NO_FAKE_STAT): the
   // program tells a log changed after its host run by its modification time.
   std::vector<std::string> env_texts{"PATH=/usr/bin:/bin", "TZ=UTC", "FAKETIME=" + time_,
@@ -190,52 +287,13 @@ E2eProcess E2e::Start(const std::vector<std::string>& args, std::string_view con
   }
   env_texts.push_back("LD_PRELOAD=" + library);
   for (const std::string& entry : extra_env) PutEntry(env_texts, entry);
-  std::vector<char*> argv = PointersOf(argv_texts);
-  std::vector<char*> envp = PointersOf(env_texts);
-  const std::string run_dir = dir_.string();
-  const std::string in_path = input.string();
-  const std::string out_path = process.output.string();
-  const std::string err_path = process.errors.string();
-
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("e2e: fork failed");
-  if (pid == 0) {
-    int in = ::open(in_path.c_str(), O_RDONLY);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(run_dir.c_str()) != 0) ::_exit(126);
-    // Every signal at its default, as a shell leaves it for a program it starts.
-    for (int signal : {SIGXFSZ, SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, SIG_DFL);
-    if (file_size_limit_ >= 0) {
-      const rlimit limit{static_cast<rlim_t>(file_size_limit_), static_cast<rlim_t>(file_size_limit_)};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  process.pid = pid;
-  return process;
+  return env_texts;
 }
 
 E2eResult E2e::Finish(const E2eProcess& process, int timeout_seconds) const {
   E2eResult result;
-  int status = 0;
-  const double deadline = MonotonicSeconds() + timeout_seconds;
-  for (;;) {
-    pid_t done = ::waitpid(process.pid, &status, WNOHANG);
-    if (done == process.pid) break;
-    if (MonotonicSeconds() > deadline) {
-      ::kill(process.pid, SIGKILL);
-      ::waitpid(process.pid, &status, 0);
-      break;
-    }
-    ::usleep(2000);
-  }
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (process.console >= 0) ::close(process.console);
+  e2e_support::WaitForEnd(process.pid, MonotonicSeconds() + timeout_seconds, result);
   result.screen = ReadWhole(process.output);
   result.errors = ReadWhole(process.errors);
   return result;

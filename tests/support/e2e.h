@@ -15,6 +15,8 @@
 //   EXPECT_TEXT_EQ(e2e.ReadFile("TEST.UPT"), "...");      // support/text_diff.h
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -32,7 +34,23 @@ struct E2eProcess {
   int pid = -1;
   std::filesystem::path output;  // where its screen and errors are captured
   std::filesystem::path errors;
+  int console = -1;  // E2e::StartTyped: where the test types the console input
 };
+
+// Pieces that the runners of the built program share (E2e here, PtyRun in
+// support/pty_run.h).
+namespace e2e_support {
+// Seconds of the monotonic clock.
+double MonotonicSeconds();
+// The argv or envp array of `texts`, ending in a null pointer.
+std::vector<char*> PointersOf(std::vector<std::string>& texts);
+// In the child before it runs the program: every signal at its default, as a
+// shell leaves it for a program it starts.
+void DefaultSignals();
+// Waits for the process to end, killing it (SIGKILL) when `deadline`
+// (monotonic seconds) has passed; sets the exit code or the signal.
+void WaitForEnd(int pid, double deadline, E2eResult& result);
+}  // namespace e2e_support
 
 class E2e {
  public:
@@ -78,6 +96,15 @@ class E2e {
   // on a full disk). It holds for every file the program and the programs it
   // starts write, the captured screen too.
   void SetFileSizeLimit(long long bytes) { file_size_limit_ = bytes; }
+  // The user and group the following runs have (a test that runs as root
+  // plays a second user): the child takes them, with no other group, just
+  // before it starts orben, so its console script and captured output are
+  // already open. The folder must let that user in.
+  void SetUser(uid_t uid, gid_t gid) {
+    user_ = uid;
+    group_ = gid;
+    as_other_user_ = true;
+  }
 
   // Runs orben with `args` in the folder; `console_input` is its standard
   // input; `extra_env` ("NAME=value") is added to the minimal environment
@@ -91,6 +118,18 @@ class E2e {
   E2eProcess Start(const std::vector<std::string>& args, std::string_view console_input,
                    const std::vector<std::string>& extra_env = {}) const;
   E2eResult Finish(const E2eProcess& process, int timeout_seconds = 60) const;
+  // A run whose console input the test types while it goes (Type), so that
+  // it can act between two answers; Finish ends the input.
+  E2eProcess StartTyped(const std::vector<std::string>& args,
+                        const std::vector<std::string>& extra_env = {}) const;
+  static void Type(const E2eProcess& process, std::string_view text);
+  // Waits until the screen of a started run holds `text`; false after
+  // `timeout_seconds`.
+  static bool WaitForScreen(const E2eProcess& process, std::string_view text, int timeout_seconds = 60);
+
+  // The environment of a run: the minimal one with the frozen clock, and
+  // `extra_env` ("NAME=value") added (a later entry of the same name wins).
+  std::vector<std::string> RunEnvironment(const std::vector<std::string>& extra_env) const;
 
   // Paths in the source tree and the built program.
   static std::string SourcePath(const std::string& relative);
@@ -102,5 +141,11 @@ class E2e {
   std::filesystem::path work_;  // beside it: the console script and the captured output
   std::string time_{kDefaultTime};
   long long file_size_limit_ = -1;
+  bool as_other_user_ = false;
+  uid_t user_ = 0;
+  gid_t group_ = 0;
   mutable int runs_ = 0;  // numbers each run's console script and captured output
+
+  E2eProcess Launch(const std::vector<std::string>& args, std::string_view console_input,
+                    const std::vector<std::string>& extra_env, bool typed) const;
 };
