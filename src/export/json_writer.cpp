@@ -62,23 +62,30 @@ std::string AnyBytesString(std::string_view bytes) {
   return nlohmann::json(std::string(bytes)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void AppendMember(std::string& out, std::string_view indent, std::string_view key) {
-  out += indent;
-  out += '"';
-  out += key;
-  out += "\": ";
-}
+// The members of one object, each on a line of its own at `indent`, with
+// the commas between them; Key writes the next member's key, and its value
+// follows.
+class Members {
+ public:
+  Members(std::string& out, std::string_view indent) : out_(out), indent_(indent) {}
 
-void AppendStringMember(std::string& out, std::string_view indent, std::string_view key,
-                        std::string_view utf8) {
-  AppendMember(out, indent, key);
-  AppendJsonString(out, utf8);
-}
+  std::string& Key(std::string_view key) {
+    if (any_) out_ += ",\n";
+    any_ = true;
+    out_ += indent_;
+    out_ += '"';
+    out_ += key;
+    out_ += "\": ";
+    return out_;
+  }
+  void String(std::string_view key, std::string_view utf8) { AppendJsonString(Key(key), utf8); }
+  void Number(std::string_view key, long long n) { Key(key) += std::to_string(n); }
 
-void AppendNumberMember(std::string& out, std::string_view indent, std::string_view key, long long n) {
-  AppendMember(out, indent, key);
-  out += std::to_string(n);
-}
+ private:
+  std::string& out_;
+  std::string_view indent_;
+  bool any_ = false;
+};
 
 constexpr std::string_view kMember = "  ";               // in the document
 constexpr std::string_view kElement = "    ";            // in "boards" and "articles"
@@ -101,17 +108,24 @@ void AppendArrayEnd(std::string& out, bool any_element, std::string_view indent)
   out += ']';
 }
 
-void AppendBoard(std::string& out, const ExportBoard& board) {
+// An object in "boards" or "articles" opens and closes at kElement.
+void AppendElementObjectStart(std::string& out) {
   out += kElement;
   out += "{\n";
-  AppendNumberMember(out, kElementMember, "number", board.number);
-  out += ",\n";
-  AppendStringMember(out, kElementMember, "id", board.id);
-  out += ",\n";
-  AppendStringMember(out, kElementMember, "title", board.title);
+}
+void AppendElementObjectEnd(std::string& out) {
   out += '\n';
   out += kElement;
   out += '}';
+}
+
+void AppendBoard(std::string& out, const ExportBoard& board) {
+  AppendElementObjectStart(out);
+  Members members(out, kElementMember);
+  members.Number("number", board.number);
+  members.String("id", board.id);
+  members.String("title", board.title);
+  AppendElementObjectEnd(out);
 }
 
 }  // namespace
@@ -144,19 +158,16 @@ JsonWriter::JsonWriter(const ExportLog& log, const std::vector<ExportBoard>& boa
     : pending_(out) {
   std::string& text = pending_.text();
   text += "{\n";
-  AppendStringMember(text, kMember, "host", CodeText(log.host_type));
-  text += ",\n";
-  AppendMember(text, kMember, "log");
-  text += AnyBytesString(log.log_name);
-  text += ",\n";
-  AppendMember(text, kMember, "boards");
+  Members document(text, kMember);
+  document.String("host", CodeText(log.host_type));
+  document.Key("log") += AnyBytesString(log.log_name);
+  document.Key("boards");
   for (std::size_t i = 0; i < boards.size(); ++i) {
     AppendElementStart(text, i == 0);
     AppendBoard(text, boards[i]);
   }
   AppendArrayEnd(text, !boards.empty(), kMember);
-  text += ",\n";
-  AppendMember(text, kMember, "articles");
+  document.Key("articles");
 }
 
 void JsonWriter::BeginArticle(const ExportArticle& article) {
@@ -165,37 +176,24 @@ void JsonWriter::BeginArticle(const ExportArticle& article) {
   AppendElementStart(text, !any_article_);
   any_article_ = true;
   any_line_ = false;
-  text += kElement;
-  text += "{\n";
-  AppendNumberMember(text, kElementMember, "slot", article.slot);
-  text += ",\n";
-  AppendNumberMember(text, kElementMember, "board", entry.Board);
-  text += ",\n";
-  AppendNumberMember(text, kElementMember, "number", entry.Number);
-  text += ",\n";
-  AppendNumberMember(text, kElementMember, "root", entry.ResTo);
-  text += ",\n";
-  AppendNumberMember(text, kElementMember, "res_count", entry.ResCount);
-  text += ",\n";
-  AppendMember(text, kElementMember, "unread");
-  text += entry.Unread ? "true" : "false";
-  text += ",\n";
-  AppendStringMember(text, kElementMember, "sender", article.sender);
-  text += ",\n";
-  AppendStringMember(text, kElementMember, "handle", article.handle);
-  text += ",\n";
-  AppendStringMember(text, kElementMember, "title", article.title);
-  text += ",\n";
-  AppendStringMember(text, kElementMember, "date", article.date);
-  text += ",\n";
-  AppendMember(text, kElementMember, "iso_date");
+  AppendElementObjectStart(text);
+  Members members(text, kElementMember);
+  members.Number("slot", article.slot);
+  members.Number("board", entry.Board);
+  members.Number("number", entry.Number);
+  members.Number("root", entry.ResTo);
+  members.Number("res_count", entry.ResCount);
+  members.Key("unread") += entry.Unread ? "true" : "false";
+  members.String("sender", article.sender);
+  members.String("handle", article.handle);
+  members.String("title", article.title);
+  members.String("date", article.date);
   if (article.when) {
-    AppendJsonString(text, IsoDate(*article.when));
+    members.String("iso_date", IsoDate(*article.when));
   } else {
-    text += "null";
+    members.Key("iso_date") += "null";
   }
-  text += ",\n";
-  AppendMember(text, kElementMember, "text");
+  members.Key("text");
 }
 
 void JsonWriter::TextLine(std::string_view utf8) {
@@ -210,9 +208,7 @@ void JsonWriter::TextLine(std::string_view utf8) {
 void JsonWriter::EndArticle() {
   std::string& text = pending_.text();
   AppendArrayEnd(text, any_line_, kElementMember);
-  text += '\n';
-  text += kElement;
-  text += '}';
+  AppendElementObjectEnd(text);
 }
 
 void JsonWriter::Finish() {
