@@ -23,16 +23,20 @@
 
 namespace {
 
+// Every line of an article is tested by these, and most differ from every
+// text in its first byte: that byte is compared before the whole text.
 bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> heads) {
+  if (line.empty()) return false;
   for (std::string_view head : heads) {
-    if (bytes::Begins(line, head)) return true;
+    if (line[0] == head[0] && bytes::Begins(line, head)) return true;
   }
   return false;
 }
 
 bool HoldsAnyAt(std::string_view line, std::size_t p, std::initializer_list<std::string_view> texts) {
+  if (line.size() < p) return false;
   for (std::string_view text : texts) {
-    if (bytes::Is(line, p, text)) return true;
+    if (line[p - 1] == text[0] && bytes::Is(line, p, text)) return true;
   }
   return false;
 }
@@ -154,15 +158,16 @@ bool EndsArticle(HostCode host_type, std::string_view line) {
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take) {
   log.Rewind();
+  if (log_line >= 1) log.Skip(log_line - 1);
+  ReadArticleLinesHere(log, host_type, log_line, take);
+}
+
+void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
+                          const std::function<void(std::string_view line)>& take) {
   // The article's first line is handed over whatever it holds (it is often a
   // header that would end an article). A LogLine of 0 (a header on the log's
   // very first line) gives an empty first line and the copy from line 1 on.
-  std::string_view first;
-  if (log_line >= 1) {
-    log.Skip(log_line - 1);
-    first = log.Next(LineReader::kLineMax);
-  }
-  take(first);
+  take(log_line >= 1 ? log.Next(LineReader::kLineMax) : std::string_view());
 
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {

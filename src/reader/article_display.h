@@ -36,6 +36,11 @@ bool EndsArticle(HostCode host_type, std::string_view line);
 // the export share it, so that both take the same lines.
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take);
+// The same from where `log` stands: its next line is the article's first
+// (an article at LogLine 0 gives an empty first line instead, and `log`
+// stands at the log's first line).
+void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
+                          const std::function<void(std::string_view line)>& take);
 
 // Reads `log` again from its first line and copies the article of entry
 // state.CurrentArticle; clears state.SkipBackward.
