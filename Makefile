@@ -4,7 +4,8 @@
 # make bench  - time orben's host run and article display against wc -l, and the
 #               take-back of a large UpText from the editor
 #               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
-# make fuzz   - fuzz every input with afl-fuzz (FUZZ_SECONDS each, default 1800)
+# make fuzz   - fuzz every target with afl-fuzz in persistent mode (FUZZ_SECONDS each, default
+#               1800) and print its runs, runs a second, crashes and hangs
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
@@ -48,7 +49,7 @@ bench: deps
 	build-bench/orben_handover_bench
 
 fuzz: deps
-	fuzz/run_afl.sh
+	FUZZ_BUILD_JOBS=$(JOBS) fuzz/run_afl.sh
 
 clean:
 	rm -rf $(BUILD) $(RUN_BUILD)

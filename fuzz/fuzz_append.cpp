@@ -7,11 +7,11 @@
 // its old bytes (byte-26 rule applied), a line end when they ended inside a
 // line and the post has bytes, and the whole post; nothing else unless the
 // rollback itself was made to fail and says so.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -78,12 +78,31 @@ class InjectedCalls : public AppendCalls {
   bool failed_ = false;
 };
 
+// The UpText is put back and read again before and after every one of the
+// many tries of an input, with plain calls: a file stream's buffer would be
+// allocated (and filled by the sanitizer) twice a try.
+void PutBack(std::string_view old, bool missing) {
+  if (missing) {
+    ::unlink(kPath);
+    return;
+  }
+  const int fd = ::open(kPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, old.data(), old.size()) != static_cast<ssize_t>(old.size())) {
+    __builtin_trap();  // the scratch folder refuses a small file
+  }
+  ::close(fd);
+}
+
 std::string ReadAll(const char* path, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  exists = fd >= 0;
+  if (!exists) return bytes;
+  char piece[8192];
+  ssize_t got;
+  while ((got = ::read(fd, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(got));
+  ::close(fd);
+  return bytes;
 }
 
 // The old bytes once the byte-26 rule has dropped a byte 26 among the last
@@ -107,13 +126,12 @@ std::string Appended(std::string_view old, std::string_view post) {
   return kept + std::string(post);
 }
 
-void TryOnce(const ScratchFolder& folder, std::string_view old, bool missing, std::string_view post,
-             InjectedCalls& calls) {
-  if (missing) {
-    std::remove(kPath);
-  } else {
-    folder.Write(kPath, old);
-  }
+// One append with the failures `calls` injects, on the UpText as it was at
+// the start (written anew unless the try before left it so, as its rollback
+// said and the check saw). Returns whether the UpText is as at the start.
+bool TryOnce(std::string_view old, bool missing, std::string_view post, InjectedCalls& calls,
+             bool as_before) {
+  if (!as_before) PutBack(old, missing);
   TextSource source(post);
   AppendOutcome outcome = AppendBlock(kPath, source, calls);
   bool exists = false;
@@ -126,6 +144,7 @@ void TryOnce(const ScratchFolder& folder, std::string_view old, bool missing, st
   } else if (calls.rollback == RollbackFault::kNone) {
     __builtin_trap();  // a rollback that was let work may not fail
   }
+  return !outcome.ok() && outcome.restored;
 }
 
 void Append(std::string_view input) {
@@ -137,19 +156,20 @@ void Append(std::string_view input) {
   if (missing) old = {};
   auto rollback = static_cast<RollbackFault>((mode >> 1) & 3);
   ScratchFolder folder;
+  bool as_before = false;
   // Every byte offset of the post and of the line end that may go before it.
   for (std::size_t room = 0; room <= post.size() + 2; ++room) {
     InjectedCalls calls;
     calls.room = static_cast<long long>(room);
     calls.rollback = rollback;
-    TryOnce(folder, old, missing, post, calls);
+    as_before = TryOnce(old, missing, post, calls, as_before);
   }
   for (bool truncate_fails : {true, false}) {
     InjectedCalls calls;
     calls.truncate_fails = truncate_fails;
     calls.sync_fails = !truncate_fails;
     calls.rollback = rollback;
-    TryOnce(folder, old, missing, post, calls);
+    as_before = TryOnce(old, missing, post, calls, as_before);
   }
 }
 

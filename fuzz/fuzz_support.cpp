@@ -2,22 +2,98 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
-int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input)) {
-  if (argc < 2) {
-    std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    one(input);
-    return 0;
+#include "fresh_state.h"
+
+#ifdef __AFL_FUZZ_TESTCASE_LEN
+__AFL_FUZZ_INIT();  // the fuzzer's shared test case (at file scope, unmangled)
+#endif
+
+namespace {
+
+// Every input gets a heap block of exactly its size, so that the address
+// sanitizer sees a read past its end (in the fuzzer's shared memory, or in
+// a string with room to spare, it would not).
+void RunOnCopy(std::string_view input, void (*one)(std::string_view input)) {
+  auto copy = std::make_unique<char[]>(input.size());
+  std::copy(input.begin(), input.end(), copy.get());
+  one(std::string_view(copy.get(), input.size()));
+}
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Runs `one` once on every file in the folder that FUZZ_WARM_UP names.
+[[maybe_unused]] void WarmUp(void (*one)(std::string_view input), FreshState& fresh) {
+  const char* folder = std::getenv("FUZZ_WARM_UP");
+  if (folder == nullptr || *folder == '\0') return;
+  // The names first: Restore() closes the folder's descriptor.
+  std::vector<std::filesystem::path> inputs;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file()) inputs.push_back(entry.path());
   }
+  for (const std::filesystem::path& input : inputs) {
+    RunOnCopy(ReadFile(input.c_str()), one);
+    fresh.Restore();
+  }
+}
+
+}  // namespace
+
+#ifdef __AFL_FUZZ_TESTCASE_LEN
+// Built by the fuzzer's compiler: afl-fuzz hands every input over in shared
+// memory to one process that runs kInputsPerProcess of them, one after the
+// other; FreshState puts back what each leaves behind. The fork server
+// starts only after the inputs in the folder FUZZ_WARM_UP (the seeds) have
+// run once, so every process it forks has its caches made (the program's
+// statics made on first use, the allocator's pools) and runs its first
+// input as it runs its last. Outside afl-fuzz the loop runs once, on what
+// one read of standard input gives. (Not in the unnamed namespace: the
+// macros declare functions of the fuzzer's run-time library inside this
+// one.)
+constexpr unsigned kInputsPerProcess = 10000;
+
+static int RunUnderFuzzer(void (*one)(std::string_view input)) {
+  FreshState fresh;
+  WarmUp(one, fresh);
+  __AFL_INIT();
+  const unsigned char* shared = __AFL_FUZZ_TESTCASE_BUF;
+  while (__AFL_LOOP(kInputsPerProcess)) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"  // inside the macro
+    const auto size = static_cast<std::size_t>(__AFL_FUZZ_TESTCASE_LEN);
+#pragma GCC diagnostic pop
+    RunOnCopy(std::string_view(reinterpret_cast<const char*>(shared), size), one);
+    fresh.Restore();
+  }
+  return 0;
+}
+#else
+static int RunUnderFuzzer(void (*one)(std::string_view input)) {
+  const std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  RunOnCopy(input, one);
+  return 0;
+}
+#endif
+
+int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input)) {
+  if (argc < 2) return RunUnderFuzzer(one);
+  FreshState fresh;
   for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    one(bytes.str());
+    RunOnCopy(ReadFile(argv[i]), one);
+    fresh.Restore();
   }
   return 0;
 }

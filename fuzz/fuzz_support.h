@@ -1,7 +1,21 @@
-// Shared pieces of the fuzz targets. Each target reads one input file (named
-// on the command line, or standard input), so the same program serves the
-// fuzzer (afl-fuzz ... -- target @@) and the regression replay under CTest
-// (target FILE...).
+// Shared pieces of the fuzz targets. A target is one function that takes the
+// bytes of one input; RunOnInputs runs it on the files named on the command
+// line (the regression replay under CTest: target FILE...) or, built by the
+// fuzzer's compiler, on every input afl-fuzz hands over in shared memory
+// (afl-fuzz ... -- target), many of them in one process.
+//
+// Between two inputs the process is put back as it was before the first
+// (see fresh_state.h), so a target needs no care for its directory,
+// descriptors, signals, environment, limits or locale. What it must do
+// itself:
+//   - write files only inside the ScratchFolder it makes for the input;
+//   - keep nothing from one input to the next: no static that changes, no
+//     pointer or view into the input or its folder kept past the call;
+//   - wait for every process it starts, and start no thread;
+//   - undo what lies outside the process before it returns (a mount, a
+//     second user's files) and any change of its user or group ids, which
+//     the harness does not look at; a hard resource limit lowered by a
+//     process that may not raise it again stops the harness.
 #pragma once
 
 #include <filesystem>
@@ -11,8 +25,9 @@
 
 #include "platform/process.h"
 
-// Runs `one` on the bytes of every file named in argv (standard input when
-// none is named). Returns the exit code for main.
+// Runs `one` on the bytes of every file named in argv, or on the fuzzer's
+// inputs (standard input when none is named and afl-fuzz is not there).
+// Returns the exit code for main.
 int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input));
 
 // A fresh working folder for one input, made the current directory; removed
