@@ -19,8 +19,8 @@ struct OptionFlags;
 struct RunSetup;
 
 // The console as the screens page it, with what the page being shown holds
-// so far. It is the run's (session/console_run.h), as long-lived as the console: one
-// part clears the screen and the part after it fills the page.
+// so far. It is the run's (session/console_run.h), as long-lived as the
+// console: one part clears the screen and the part after it fills the page.
 struct Screen {
   explicit Screen(Console& console_in) : console(console_in) {}
 
