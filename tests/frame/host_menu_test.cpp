@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/runtime_error.h"
-#include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
