@@ -29,7 +29,7 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
 // post count may settle the final code: KTC, mmKS...) and finishing. The
 // counts the host run shows are not wanted here.
 void BuildHostRunIndex(ExportLog& log, const HostKind& kind) {
-  ReadHostRun(log.log_name, kind, log.host_type, log.index);
+  ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
 }
 
 // The file a name leads to (not the file open, as the platform's FileIdentity

@@ -15,11 +15,12 @@
 #include <initializer_list>
 #include <span>
 
+#include "parsers/host_log.h"
 #include "parsers/netcook_parser.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
-#include "session/session.h"
+#include "session/file_names.h"
 
 namespace {
 
@@ -177,12 +178,13 @@ void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_
   }
 }
 
-void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
-  const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
-  TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
-  TextWriter plain = TextWriter::Create(session.files.Temp002.str());
+void ExtractArticle(const FileNames& files, const HostRun& host, LineReader& log,
+                    ReaderState& state) {
+  const ArticleEntry& entry = host.index.Entry(state.CurrentArticle);
+  TextWriter quoted = TextWriter::Create(files.Temp000.str());
+  TextWriter plain = TextWriter::Create(files.Temp002.str());
   state.SkipBackward = false;
-  ReadArticleLines(log, session.HostType, entry.LogLine,
+  ReadArticleLines(log, host.host_type, entry.LogLine,
                    [&](std::string_view line) { CopyLine(quoted, plain, line); });
   quoted.Close();
   plain.Close();

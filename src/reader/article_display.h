@@ -12,7 +12,8 @@
 #include "reader/reader_state.h"
 
 class LineReader;
-struct Session;
+struct FileNames;
+struct HostRun;
 
 // ">" followed by the line, cut to 255 bytes.
 std::string QuoteLine(std::string_view line);
@@ -42,6 +43,8 @@ void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line
 void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
                           const std::function<void(std::string_view line)>& take);
 
-// Reads `log` again from its first line and copies the article of entry
-// state.CurrentArticle; clears state.SkipBackward.
-void ExtractArticle(Session& session, LineReader& log, ReaderState& state);
+// Reads `log` again from its first line and copies the article of the host
+// run's entry state.CurrentArticle into the work files; clears
+// state.SkipBackward.
+void ExtractArticle(const FileNames& files, const HostRun& host, LineReader& log,
+                    ReaderState& state);
