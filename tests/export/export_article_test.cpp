@@ -67,7 +67,7 @@ TEST(ExportArticleReaderTest, HandsTheLinesTheArticleDisplayTakes) {
     const HostKind& kind = *FindHostKind(c.letter);
     auto log = std::make_unique<ExportLog>();
     log->log_name = path;
-    ReadHostRun(path, kind, log->host_type, log->index);
+    ReadHostRun(path, kind.code, kind.read, log->host_type, log->index);
     ASSERT_GT(log->index.ArticleCount, 0) << c.what;
     if (c.what.starts_with("an IRIS")) {
       EXPECT_EQ(log->index.Entry(1).LogLine, 0);
