@@ -1,8 +1,8 @@
 # make build  - configure and build build/orben
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build orben alone (no tests) and start it on the sample KTBBS log in build/run/
-# make bench  - time orben's host run and article display against wc -l, and the
-#               take-back of a large UpText from the editor
+# make bench  - time orben's host run and article display against wc -l, its exports
+#               against iconv, and the take-back of a large UpText from the editor
 #               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
 # make fuzz   - fuzz every target with afl-fuzz in persistent mode (FUZZ_SECONDS each, default
 #               1800) and print its runs, runs a second, crashes and hangs

@@ -1,6 +1,6 @@
 // make bench: whole orben processes against `wc -l` of the same log.
 //
-// For each host family (KTBBS, IRIS) and log size (1, 10, 100, 1000 MiB) it
+// For each host family (KTBBS, IRIS) and log size (1, 10, 100, 1024 MiB) it
 // writes a made-up log into the bench folder, then runs in turn, paired
 // runs alternating with `wc -l LOG`:
 //   host run      orben LOG with the console script Enter, the host letter,
@@ -15,11 +15,15 @@
 //                 LineReader::Next() line by line (also with the SSE2
 //                 scanner) and through one LineReader::Skip(): the floor that
 //                 the scanner leaves.
+//   export mbox, export json
+//                 orben --export FORMAT --host LETTER LOG into /dev/null,
+//                 each right after `iconv -f CP932 -t UTF-8 LOG` into
+//                 /dev/null, which converts every byte the export converts.
 // Each ratio is the median over the rounds of the run's time over the time
-// of the `wc -l` run just before it. The peak memory is the largest resident
-// size of the orben runs (wait4). A log holds 360 articles whatever its size
-// (the bodies grow), so that every article is in the index; each log is
-// removed after its rounds.
+// of the `wc -l` (or iconv) run just before it. The peak memory is the
+// largest resident size of the orben runs (wait4). A log holds 360 articles
+// whatever its size (the bodies grow), so that every article is in the
+// index; each log is removed after its rounds.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -295,21 +299,30 @@ struct Options {
   std::string self;
   std::string dir;
   int rounds = 15;
-  std::vector<long long> sizes_mib = {1, 10, 100, 1000};
+  std::vector<long long> sizes_mib = {1, 10, 100, 1024};
 };
 
-// One measured kind of run in a round: what it runs and its script.
+// What a run is measured against: `wc -l LOG` or `iconv -f CP932 -t UTF-8 LOG`.
+enum class Base { kWc, kIconv };
+
+// One measured kind of run in a round: what it runs, its script and where
+// its output goes.
 struct Measure {
   const char* name;
   std::vector<std::string> args;
   std::string script;  // a file in the folder, or "/dev/null"
+  Base base = Base::kWc;
+  std::string output;  // empty: the screen file
 };
+
+// The measures whose peak memory is shown, by their index.
+enum PeakOf { kPeakHost, kPeakDisplay, kPeakMbox, kPeakJson, kPeaks };
 
 struct Row {
   double wc_ms = 0;
+  double iconv_ms = 0;
   std::vector<double> ratio;  // one per measure, the last article's derived
-  long peak_host = 0;
-  long peak_display = 0;
+  long peak[kPeaks] = {};
   bool ok = true;
 };
 
@@ -320,35 +333,40 @@ Row MeasureLog(const Options& options, const Family& family, const std::string& 
   WriteText(display_script, std::string("\n") + family.letter + "\nr\nq\nq\nq\n");
   const std::string screen = options.dir + "/screen.out";
   const std::vector<Measure> measures = {
-      {"host run", {options.orben, log}, host_script},
-      {"last article", {options.orben, log}, display_script},
-      {"read()", {options.self, "--read", log}, "/dev/null"},
-      {"Next()", {options.self, "--next", log}, "/dev/null"},
-      {"Next() SSE2", {options.self, "--next-sse2", log}, "/dev/null"},
-      {"Skip()", {options.self, "--skip", log}, "/dev/null"},
+      {"host run", {options.orben, log}, host_script, Base::kWc, ""},
+      {"last article", {options.orben, log}, display_script, Base::kWc, ""},
+      {"read()", {options.self, "--read", log}, "/dev/null", Base::kWc, ""},
+      {"Next()", {options.self, "--next", log}, "/dev/null", Base::kWc, ""},
+      {"Next() SSE2", {options.self, "--next-sse2", log}, "/dev/null", Base::kWc, ""},
+      {"Skip()", {options.self, "--skip", log}, "/dev/null", Base::kWc, ""},
+      {"export mbox", {options.orben, "--export", "mbox", "--host", family.letter, log}, "/dev/null",
+       Base::kIconv, "/dev/null"},
+      {"export json", {options.orben, "--export", "json", "--host", family.letter, log}, "/dev/null",
+       Base::kIconv, "/dev/null"},
   };
   const std::vector<std::string> wc = {"/usr/bin/wc", "-l", log};
+  const std::vector<std::string> iconv = {"/usr/bin/iconv", "-f", "CP932", "-t", "UTF-8", log};
+  const PeakOf peak_of[] = {kPeakHost, kPeakDisplay, kPeaks, kPeaks, kPeaks, kPeaks, kPeakMbox, kPeakJson};
 
   Row row;
   std::vector<std::vector<double>> ratios(measures.size());
   std::vector<double> wc_times;
+  std::vector<double> iconv_times;
   for (int round = 0; round < options.rounds; ++round) {
     double host_seconds = 0;
     for (std::size_t m = 0; m < measures.size(); ++m) {
-      const Ran base = RunProcess(wc, options.dir, "/dev/null", "/dev/null");
-      const Ran ran = RunProcess(measures[m].args, options.dir, measures[m].script, screen);
+      const Measure& measure = measures[m];
+      const bool by_iconv = measure.base == Base::kIconv;
+      const Ran base = RunProcess(by_iconv ? iconv : wc, options.dir, "/dev/null", "/dev/null");
+      const Ran ran = RunProcess(measure.args, options.dir, measure.script,
+                                 measure.output.empty() ? screen : measure.output);
       row.ok = row.ok && base.ok && ran.ok;
-      wc_times.push_back(base.seconds);
-      if (m == 0) {
-        host_seconds = ran.seconds;
-        row.peak_host = std::max(row.peak_host, ran.peak_kib);
-      }
-      if (m == 1) {
-        row.peak_display = std::max(row.peak_display, ran.peak_kib);
-        if (round == 0 && !FileHolds(screen, kLastSubject)) {
-          std::fprintf(stderr, "%s: \"r\" did not show the last article\n", log.c_str());
-          row.ok = false;
-        }
+      (by_iconv ? iconv_times : wc_times).push_back(base.seconds);
+      if (peak_of[m] != kPeaks) row.peak[peak_of[m]] = std::max(row.peak[peak_of[m]], ran.peak_kib);
+      if (m == 0) host_seconds = ran.seconds;
+      if (m == 1 && round == 0 && !FileHolds(screen, kLastSubject)) {
+        std::fprintf(stderr, "%s: \"r\" did not show the last article\n", log.c_str());
+        row.ok = false;
       }
       const double seconds = m == 1 ? ran.seconds - host_seconds : ran.seconds;
       ratios[m].push_back(seconds / base.seconds);
@@ -356,6 +374,7 @@ Row MeasureLog(const Options& options, const Family& family, const std::string& 
   }
   std::filesystem::remove(screen);
   row.wc_ms = Median(wc_times) * 1e3;
+  row.iconv_ms = Median(iconv_times) * 1e3;
   for (const std::vector<double>& r : ratios) row.ratio.push_back(Median(r));
   return row;
 }
@@ -376,9 +395,9 @@ int RunAll(const Options& options) {
               options.rounds);
   std::printf("The line scanner of this machine: %s.\n\n",
               LineReader(LineReader::Bytes{}).ScannerName());
-  std::printf("%-6s %9s %9s %9s | %8s %8s | %7s %7s %7s %7s | %10s %10s\n", "family", "log", "lines",
-              "wc -l", "host run", "last art", "read()", "Next()", "SSE2", "Skip()", "peak host",
-              "peak show");
+  std::printf("%-6s %9s %9s %9s | %8s %8s | %7s %7s %7s %7s | %10s %7s %7s | %s\n", "family", "log",
+              "lines", "wc -l", "host run", "last art", "read()", "Next()", "SSE2", "Skip()", "iconv",
+              "mbox", "json", "peak KiB: host / show / mbox / json");
   bool ok = true;
   for (const Family& family : kFamilies) {
     std::vector<long> peaks;
@@ -394,13 +413,14 @@ int RunAll(const Options& options) {
       }
       const Row row = MeasureLog(options, family, log);
       ok = ok && row.ok;
-      std::printf("%-6s %5lld MiB %9lld %7.1f ms | %7.2fx %7.2fx | %6.2fx %6.2fx %6.2fx %6.2fx | %6ld KiB "
-                  "%6ld KiB%s\n",
+      std::printf("%-6s %5lld MiB %9lld %7.1f ms | %7.2fx %7.2fx | %6.2fx %6.2fx %6.2fx %6.2fx | "
+                  "%7.1f ms %6.2fx %6.2fx | %ld / %ld / %ld / %ld%s\n",
                   family.name, mib, LineCount(log), row.wc_ms, row.ratio[0], row.ratio[1], row.ratio[2],
-                  row.ratio[3], row.ratio[4], row.ratio[5], row.peak_host, row.peak_display,
+                  row.ratio[3], row.ratio[4], row.ratio[5], row.iconv_ms, row.ratio[6], row.ratio[7],
+                  row.peak[kPeakHost], row.peak[kPeakDisplay], row.peak[kPeakMbox], row.peak[kPeakJson],
                   row.ok ? "" : "  (a run failed)");
       std::fflush(stdout);
-      peaks.push_back(std::max(row.peak_host, row.peak_display));
+      peaks.push_back(*std::max_element(std::begin(row.peak), std::end(row.peak)));
       std::filesystem::remove(log);
     }
     const auto [low, high] = std::minmax_element(peaks.begin(), peaks.end());
@@ -417,7 +437,7 @@ int RunAll(const Options& options) {
 
 // orben_bench [--orben PATH] [--dir DIR] [--rounds N] [--sizes 1,10,...]
 // (the defaults: the orben beside this program, DIR logs beside it, 15
-// rounds, 1, 10, 100 and 1000 MiB); --read, --next, --next-sse2 and --skip
+// rounds, 1, 10, 100 and 1024 MiB); --read, --next, --next-sse2 and --skip
 // LOG are the floor runs; --write KTBBS|IRIS MIB LOG writes one log of the
 // benchmark, to profile a run by hand.
 int main(int argc, char** argv) {

@@ -8,15 +8,15 @@
 
 #include "frame/host_menu.h"
 #include "fuzz_support.h"
-#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/environment.h"
 #include "platform/line_reader.h"
 #include "platform/runtime_error.h"
 #include "reader/article_display.h"
 #include "reader/read_pointer.h"
 #include "reader/thread_list.h"
-#include "session/session.h"
+#include "session/file_names.h"
+#include "session/screen.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -37,52 +37,52 @@ void UseScratchNames(FileNames& f) {
   f.TempFta = "temp.fta";
 }
 
-void ExtractEveryEntry(Session& session) {
-  LineReader log(session.files.LogPath.str());
+void ExtractEveryEntry(const FileNames& files, const HostRun& host) {
+  LineReader log(files.LogPath.str());
   ReaderState state;
-  for (int i = 1; i <= session.index.ArticleCount; ++i) {
+  for (int i = 1; i <= host.index.ArticleCount; ++i) {
     state.CurrentArticle = static_cast<std::int16_t>(i);
-    ExtractArticle(session, log, state);
+    ExtractArticle(files, host, log, state);
   }
 }
 
 // Every read-pointer slot in turn (the Unread marks follow each), then the
 // thread list paged to its end.
-void MoveReadPointerAndList(Session& session, MemoryConsole& console) {
-  const ArticleIndex& index = session.index;
+void MoveReadPointerAndList(Screen& screen, MemoryConsole& console, const OptionFlags& options,
+                            ArticleIndex& index) {
   for (int k = 1; k <= index.ReadPointerCount; ++k) {
     console.AddInput(std::to_string(k) + "\n");
-    SetReadPointer(session);
+    SetReadPointer(console, index);
   }
   if (index.ArticleCount > 0) {
     for (int page = 0; page <= index.ArticleCount; ++page) console.AddInput("\n");
-    ListArticles(session, 1);
+    ListArticles(screen, options, index, 1);
   }
 }
 
-void HostRun(std::string_view input) {
+void ReadAndShowHostRun(std::string_view input) {
   if (input.empty() || HostKinds().empty()) return;
   const HostKind& kind = PickHostKind(input[0]);
   ScratchFolder folder;
   folder.Write("FUZZ.LOG", input.substr(1));
 
+  // The host run needs no run of the program: a console for its lines, a
+  // screen for the thread list, the names and the page length.
   MemoryConsole console;
-  NoPrograms programs;
-  FixedClock clock({1996, 12, 24, 9, 5, 3});
-  Environment env;
-  auto session = std::make_unique<Session>(std::vector<std::string>{"FUZZ.LOG"}, console, programs,
-                                           clock, env);
-  UseScratchNames(session->files);
-  session->options.ExtraLines = 14;
+  Screen screen(console);
+  auto files = std::make_unique<FileNames>();
+  UseScratchNames(*files);
+  OptionFlags options;
+  options.ExtraLines = 14;
 
-  BuildIndex(*session, kind);
-  const ArticleIndex& index = session->index;
+  const std::unique_ptr<HostRun> host = BuildIndex(console, files->LogPath.str(), kind);
+  const ArticleIndex& index = host->index;
   if (index.ArticleCount < 0 || index.ArticleCount > ArticleIndex::kMaxArticles) __builtin_trap();
   if (index.ReadPointerCount < 1 || index.ReadPointerCount > 16) __builtin_trap();
-  ExtractEveryEntry(*session);
-  MoveReadPointerAndList(*session, console);
+  ExtractEveryEntry(*files, *host);
+  MoveReadPointerAndList(screen, console, options, host->index);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunOnInputs(argc, argv, HostRun); }
+int main(int argc, char** argv) { return RunOnInputs(argc, argv, ReadAndShowHostRun); }

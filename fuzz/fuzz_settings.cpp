@@ -10,7 +10,8 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/runtime_error.h"
-#include "session/session.h"
+#include "session/console_run.h"
+#include "session/run_setup.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ void ReadFuzzedSettings(std::string_view input) {
   FixedClock clock({1996, 12, 24, 9, 5, 3});
   Environment env(std::vector<std::string>{"PATH="});
   std::vector<std::string> args = {std::string(parts[0]), std::string(parts[1])};
-  auto session = std::make_unique<Session>(args, console, programs, clock, env);
+  ConsoleRun run(args, console, programs, clock, env);
+  auto setup = std::make_unique<RunSetup>();
   try {
-    ReadSettings(*session);
-    CheckEnvironment(*session);
+    ReadSettings(console, env, run.Arg(1), setup->settings);
+    CheckEnvironment(run, *setup);
   } catch (const RuntimeError&) {
     // a directory setting may name a place that cannot be written: that is
     // a run-time error by design, not a fault
   }
-  if (session->options.ExtraLines < 0 || session->options.ExtraLines > 31) __builtin_trap();
+  if (setup->options.ExtraLines < 0 || setup->options.ExtraLines > 31) __builtin_trap();
 }
 
 }  // namespace

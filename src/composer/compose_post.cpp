@@ -6,13 +6,14 @@
 #include <algorithm>
 
 #include "composer/compose_tables.h"
+#include "parsers/host_log.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
+#include "session/run_setup.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
@@ -41,14 +42,14 @@ Title AskTitle(Console& console) {
 
 // A post the reader starts on another board than the shown article's names
 // the board it came from, then the keyword the user types.
-Title AskMovedTitle(Session& session, std::int16_t from_board) {
-  const BoardEntry& from = session.index.Board(from_board);
-  bool by_title = kMovedTitleFromBoardTitle.Has(session.HostType);
+Title AskMovedTitle(Console& console, const HostRun& host, std::int16_t from_board) {
+  const BoardEntry& from = host.index.Board(from_board);
+  bool by_title = kMovedTitleFromBoardTitle.Has(host.host_type);
   Title title(by_title ? from.BoardTitle.view() : from.BoardId.view());
   title += kMovedFrom;
-  session.console.WriteLine(kKeywordRuler);
-  session.console.Write(kKeywordPrompt);
-  ShortText<kKeywordMax> keyword(session.console.ReadLine(kKeywordMax));
+  console.WriteLine(kKeywordRuler);
+  console.Write(kKeywordPrompt);
+  ShortText<kKeywordMax> keyword(console.ReadLine(kKeywordMax));
   title += keyword.view();
   return title;
 }
@@ -79,7 +80,9 @@ void WriteBodyMark(TextWriter& hda) {
 
 // What one call of ComposePost works on.
 struct Post {
-  Session& session;
+  Console& console;
+  const RunSetup& setup;
+  const HostRun& host;
   TextWriter& hda;
   std::int16_t index;
   std::int16_t board;
@@ -90,38 +93,38 @@ struct Post {
   // without one (index 0).
   const ArticleEntry& Article() const {
     static const ArticleEntry kNoArticle;
-    return index >= 1 ? session.index.Entry(index) : kNoArticle;
+    return index >= 1 ? host.index.Entry(index) : kNoArticle;
   }
 
   LineValues Values(std::string_view title) const {
-    const BoardEntry& target = session.index.Board(board);
+    const BoardEntry& target = host.index.Board(board);
     return {.address = address,
             .title = title,
             .article_title = Article().Title.view(),
             .number = number,
             .id = target.BoardId.view(),
             .num = target.BoardNumber,
-            .mail_command = session.settings.MailCommand.view()};
+            .mail_command = setup.settings.MailCommand.view()};
   }
 
   void WriteResHeader() const {
-    hda.WriteLine(ExpandHeader(session.settings.Header.view(), Article(), address, number));
+    hda.WriteLine(ExpandHeader(setup.settings.Header.view(), Article(), address, number));
   }
 };
 
 bool ComposeNewPost(const Post& post) {
-  Session& session = post.session;
+  Console& console = post.console;
   bool moved = post.index >= 1 && post.board >= 1 && post.Article().Board != post.board;
   const ComposeRow* row =
-      FindHostRow(post.board == 0 ? NewMailRows() : NewBoardPostRows(), session.HostType);
-  if (row != nullptr && !row->console_note.empty()) session.console.WriteLine(row->console_note);
+      FindHostRow(post.board == 0 ? NewMailRows() : NewBoardPostRows(), post.host.host_type);
+  if (row != nullptr && !row->console_note.empty()) console.WriteLine(row->console_note);
 
-  Title title = moved ? AskMovedTitle(session, post.Article().Board) : AskTitle(session.console);
+  Title title = moved ? AskMovedTitle(console, post.host, post.Article().Board) : AskTitle(console);
   if (title.empty()) title = kNoTitle;
-  if (!ConfirmTitle(session.console, title)) return false;
+  if (!ConfirmTitle(console, title)) return false;
 
   WriteRow(post.hda, row, post.Values(title.view()));
-  if (!session.options.NoResHeader) {
+  if (!post.setup.options.NoResHeader) {
     if (moved) post.WriteResHeader();
     WriteBodyMark(post.hda);
   }
@@ -129,20 +132,20 @@ bool ComposeNewPost(const Post& post) {
 }
 
 bool ComposeResponse(const Post& post) {
-  Session& session = post.session;
+  const HostCode host_type = post.host.host_type;
   if (post.board == 0) {  // a mail reply: no title asked, no header, no body mark
-    WriteRow(post.hda, FindHostRow(MailReplyRows(), session.HostType), post.Values({}));
+    WriteRow(post.hda, FindHostRow(MailReplyRows(), host_type), post.Values({}));
     return true;
   }
-  const ComposeRow* row = FindHostRow(BoardResponseRows(), session.HostType);
+  const ComposeRow* row = FindHostRow(BoardResponseRows(), host_type);
   Title title;
   if (row != nullptr && row->title != ResponseTitle::kNone) {
-    session.console.WriteLine(kKeepTitleHint);
-    title = AskTitle(session.console);
+    post.console.WriteLine(kKeepTitleHint);
+    title = AskTitle(post.console);
     if (title.empty()) title = DefaultResponseTitle(row->title, post.Article().Title.view());
   }
   WriteRow(post.hda, row, post.Values(title.view()));
-  if (!session.options.NoResHeader) {
+  if (!post.setup.options.NoResHeader) {
     post.WriteResHeader();
     WriteBodyMark(post.hda);
   }
@@ -158,11 +161,13 @@ bool SetsDoubleByteFlag(char c) {
 
 }  // namespace
 
-bool ComposePost(Session& session, std::int16_t index, std::int16_t board, std::int32_t number,
-                 bool is_response, std::string_view text) {
+bool ComposePost(Console& console, const RunSetup& setup, const HostRun& host, std::int16_t index,
+                 std::int16_t board, std::int32_t number, bool is_response, std::string_view text) {
   ShortText<255> address(text);
-  TextWriter hda = TextWriter::Create(session.files.TempHda.str());
-  Post post{.session = session,
+  TextWriter hda = TextWriter::Create(setup.files.TempHda.str());
+  Post post{.console = console,
+            .setup = setup,
+            .host = host,
             .hda = hda,
             .index = index,
             .board = board,

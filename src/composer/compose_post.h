@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+class Console;
 struct ArticleEntry;
-struct Session;
+struct HostRun;
+struct RunSetup;
 
-// Returns false when the user turned the title of a new post down.
-bool ComposePost(Session& session, std::int16_t index, std::int16_t board, std::int32_t number,
-                 bool is_response, std::string_view text);
+// The head of a post on `board` (0: a mail) about entry `index` of the host
+// run's index (0: none), into temp.hda. Returns false when the user turned
+// the title of a new post down.
+bool ComposePost(Console& console, const RunSetup& setup, const HostRun& host, std::int16_t index,
+                 std::int16_t board, std::int32_t number, bool is_response, std::string_view text);
 
 // The response header made from the template `header` (the "$" codes).
 std::string ExpandHeader(std::string_view header, const ArticleEntry& article,

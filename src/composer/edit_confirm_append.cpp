@@ -17,9 +17,10 @@
 #include "platform/locked_append.h"
 #include "platform/runtime_error.h"
 #include "platform/text_writer.h"
+#include "session/console_run.h"
 #include "session/external_programs.h"
+#include "session/run_setup.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
@@ -64,9 +65,7 @@ class PostText : public AppendSource {
 
 // The UpText could not take the post: it holds its old bytes again (or says
 // that it may not), and the post is still in the post file, which is kept.
-void ReportFailedAppend(Session& session, const AppendOutcome& outcome) {
-  Console& console = session.console;
-  const FileNames& files = session.files;
+void ReportFailedAppend(Console& console, const FileNames& files, const AppendOutcome& outcome) {
   console.WriteLine(kNotAppended);
   if (!outcome.restored) {
     console.WriteLine("レスファイル " + files.UpTextPath.str() +
@@ -79,40 +78,41 @@ void ReportFailedAppend(Session& session, const AppendOutcome& outcome) {
 // Adds the post at the end of the UpText (created when missing), whole or
 // not at all; a failure ends the run with its run-time error. True when the
 // UpText ended inside a line (a post cut short by a crash or a kill).
-bool AppendToUpText(Session& session, std::string_view text) {
+bool AppendToUpText(Console& console, const FileNames& files, std::string_view text) {
   PostText post(text);
-  AppendOutcome outcome = AppendBlock(session.files.UpTextPath.str(), post);
+  AppendOutcome outcome = AppendBlock(files.UpTextPath.str(), post);
   if (outcome.ok()) return outcome.ended_mid_line;
-  ReportFailedAppend(session, outcome);
+  ReportFailedAppend(console, files, outcome);
   throw RuntimeError(outcome.error, outcome.place);
 }
 
 }  // namespace
 
-void EditConfirmAppend(Session& session) {
-  const FileNames& files = session.files;
+void EditConfirmAppend(ConsoleRun& run, const RunSetup& setup) {
+  Console& console = run.console;
+  const FileNames& files = setup.files;
   JoinPostFile(files);
   // The post is read once after the editor: what is shown is what is
   // appended, whatever happens to the post file meanwhile.
-  const PostEdit post = EditFile(session, files.Temp001.str());
+  const PostEdit post = EditFile(run.screen, run.programs, setup, files.Temp001.str());
   if (!post.read()) {
-    ReportFileNotRead(session, post.not_read);
-    session.console.WriteLine(kNotWritten);
-    ClearWorkFiles(session);
+    ReportFileNotRead(console, run.work_dir, post.not_read);
+    console.WriteLine(kNotWritten);
+    ClearWorkFiles(files);
     return;
   }
 
-  session.console.WriteLine(kRule);
-  ShowText(session, post.text);
-  session.console.WriteLine(kRule);
-  session.console.Write(kQuestion);
-  if (IsYes(session.console.ReadLine())) {
-    bool cut_last_post = AppendToUpText(session, post.text);
-    session.console.WriteLine(kWritten);
-    if (cut_last_post) session.console.WriteLine(kCutLastPost);
-    ++session.counters.PostCount;
+  console.WriteLine(kRule);
+  ShowText(run.screen, setup.options, post.text);
+  console.WriteLine(kRule);
+  console.Write(kQuestion);
+  if (IsYes(console.ReadLine())) {
+    bool cut_last_post = AppendToUpText(console, files, post.text);
+    console.WriteLine(kWritten);
+    if (cut_last_post) console.WriteLine(kCutLastPost);
+    ++run.counters.PostCount;
   } else {
-    session.console.WriteLine(kNotWritten);
+    console.WriteLine(kNotWritten);
   }
-  ClearWorkFiles(session);
+  ClearWorkFiles(files);
 }

@@ -13,7 +13,7 @@
 #include "platform/cp932.h"
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
-#include "session/session.h"
+#include "session/run_setup.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ std::string SignatureLine(const DateTime& now) {
   return bytes::RightAligned(line.view(), kLineWidth);
 }
 
-std::string HandleLine(const Session& session) {
-  std::string_view user = session.settings.User.view();
-  if (!session.options.HandleRight) return std::string(user);
+std::string HandleLine(const RunSetup& setup) {
+  std::string_view user = setup.settings.User.view();
+  if (!setup.options.HandleRight) return std::string(user);
   return bytes::RightAligned(user, kLineWidth);
 }
 
@@ -92,12 +92,14 @@ std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned h
          n(second) + ".";
 }
 
-void WriteSignature(Session& session, std::int16_t board) {
-  TextWriter fta = TextWriter::Create(session.files.TempFta.str());
-  if (!session.options.NoAutoDate) fta.WriteLine(SignatureLine(session.clock.Now()));
-  if (!session.options.NoAutoHandle) fta.WriteLine(HandleLine(session));
-  if (!session.options.NoResHeader) fta.WriteLine(kBodyCloseMark);
-  if (const ClosingRow* row = FindHostRow(kClosingRows, session.HostType)) {
+void WriteSignature(const Clock& clock, const RunSetup& setup, HostCode host_type,
+                    std::int16_t board) {
+  const OptionFlags& options = setup.options;
+  TextWriter fta = TextWriter::Create(setup.files.TempFta.str());
+  if (!options.NoAutoDate) fta.WriteLine(SignatureLine(clock.Now()));
+  if (!options.NoAutoHandle) fta.WriteLine(HandleLine(setup));
+  if (!options.NoResHeader) fta.WriteLine(kBodyCloseMark);
+  if (const ClosingRow* row = FindHostRow(kClosingRows, host_type)) {
     for (const ClosingLine& line : row->lines) {
       if (BelongsTo(line, board)) fta.WriteLine(line.text);
     }

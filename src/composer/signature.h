@@ -10,8 +10,9 @@
 #include "parsers/host_code.h"
 #include "platform/fixed_list.h"
 
+class Clock;
 struct DateTime;
-struct Session;
+struct RunSetup;
 
 // Which posts a closing line belongs to.
 enum class ClosingFor : std::uint8_t { kEvery, kMailOnly, kBoardOnly };
@@ -29,8 +30,10 @@ struct ClosingRow {
 };
 std::span<const ClosingRow> ClosingRows();
 
-// The footer of a post on `board` (0: a mail), into temp.fta.
-void WriteSignature(Session& session, std::int16_t board);
+// The footer of a post on `board` (0: a mail) for a host run of `host_type`,
+// dated `clock`'s now, into temp.fta.
+void WriteSignature(const Clock& clock, const RunSetup& setup, HostCode host_type,
+                    std::int16_t board);
 std::string DateTimeText(unsigned year, unsigned month, unsigned day, unsigned hour,
                          unsigned minute, unsigned second);
 // The signature prefix for a month-day number (month × 100 + day): the word

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +13,8 @@
 #include "export/log_date.h"
 #include "index/article_index.h"
 #include "parsers/host_code.h"
+#include "platform/cp932_utf8_table.h"
 #include "platform/line_reader.h"
-#include "platform/utf8_console.h"
 
 // The log of one export: its host run's index and names.
 struct ExportLog {
@@ -37,26 +39,30 @@ struct ExportArticle {
   std::string date;  // as written in the index
   std::optional<LogDate> when;
   ExportBoard board;
-  std::vector<std::string> text;  // the article's lines
 };
 
-// Reads the articles of an ExportLog from the log file, one after another.
+// Reads the articles of an ExportLog from the log file, one after another:
+// the fields of each from the index, its text line by line from the log.
 class ExportArticleReader {
  public:
-  // Opens the log (a failure is a run-time error).
+  // Opens the log (a failure is a run-time error) and finds where every
+  // article begins in it, in one count of its lines.
   explicit ExportArticleReader(const ExportLog& log);
 
-  // Article `slot` of the table with its text read from the log. Bytes that
-  // are not CP932 (half a character at the end of a cut title, line noise)
-  // become U+FFFD.
+  // Article `slot` of the table, without its text. Bytes that are not CP932
+  // (half a character at the end of a cut title, line noise) become U+FFFD.
   ExportArticle Read(int slot);
+  // Hands the lines of article `slot`, as the article display takes them
+  // from the log, to `take` in UTF-8, one at a time (a line stays valid until
+  // the next).
+  void ReadText(int slot, const std::function<void(std::string_view utf8)>& take);
   // The board `number` of the index, in UTF-8.
   ExportBoard Board(int number);
 
  private:
-  std::string Utf8(std::string_view cp932) { return Cp932ToUtf8(to_utf8_, cp932, nullptr); }
-
   const ExportLog& log_;
   LineReader reader_;
-  IconvConverter to_utf8_{"UTF-8", "CP932"};
+  Cp932Utf8Table to_utf8_;
+  std::vector<std::uint64_t> starts_;  // where each slot's article begins (slot 0 unused)
+  std::unique_ptr<char[]> line_;       // one line in UTF-8
 };

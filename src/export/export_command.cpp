@@ -29,7 +29,7 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
 // post count may settle the final code: KTC, mmKS...) and finishing. The
 // counts the host run shows are not wanted here.
 void BuildHostRunIndex(ExportLog& log, const HostKind& kind) {
-  ReadHostRun(log.log_name, kind, log.host_type, log.index);
+  ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
 }
 
 // The file a name leads to (not the file open, as the platform's FileIdentity
@@ -74,16 +74,14 @@ std::vector<ExportBoard> ListedBoards(const ExportLog& log, ExportArticleReader&
   return boards;
 }
 
-void WriteMbox(const ExportLog& log, ExportArticleReader& reader, ExportOutput& out) {
+// Hands every article of the table, in order, to the writer.
+void WriteArticles(const ExportLog& log, ExportArticleReader& reader, ExportWriter& writer) {
   for (int slot = 1; slot <= log.index.ArticleCount; ++slot) {
-    out.Write(MboxMessage(log, reader.Read(slot)));
+    writer.BeginArticle(reader.Read(slot));
+    reader.ReadText(slot, [&](std::string_view utf8) { writer.TextLine(utf8); });
+    writer.EndArticle();
   }
-}
-
-void WriteJson(const ExportLog& log, ExportArticleReader& reader, ExportOutput& out) {
-  std::vector<ExportArticle> articles;
-  for (int slot = 1; slot <= log.index.ArticleCount; ++slot) articles.push_back(reader.Read(slot));
-  out.Write(JsonDocument(log, ListedBoards(log, reader), articles));
+  writer.Finish();
 }
 
 void Export(const ExportRequest& request, ExportOutput& out) {
@@ -94,11 +92,13 @@ void Export(const ExportRequest& request, ExportOutput& out) {
   BuildHostRunIndex(*log, *request.kind);
   {
     ExportArticleReader reader(*log);
+    std::unique_ptr<ExportWriter> writer;
     if (request.format == ExportFormat::kMbox) {
-      WriteMbox(*log, reader, out);
+      writer = std::make_unique<MboxWriter>(*log, out);
     } else {
-      WriteJson(*log, reader, out);
+      writer = std::make_unique<JsonWriter>(*log, ListedBoards(*log, reader), out);
     }
+    WriteArticles(*log, reader, *writer);
   }
   CheckLogUnchanged(request.log, identity);
   out.Flush();

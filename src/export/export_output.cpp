@@ -18,21 +18,34 @@ FdOutput::~FdOutput() {
   }
 }
 
+// A piece as large as the buffer goes out as it stands, after what the
+// buffer holds, instead of being copied into it.
 void FdOutput::Write(std::string_view bytes) {
+  if (bytes.size() >= kBufferSize) {
+    Flush();
+    WriteOut(bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush();
 }
 
 void FdOutput::Flush() {
-  std::string_view rest = buffer_;
+  const std::string_view held = buffer_;
+  try {
+    WriteOut(held);
+  } catch (const RuntimeError&) {
+    buffer_.clear();  // the bytes are lost either way; do not try them twice
+    throw;
+  }
+  buffer_.clear();
+}
+
+void FdOutput::WriteOut(std::string_view rest) {
   while (!rest.empty()) {
     ssize_t put = ::write(fd_, rest.data(), rest.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      buffer_.clear();  // the bytes are lost either way; do not try them twice
-      throw RuntimeError::FromErrno(place_);
-    }
+    if (put < 0) throw RuntimeError::FromErrno(place_);
     rest.remove_prefix(static_cast<std::size_t>(put));
   }
-  buffer_.clear();
 }

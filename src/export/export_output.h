@@ -28,6 +28,8 @@ class FdOutput : public ExportOutput {
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  void WriteOut(std::string_view bytes);
+
   int fd_;
   std::string place_;
   std::string buffer_;

@@ -133,10 +133,11 @@ std::string FromHeader(std::string_view handle_utf8, std::string_view address) {
   return header + (fits ? " " : std::string(kFold)) + angle_address;
 }
 
+bool NeedsMboxQuote(std::string_view line) {
+  const std::size_t quotes = line.find_first_not_of('>');
+  return quotes != std::string_view::npos && line.substr(quotes).starts_with("From ");
+}
+
 std::string QuoteMboxLine(std::string_view line) {
-  std::size_t quotes = line.find_first_not_of('>');
-  if (quotes != std::string_view::npos && line.substr(quotes).starts_with("From ")) {
-    return ">" + std::string(line);
-  }
-  return std::string(line);
+  return NeedsMboxQuote(line) ? ">" + std::string(line) : std::string(line);
 }

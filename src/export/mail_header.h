@@ -29,3 +29,5 @@ std::string FromHeader(std::string_view handle_utf8, std::string_view address);
 // number of ">" gets one more ">", so that readers never take it for the
 // start of a message and take the ">" off again.
 std::string QuoteMboxLine(std::string_view line);
+// True when QuoteMboxLine gives the line one more ">".
+bool NeedsMboxQuote(std::string_view line);

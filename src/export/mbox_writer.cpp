@@ -27,8 +27,10 @@ void AppendLine(std::string& out, std::string_view line) {
 // message is quoted, so that none of them starts a message.
 void AppendBodyLine(std::string& out, std::string_view line) {
   for (;;) {
-    std::size_t feed = line.find('\n');
-    AppendLine(out, QuoteMboxLine(line.substr(0, feed)));
+    const std::size_t feed = line.find('\n');
+    const std::string_view part = line.substr(0, feed);
+    if (NeedsMboxQuote(part)) out += '>';
+    AppendLine(out, part);
     if (feed == std::string_view::npos) return;
     line.remove_prefix(feed + 1);
   }
@@ -36,7 +38,7 @@ void AppendBodyLine(std::string& out, std::string_view line) {
 
 }  // namespace
 
-std::string MboxMessage(const ExportLog& log, const ExportArticle& article) {
+std::string MboxHeaders(const ExportLog& log, const ExportArticle& article) {
   const ArticleEntry& entry = *article.entry;
   const HostCode host_type = log.host_type;
   const std::string address = SenderAddress(host_type, entry.Sender);
@@ -56,7 +58,20 @@ std::string MboxMessage(const ExportLog& log, const ExportArticle& article) {
   AppendLine(out, "Content-Type: text/plain; charset=UTF-8");
   AppendLine(out, "Content-Transfer-Encoding: 8bit");
   AppendLine(out, "");
-  for (const std::string& line : article.text) AppendBodyLine(out, line);
-  AppendLine(out, "");
   return out;
 }
+
+MboxWriter::MboxWriter(const ExportLog& log, ExportOutput& out) : log_(log), pending_(out) {}
+
+void MboxWriter::BeginArticle(const ExportArticle& article) {
+  pending_.text() += MboxHeaders(log_, article);
+}
+
+void MboxWriter::TextLine(std::string_view utf8) {
+  AppendBodyLine(pending_.text(), utf8);
+  pending_.Settle();
+}
+
+void MboxWriter::EndArticle() { AppendLine(pending_.text(), ""); }
+
+void MboxWriter::Finish() { pending_.Write(); }

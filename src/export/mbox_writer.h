@@ -4,8 +4,24 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "export/export_article.h"
+#include "export/export_writer.h"
 
-// One article as a whole message of the mbox.
-std::string MboxMessage(const ExportLog& log, const ExportArticle& article);
+class MboxWriter : public ExportWriter {
+ public:
+  MboxWriter(const ExportLog& log, ExportOutput& out);
+
+  void BeginArticle(const ExportArticle& article) override;
+  void TextLine(std::string_view utf8) override;
+  void EndArticle() override;
+  void Finish() override;
+
+ private:
+  const ExportLog& log_;
+  PendingOutput pending_;
+};
+
+// The "From " line and the headers of one article, each line with its line
+// feed, and the empty line after them.
+std::string MboxHeaders(const ExportLog& log, const ExportArticle& article);

@@ -1,11 +1,12 @@
-// The program driver: every setting to its start value, the title screen,
-// orben.cfg and the environment check, the log file and the working file
-// names, the host menu, and at the end the summary and the removal of the
+// The program driver: the title screen, orben.cfg and the environment check,
+// the log file and the working file names (settled once, read-only after),
+// the host menu, and at the end the summary and the removal of the
 // WorkFiles. A run-time error ends all of it at once (no summary, nothing
 // deleted).
 #include "frame/driver.h"
 
 #include <array>
+#include <memory>
 
 #include "export/export_command.h"
 #include "frame/environment_check.h"
@@ -21,9 +22,10 @@
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
+#include "session/console_run.h"
 #include "session/file_names.h"
+#include "session/run_setup.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
@@ -57,9 +59,8 @@ constexpr bool BannerLinesFit() {
 }
 static_assert(BannerLinesFit(), "every banner line is 43 bytes");
 
-void ShowTitleScreen(Session& session) {
-  Console& console = session.console;
-  console.WriteLine(Greeting(session.clock.Now().MonthDay()));
+void ShowTitleScreen(Console& console, const Clock& clock) {
+  console.WriteLine(Greeting(clock.Now().MonthDay()));
   for (std::string_view line : kBanner) console.WriteLine("\t\t" + std::string(line));
   console.WriteLine("\tＢＢＳのオフライン書き込みツール  " + std::string(kVersionText) +
                     "  (Linux/POSIX版)");
@@ -67,55 +68,53 @@ void ShowTitleScreen(Session& session) {
   console.ReadLine();
 }
 
-void ResetRun(Session& session) {
-  session.settings = Settings{};
-  session.options = OptionFlags{};
-  session.files = FileNames{};
-  session.counters = RunCounters{};
-  session.HostType = HostCode::None;
-  session.indexed_log = FileIdentity{};
-  session.PageLineCount = 0;
-  session.PageColumns = 0;
-}
-
 std::string CountLine(std::string_view label, std::int16_t count) {
   return std::string(label) + bytes::RightAligned(count, 3) + "個です。";
 }
 
-void ShowSummary(Session& session) {
-  Console& console = session.console;
+void ShowSummary(Console& console, const FileNames& files, const RunCounters& counters) {
   console.WriteLine("おつかれさまでした。");
-  console.WriteLine(std::string(kVersionText) + " を使って " + session.files.LogPath.str() +
+  console.WriteLine(std::string(kVersionText) + " を使って " + files.LogPath.str() +
                     " を処理した結果");
-  console.WriteLine(CountLine("書き込み数‥‥‥‥‥‥‥‥‥", session.counters.PostCount));
-  console.WriteLine(CountLine("アーティクル総切り出し数‥‥", session.counters.CutCount));
+  console.WriteLine(CountLine("書き込み数‥‥‥‥‥‥‥‥‥", counters.PostCount));
+  console.WriteLine(CountLine("アーティクル総切り出し数‥‥", counters.CutCount));
 }
 
-void RemoveWorkFiles(Session& session) {
-  for (const PathText* name : session.files.WorkFiles()) DeleteFileQuietly(name->str());
-  DeleteFileQuietly(session.settings.TmpDir.str() + std::string(kTestFileName));
-  session.work_dir.RemovePrivateFolder();
+void RemoveWorkFiles(WorkDirectory& work_dir, const RunSetup& setup) {
+  for (const PathText* name : setup.files.WorkFiles()) DeleteFileQuietly(name->str());
+  DeleteFileQuietly(setup.settings.TmpDir.str() + std::string(kTestFileName));
+  work_dir.RemovePrivateFolder();
 }
 
 // An end before the host menu leaves the shared TMP folder as it is, and no
 // private folder behind.
-int EndBeforeTheMenu(Session& session, int exit_code) {
-  session.work_dir.RemovePrivateFolder();
+int EndBeforeTheMenu(WorkDirectory& work_dir, int exit_code) {
+  work_dir.RemovePrivateFolder();
   return exit_code;
+}
+
+// orben.cfg, the environment check and the log argument settle the settings
+// and the names, made once for the run (some 78 KB of names, on the heap);
+// nothing changes them after. Nothing when the log argument ends the run
+// here.
+std::unique_ptr<const RunSetup> SettleSetup(ConsoleRun& run) {
+  auto setup = std::make_unique<RunSetup>();
+  ReadSettings(run.console, run.env, run.Arg(1), setup->settings);
+  CheckEnvironment(run, *setup);
+  if (!SettleFileNames(run.console, run.Arg(1), *setup)) return nullptr;
+  return setup;
 }
 
 }  // namespace
 
-int RunOrben(Session& session) {
-  ResetRun(session);
-  ShowTitleScreen(session);
-  ReadSettings(session);
-  CheckEnvironment(session);
-  if (!SettleFileNames(session)) return EndBeforeTheMenu(session, 0);
-  if (!UpTextStandsApart(session)) return EndBeforeTheMenu(session, 1);
-  RunHostMenu(session);
-  ShowSummary(session);
-  RemoveWorkFiles(session);
+int RunOrben(ConsoleRun& run) {
+  ShowTitleScreen(run.console, run.clock);
+  const std::unique_ptr<const RunSetup> setup = SettleSetup(run);
+  if (!setup) return EndBeforeTheMenu(run.work_dir, 0);
+  if (!UpTextStandsApart(run.console, *setup)) return EndBeforeTheMenu(run.work_dir, 1);
+  RunHostMenu(run, *setup);
+  ShowSummary(run.console, setup->files, run.counters);
+  RemoveWorkFiles(run.work_dir, *setup);
   return 0;
 }
 
@@ -143,8 +142,8 @@ int RunOnConsole(const std::vector<std::string>& args, Console& console, Program
   try {
     if (ShowInformation(args, console)) return 0;  // --help, --version: no file is touched
     if (RefuseStrayOption(args, console)) return kUsageError;  // nothing else is done
-    Session session(args, console, programs, clock, env);
-    return RunOrben(session);
+    ConsoleRun run(args, console, programs, clock, env);
+    return RunOrben(run);
   } catch (const RuntimeError& error) {
     return ReportRuntimeError(console, error);
   }

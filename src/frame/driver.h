@@ -8,12 +8,12 @@ class Clock;
 class Console;
 class Environment;
 class ProgramRunner;
-struct Session;
+struct ConsoleRun;
 
 // Runs the whole program; returns the exit code. A run-time error is caught
 // here: its line is written and its number returned.
 int RunProgram(const std::vector<std::string>& args, Console& console, ProgramRunner& programs,
                const Clock& clock, const Environment& env);
 
-// The normal run of a session, from the title screen to the summary.
-int RunOrben(Session& session);
+// The normal run on the console, from the title screen to the summary.
+int RunOrben(ConsoleRun& run);

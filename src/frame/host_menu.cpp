@@ -11,9 +11,9 @@
 #include "index/finishing.h"
 #include "platform/console.h"
 #include "reader/main_screen.h"
+#include "session/console_run.h"
 #include "session/external_programs.h"
-#include "session/session.h"
-#include "session/settings.h"
+#include "session/run_setup.h"
 
 namespace {
 
@@ -42,11 +42,10 @@ std::string MenuPrompt() {
   return prompt + "#,Q) >";
 }
 
-void ShowMenu(Session& session) {
-  Console& console = session.console;
+void ShowMenu(Console& console, const FileNames& files) {
   console.WriteLine("");
   console.WriteLine("★メニュー★  " + std::string(kVersionText));
-  console.WriteLine("開いているファイル \"" + session.files.LogPath.str() + "\"");
+  console.WriteLine("開いているファイル \"" + files.LogPath.str() + "\"");
   console.WriteLine("★－－－－－－－－－－－－－－－－－－－－－－－－－☆");
   ShowHostKinds(console);
   console.WriteLine("  [!]ORBEN環境 [#]編集 [z]ボスが来た [q]終了");
@@ -73,44 +72,42 @@ void ReportDuplicates(Console& console, const FinishCounts& counts) {
 
 bool IsQuit(char choice) { return choice == 'q' || choice == 'Q'; }
 
-void ActOnChoice(Session& session, char choice) {
+void ActOnChoice(ConsoleRun& run, const RunSetup& setup, char choice) {
   if (const HostKind* kind = FindHostKind(choice)) {
-    RunHost(session, *kind);
+    RunHost(run, setup, *kind);
   } else if (choice == '#') {
-    EditUpText(session);
+    EditUpText(run, setup);
   } else if (choice == '!') {
-    ShowEnvironment(session);
+    ShowEnvironment(run.screen, setup);
   } else if (choice == 'z' || choice == 'Z') {
-    RunBoss(session);  // does nothing without a BOSS setting
+    RunBoss(run.screen, run.programs, setup.settings);  // does nothing without a BOSS setting
   }
 }
 
 }  // namespace
 
-void RunHostMenu(Session& session) {
+void RunHostMenu(ConsoleRun& run, const RunSetup& setup) {
   for (;;) {
-    session.HostType = HostCode::None;
-    ShowMenu(session);
-    char choice = session.console.ReadCommand();
-    ActOnChoice(session, choice);
+    ShowMenu(run.console, setup.files);
+    char choice = run.console.ReadCommand();
+    ActOnChoice(run, setup, choice);
     if (IsQuit(choice)) return;
   }
 }
 
 // The post-count lines come first, as the count is the first thing the user
-// is told; nothing is written while the log is read.
-void BuildIndex(Session& session, const HostKind& kind) {
-  Console& console = session.console;
+// is told; nothing is written while the log is read. The host run keeps the
+// log as it read it, so that the reader can make sure it is still this one.
+std::unique_ptr<HostRun> BuildIndex(Console& console, const std::string& log_path,
+                                    const HostKind& kind) {
   console.WriteLine("書き込み数のチェックをします。");
-  const HostRunResult run =
-      ReadHostRun(session.files.LogPath.str(), kind, session.HostType, session.index);
-  // The reader later makes sure that the log is still this one.
-  session.indexed_log = run.log;
-  ReportPostCount(console, session.HostType, run.posts);
-  ReportDuplicates(console, run.finish);
+  std::unique_ptr<HostRun> host = ReadHostRun(log_path, kind);
+  ReportPostCount(console, host->host_type, host->posts);
+  ReportDuplicates(console, host->finish);
+  return host;
 }
 
-void RunHost(Session& session, const HostKind& kind) {
-  BuildIndex(session, kind);
-  MainScreen(session);
+void RunHost(ConsoleRun& run, const RunSetup& setup, const HostKind& kind) {
+  const std::unique_ptr<HostRun> host = BuildIndex(run.console, setup.files.LogPath.str(), kind);
+  MainScreen(run, setup, *host);
 }

@@ -10,24 +10,22 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "session/file_names.h"
-#include "session/session.h"
+#include "session/run_setup.h"
 
 namespace {
 
 // An argument with a directory: the directory becomes LOG, and the name with
 // its whole extension is what remains of it.
-std::string SplitOffDirectory(Session& session, const std::string& argument) {
+std::string SplitOffDirectory(Console& console, Settings& settings, const std::string& argument) {
   std::size_t directory = DirectoryLength(argument);
-  session.settings.LogDir = std::string_view(argument).substr(0, directory);
-  session.console.WriteLine("ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。");
+  settings.LogDir = std::string_view(argument).substr(0, directory);
+  console.WriteLine("ログファイルはフルパスで指定されたので、変数 LOG の内容を無視します。");
   return argument.substr(directory);
 }
 
 // `name` is the log's name as the log directory will hold it. The UpText and
 // the cut files take its part before the first "." (all of it without one).
-void SettleDerivedNames(Session& session, std::string_view name) {
-  const Settings& s = session.settings;
-  FileNames& f = session.files;
+void SettleDerivedNames(const Settings& s, FileNames& f, std::string_view name) {
   std::string base(bytes::Before(name, '.'));
   f.UpTextPath = s.UptDir.str() + base + "." + s.UpExt.str();
   f.CutBase = s.CutDir.str() + base;
@@ -41,19 +39,20 @@ void SettleDerivedNames(Session& session, std::string_view name) {
 
 }  // namespace
 
-bool SettleFileNames(Session& session) {
-  Console& console = session.console;
+bool SettleFileNames(Console& console, const std::string& log_argument, RunSetup& setup) {
   console.WriteLine("－－－－－☆ログファイルのチェックです☆－－－－－");
-  std::string argument = session.Arg(1);  // whole: a name cut short names another file
+  std::string argument = log_argument;  // whole: a name cut short names another file
   if (argument.empty()) {
     console.WriteLine("KTBBSのログファイルネームを指定してね！");
     console.WriteLine("使い方:ORBEN [ログファイル] ([オプション])");
     return false;
   }
-  if (DirectoryLength(argument) > 0) argument = SplitOffDirectory(session, argument);
-  SettleDerivedNames(session, argument);
+  if (DirectoryLength(argument) > 0) {
+    argument = SplitOffDirectory(console, setup.settings, argument);
+  }
+  SettleDerivedNames(setup.settings, setup.files, argument);
 
-  const FileNames& f = session.files;
+  const FileNames& f = setup.files;
   if (!CanOpenForReading(f.LogPath.str())) {
     console.WriteLine(bytes::Blanks(4) + f.LogPath.str() + "がありません。");
     return false;

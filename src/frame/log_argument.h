@@ -2,8 +2,13 @@
 // and the WorkFiles names from it and the directory settings.
 #pragma once
 
-struct Session;
+#include <string>
 
-// Checks the log file argument and settles every name. Returns false when the
-// program is to end here with exit code 0 (no argument, or no such log).
-bool SettleFileNames(Session& session);
+class Console;
+struct RunSetup;
+
+// Checks the log file argument `argument` and settles every name into
+// setup.files (an argument with a directory also sets the LOG setting).
+// Returns false when the program is to end here with exit code 0 (no
+// argument, or no such log).
+bool SettleFileNames(Console& console, const std::string& argument, RunSetup& setup);

@@ -26,7 +26,7 @@
 #include "platform/user_config.h"
 #include "platform/user_file.h"
 #include "platform/utf8_console.h"
-#include "session/session.h"
+#include "session/run_setup.h"
 
 namespace {
 
@@ -120,27 +120,28 @@ std::string FindSettingsFile(const Environment& env) {
   return FileExists(candidate) ? FullPath(candidate) : std::string();
 }
 
-void ReadSettingsFile(Session& session, const std::string& path) {
-  std::string log_base = LogBaseName(session.Arg(1));
+void ReadSettingsFile(const std::string& path, const std::string& log_argument,
+                      Settings& settings) {
+  std::string log_base = LogBaseName(log_argument);
   std::optional<IconvConverter> from_utf8;
   if (WrittenInUtf8(path)) from_utf8.emplace("CP932", "UTF-8");
   LineReader file(path, LineReader::LineEnds::kCarriageReturnOrLineFeed);
   while (!file.AtEnd()) {
-    ApplySettingsLine(session, file.Next(kNameLineMax), log_base,
+    ApplySettingsLine(settings, file.Next(kNameLineMax), log_base,
                       from_utf8 ? &*from_utf8 : nullptr);
   }
 }
 
 // The default options number on a terminal: its screen is the terminal's
 // rows (ExtraLines + 11, as far as the five bits reach).
-void TakeRowsFromTerminal(Session& session) {
-  std::optional<TerminalSize> terminal = session.console.Terminal();
+void TakeRowsFromTerminal(Console& console, OptionFlags& options) {
+  std::optional<TerminalSize> terminal = console.Terminal();
   if (!terminal) return;
-  session.options.ExtraLines = static_cast<std::int16_t>(std::clamp(terminal->rows - 11, 0, 31));
+  options.ExtraLines = static_cast<std::int16_t>(std::clamp(terminal->rows - 11, 0, 31));
 }
 
 // Applies the keys of one kind (the texts, or the names) that `line` sets.
-void ApplyKeys(Session& session, std::string_view line, bool texts, std::string_view log_base,
+void ApplyKeys(Settings& settings, std::string_view line, bool texts, std::string_view log_base,
                IconvConverter* from_utf8) {
   if (!IsSetLine(line)) return;
   std::size_t equals = bytes::Pos(line, '=');
@@ -150,23 +151,23 @@ void ApplyKeys(Session& session, std::string_view line, bool texts, std::string_
   std::string key = equals >= 6 ? bytes::UpperAscii(bytes::At(line, 5, equals - 5)) : "";
   std::string_view value = bytes::From(line, equals + 1);
   for (const SettingsKey& plain : kPlainKeys) {
-    if (plain.text == texts && key == plain.key) Assign(plain, session.settings, value, from_utf8);
+    if (plain.text == texts && key == plain.key) Assign(plain, settings, value, from_utf8);
   }
   if (!texts) return;
   for (const SettingsKey& named : kLogNamedKeys) {
     if (bytes::Begins(key, named.key) && LogNameMatches(key, named.key, log_base)) {
-      Assign(named, session.settings, value, from_utf8);
+      Assign(named, settings, value, from_utf8);
     }
   }
 }
 
 }  // namespace
 
-void ApplySettingsLine(Session& session, std::string_view line, std::string_view log_base,
+void ApplySettingsLine(Settings& settings, std::string_view line, std::string_view log_base,
                        IconvConverter* from_utf8) {
-  ApplyKeys(session, bytes::First(line, kTextLineMax), kText, log_base, from_utf8);
+  ApplyKeys(settings, bytes::First(line, kTextLineMax), kText, log_base, from_utf8);
   // A line as long as the reader gives may have been cut: its name is not taken.
-  if (line.size() < kNameLineMax) ApplyKeys(session, line, !kText, log_base, from_utf8);
+  if (line.size() < kNameLineMax) ApplyKeys(settings, line, !kText, log_base, from_utf8);
 }
 
 std::string LogBaseName(std::string_view argument) {
@@ -174,28 +175,28 @@ std::string LogBaseName(std::string_view argument) {
   return bytes::UpperAscii(bytes::First(bytes::Before(name, '.'), 8));
 }
 
-void ReadSettings(Session& session) {
-  Console& console = session.console;
+void ReadSettings(Console& console, const Environment& env, const std::string& log_argument,
+                  Settings& settings) {
   console.WriteLine("ｶﾚﾝﾄﾃﾞｨﾚｸﾄﾘ または ﾊﾟｽの通ったﾃﾞｨﾚｸﾄﾘの orben.cfg をチェックします。");
-  std::string path = FindSettingsFile(session.env);
+  std::string path = FindSettingsFile(env);
   if (path.empty() || !CanOpenForReading(path)) {
     console.WriteLine("orben.cfg が見付かりません。デフォルト値を採用します。");
   } else {
     console.WriteLine(path + " の内容を有効にします。");
-    ReadSettingsFile(session, path);
+    ReadSettingsFile(path, log_argument, settings);
   }
 }
 
-void DecodeOptions(Session& session) {
-  Settings& settings = session.settings;
-  if (settings.Options.empty()) settings.Options = session.Arg(2);
+void DecodeOptions(Console& console, const std::string& options_argument, RunSetup& setup) {
+  Settings& settings = setup.settings;
+  if (settings.Options.empty()) settings.Options = options_argument;
   Number number = ReadNumber(settings.Options);
   if (!number.valid || number.value < 0 || number.value >= 512) {
-    session.console.WriteLine("デフォルト値を採用します。");
+    console.WriteLine("デフォルト値を採用します。");
     return;
   }
   // Each flag is only ever set here, never cleared.
-  OptionFlags& options = session.options;
+  OptionFlags& options = setup.options;
   int n = number.value;
   if (n / 256 == 1) options.HandleRight = true;
   n %= 256;
@@ -205,5 +206,5 @@ void DecodeOptions(Session& session) {
   n %= 64;
   if (n / 32 == 1) options.NoAutoHandle = true;
   options.ExtraLines = static_cast<std::int16_t>(n % 32);
-  if (!settings.OptionsInFile) TakeRowsFromTerminal(session);
+  if (!settings.OptionsInFile) TakeRowsFromTerminal(console, options);
 }

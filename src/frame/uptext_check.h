@@ -3,7 +3,8 @@
 // be a regular file, since nothing else can keep them.
 #pragma once
 
-struct Session;
+class Console;
+struct RunSetup;
 
 // Checks the settled names. False (after a message that names the UpText,
 // and the other file for a clash) when the UpText is the log, a work file or
@@ -11,4 +12,4 @@ struct Session;
 // not exist yet, or when it is there and is no regular file (a FIFO, a
 // device, a folder, a loop of links). The program then ends with exit code 1
 // before the host menu, having touched none of them.
-bool UpTextStandsApart(Session& session);
+bool UpTextStandsApart(Console& console, const RunSetup& setup);

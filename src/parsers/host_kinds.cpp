@@ -58,7 +58,12 @@ std::string HostLetters(std::string_view separator) {
   return letters;
 }
 
-HostRunResult ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
-                          ArticleIndex& index) {
-  return ReadHostRun(log_path, kind.code, kind.read, host_type, index);
+std::unique_ptr<HostRun> ReadHostRun(const std::string& log_path, const HostKind& kind) {
+  auto run = std::make_unique<HostRun>();
+  const HostRunResult read =
+      ReadHostRun(log_path, kind.code, kind.read, run->host_type, run->index);
+  run->log = read.log;
+  run->posts = read.posts;
+  run->finish = read.finish;
+  return run;
 }

@@ -6,6 +6,7 @@
 // letters is built from it.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ const HostKind* FindHostKind(char letter);
 std::string HostLetters(std::string_view separator);
 
 // The data half of a host run of this kind, without a console (see
-// parsers/host_log.h): host_type comes out final.
-HostRunResult ReadHostRun(const std::string& log_path, const HostKind& kind, HostCode& host_type,
-                          ArticleIndex& index);
+// parsers/host_log.h): a new host run, its code final and its index
+// finished (some 80 KB, hence on the heap). A log that cannot be read is a
+// run-time error.
+std::unique_ptr<HostRun> ReadHostRun(const std::string& log_path, const HostKind& kind);

@@ -4,7 +4,9 @@
 // final HostType). One loop reads the log once and feeds both listeners: the
 // post count to the end of the log, the parser until it is full, each line
 // only when the family's quick filter lets it through; the runner also
-// starts and finishes the index counters that every parser shares.
+// starts and finishes the index counters that every parser shares. What one
+// host run found (its final code, its finished index and the log as it read
+// it) is one object, HostRun, which needs no console.
 #pragma once
 
 #include <concepts>
@@ -108,3 +110,20 @@ struct HostRunResult {
 // finishes the index. A log that cannot be read is a run-time error.
 HostRunResult ReadHostRun(const std::string& log_path, HostCode code, HostLogReader read,
                           HostCode& host_type, ArticleIndex& index);
+
+// One host run's data: the log read as one host kind. Every host run makes
+// its own (parsers/host_kinds.h: ReadHostRun) and drops it when it ends, so
+// that what a host run found never outlives it. It needs no console and no
+// settings: any program on this library can make one.
+struct HostRun {
+  HostRun() = default;
+  // Some 80 KB of tables: made once per host run, never copied.
+  HostRun(const HostRun&) = delete;
+  HostRun& operator=(const HostRun&) = delete;
+
+  HostCode host_type = HostCode::None;  // the final code the post count left
+  ArticleIndex index;                   // finished
+  FileIdentity log;                     // the log as this host run read it
+  std::int16_t posts = 0;               // the post total, as HostRunResult has it
+  FinishCounts finish;                  // what finishing found
+};

@@ -257,17 +257,24 @@ void LineReader::KeepDigest() {
   digest_->Add(buffer_, static_cast<std::size_t>(held));
 }
 
-void LineReader::Rewind() {
+std::uint64_t LineReader::Offset() const {
+  const auto unread = static_cast<std::uint64_t>(end_ - pos_);
+  if (fd_ < 0) return static_cast<std::uint64_t>(pos_ - buffer_);
+  return bytes_read_ - unread;
+}
+
+void LineReader::Seek(std::uint64_t offset) {
+  if (digest_ && offset != 0) throw std::logic_error("Seek: a digest starts at the first byte");
   ForgetFoundLines();
   if (fd_ >= 0) {
-    ThrowIf(::lseek(fd_, 0, SEEK_SET) < 0, place_);
-    bytes_read_ = 0;
+    ThrowIf(::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0, place_);
+    bytes_read_ = offset;
     if (digest_) digest_->Reset();
     pos_ = end_ = file_buffer_;
     eof_ = false;
     Fill();
   } else {
-    pos_ = buffer_;
+    pos_ = buffer_ + offset;
     FindEndOfFile();
   }
 }

@@ -160,7 +160,15 @@ class LineReader {
   // Reads n lines without looking at them.
   void Skip(std::int64_t n);
   // Goes back to the first line (the file stays open).
-  void Rewind();
+  void Rewind() { Seek(0); }
+  // Where the next line begins: its byte offset in the file (or in the
+  // bytes in memory).
+  std::uint64_t Offset() const;
+  // Goes on from the line that begins at `offset`, which an Offset() of this
+  // reader gave (the file stays open, and its lines end as its first line
+  // settled). A reader that keeps a digest goes back to the first line only,
+  // where the digest starts again.
+  void Seek(std::uint64_t offset);
   // The open file (-1 for bytes in memory), for questions about it such as
   // whether it is still the file it was.
   int descriptor() const { return fd_; }

@@ -62,6 +62,7 @@ struct Sse2 {
     return m;
   }
   static int Popcount(std::uint64_t m) { return PlainPopcount(m); }
+  static constexpr bool kVectorTests = false;
 };
 
 struct Avx2 {
@@ -81,6 +82,7 @@ struct Avx2 {
     return m;
   }
   [[gnu::target("popcnt")]] static int Popcount(std::uint64_t m) { return __builtin_popcountll(m); }
+  static constexpr bool kVectorTests = true;
 };
 
 #else
@@ -96,6 +98,7 @@ struct Plain {
     return m;
   }
   static int Popcount(std::uint64_t m) { return PlainPopcount(m); }
+  static constexpr bool kVectorTests = false;
 };
 
 #endif
@@ -253,6 +256,100 @@ class LineTest {
   std::array<const std::uint8_t*, kPositions> first_{};
 };
 
+#ifdef ORBEN_X86_SCANNERS
+
+// A set of bytes tested 32 at a time: each byte of the set has a bit of its
+// own, set in the entry of its low four bits and in that of its high four,
+// so that a byte is in the set when the entries of its two halves share a
+// bit (exact for up to eight bytes; bytes past the eighth share bits, which
+// lets through a few more).
+struct ByteSet {
+  alignas(32) std::uint8_t low[32] = {};
+  alignas(32) std::uint8_t high[32] = {};
+
+  void Add(unsigned byte, unsigned& count) {
+    const auto bit = static_cast<std::uint8_t>(1u << count++ % 8);
+    for (unsigned half = 0; half < 32; half += 16) {
+      low[half + (byte & 0xF)] |= bit;
+      high[half + (byte >> 4)] |= bit;
+    }
+  }
+  // Every byte whose entry in `table` shares a bit with `bits`.
+  static ByteSet Of(const std::array<std::uint8_t, 256>& table, std::uint8_t bits) {
+    ByteSet set;
+    unsigned count = 0;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      if (table[byte] & bits) set.Add(byte, count);
+    }
+    return set;
+  }
+};
+
+// The test of LineTest (which it lets through, and perhaps a few more)
+// for the lines that start at each of 64 bytes at once: the bytes at each
+// position after those starts are loaded together and looked up in the
+// position's ByteSet with a shuffle. At the start of the line, a text of
+// two bytes or more needs its first byte there and a second byte after it
+// (of any such text: the pairs are not told apart), a text of one byte only
+// its byte.
+template <bool kLeadPair, std::size_t kPositions>
+class VectorLineTest {
+ public:
+  explicit VectorLineTest(const LineSieve& sieve) {
+    std::size_t i = 0;
+    if constexpr (kLeadPair && kPositions != 0) {
+      const std::uint8_t single = sieve.single();
+      const std::uint8_t pairs = static_cast<std::uint8_t>(~single);
+      lead_ = ByteSet::Of(sieve.first(0), pairs);
+      second_ = ByteSet::Of(sieve.second(), pairs);
+      single_ = ByteSet::Of(sieve.first(0), single);
+      i = 1;
+    }
+    for (; i < kPositions; ++i) {
+      sets_[i] = ByteSet::Of(sieve.first(i), 0xFF);
+      shifts_[i] = sieve.position(i) - 1;
+    }
+  }
+
+  // Bit i set when the line starting at p + i may pass. It reads the bytes
+  // from p up to p + 63 + the reach of the test.
+  [[gnu::target("avx2")]] std::uint64_t Passing(const char* p) const {
+    const auto low = static_cast<std::uint32_t>(PassingHalf(p));
+    const auto high = static_cast<std::uint32_t>(PassingHalf(p + 32));
+    return low | static_cast<std::uint64_t>(high) << 32;
+  }
+
+ private:
+  // 0xFF for each of the 32 bytes at `at` that is not in `set`.
+  [[gnu::target("avx2")]] static __m256i NotIn(const ByteSet& set, const char* at) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i low = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(set.low)),
+                                            _mm256_and_si256(bytes, nibble));
+    const __m256i high =
+        _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(set.high)),
+                            _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble));
+    return _mm256_cmpeq_epi8(_mm256_and_si256(low, high), _mm256_setzero_si256());
+  }
+  [[gnu::target("avx2")]] int PassingHalf(const char* p) const {
+    __m256i failing = _mm256_set1_epi8(-1);
+    std::size_t i = 0;
+    if constexpr (kLeadPair && kPositions != 0) {
+      failing = _mm256_and_si256(_mm256_or_si256(NotIn(lead_, p), NotIn(second_, p + 1)),
+                                 NotIn(single_, p));
+      i = 1;
+    }
+    for (; i < kPositions; ++i) failing = _mm256_and_si256(failing, NotIn(sets_[i], p + shifts_[i]));
+    return ~_mm256_movemask_epi8(failing);
+  }
+
+  ByteSet lead_, second_, single_;
+  std::array<ByteSet, kPositions> sets_{};
+  std::array<std::size_t, kPositions> shifts_{};
+};
+
+#endif
+
 // Writes down the picked lines in order. A picked line whose end is in no
 // block yet stays open (at most one does: the line after the last line end
 // seen so far).
@@ -320,21 +417,88 @@ class PickWriter {
   std::int64_t open_lines_ = 0;
 };
 
-// Tests the line after each line end of the block at `base` and writes down
-// the lines that pass; false to stop before the block.
-template <class Isa, Ends kEnds, bool kInside, class Test>
-bool PickInBlock(const char* base, std::uint64_t ends, const Test& test, PickWriter& writer) {
-  std::uint64_t picked = 0;
-  for (std::uint64_t left = ends; left != 0; left &= left - 1) {
-    const unsigned end = LowestBit(left);
-    picked |= std::uint64_t{test.template Passes<kInside>(After<kEnds>(base + end))} << end;
-  }
+// Writes down the lines of the block at `base` with the line ends `ends`
+// after the line ends in `picked`; false to stop before the block.
+template <class Isa, Ends kEnds>
+bool SettleBlock(const char* base, std::uint64_t ends, std::uint64_t picked, PickWriter& writer) {
   if ((picked != 0) | writer.HasOpen()) {
     return writer.Settle<Isa, kEnds>(base, ends, picked);
   }
   writer.Count(Isa::Popcount(ends));
   return true;
 }
+
+// Tests the line after each line end of the block at `base` and writes down
+// the lines that pass; false to stop before the block. Most blocks of a log
+// end no line, one or two, in no order a branch predictor could learn: away
+// from the end of the run (kInside false) the lines after the first two
+// places are tested whether those places hold a line end or not (a missing
+// one stands at the block's last byte, and its test is dropped), and only a
+// block with more line ends takes a loop.
+template <class Isa, Ends kEnds, bool kInside, class Test>
+bool PickInBlock(const char* base, std::uint64_t ends, const Test& test, PickWriter& writer) {
+  std::uint64_t picked = 0;
+  std::uint64_t left = ends;
+  if constexpr (!kInside) {
+    const unsigned first = LowestBit(left);
+    left &= left - 1;
+    const unsigned second = LowestBit(left);
+    left &= left - 1;
+    picked = (std::uint64_t{test.template Passes<false>(After<kEnds>(base + first))} << first |
+              std::uint64_t{test.template Passes<false>(After<kEnds>(base + second))} << second) &
+             ends;
+  }
+  for (; left != 0; left &= left - 1) {
+    const unsigned end = LowestBit(left);
+    picked |= std::uint64_t{test.template Passes<kInside>(After<kEnds>(base + end))} << end;
+  }
+  return SettleBlock<Isa, kEnds>(base, ends, picked, writer);
+}
+
+#ifdef ORBEN_X86_SCANNERS
+
+// The blocks before `near_end` with the vector test: each line end's line
+// starts one byte after it, or two after a CR LF; the one line that starts
+// past the 64 bytes tested (after a CR LF that ends the block) is tested on
+// its own. Returns the offset of the block it stopped before, or near_end.
+template <class Isa, Ends kEnds, class VectorTest, class Test>
+[[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt")]] std::size_t PickWithVectors(
+    const char* from, std::size_t near_end, const VectorTest& vector_test, const Test& test,
+    EndMask<kEnds>& end_mask, PickWriter& writer) {
+  constexpr bool kWithLineFeeds = kEnds == Ends::kCarriageReturnOrLineFeed;
+  const __m256i line_feed = _mm256_set1_epi8('\n');
+  std::size_t offset = 0;
+  for (; offset < near_end; offset += kBlock) {
+    const char* base = from + offset;
+    const Masks masks = Isa::template Load<kWithLineFeeds>(base);
+    const std::uint64_t ends = end_mask(masks);
+    const auto feeds_low = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), line_feed)));
+    const auto feeds_high = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 33)), line_feed)));
+    const std::uint64_t cr_lf = masks.cr & (feeds_low | static_cast<std::uint64_t>(feeds_high) << 32);
+    const std::uint64_t passing = vector_test.Passing(base + 1);  // bit i: the line at base + 1 + i
+    std::uint64_t picked = ends & ((passing & ~cr_lf) | ((passing >> 1) & cr_lf));
+    if (cr_lf >> 63) picked |= std::uint64_t{test.template Passes<false>(base + 65)} << 63;
+    if (!SettleBlock<Isa, kEnds>(base, ends, picked, writer)) return offset;
+  }
+  return offset;
+}
+
+#else
+
+template <bool kLeadPair, std::size_t kPositions>
+struct VectorLineTest {
+  explicit VectorLineTest(const LineSieve&) {}
+};
+
+template <class Isa, Ends kEnds, class VectorTest, class Test>
+std::size_t PickWithVectors(const char*, std::size_t, const VectorTest&, const Test&,
+                            EndMask<kEnds>&, PickWriter&) {
+  return 0;
+}
+
+#endif
 
 template <class Isa, Ends kEnds, bool kLeadPair, std::size_t kPositions>
 Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick* out,
@@ -350,6 +514,17 @@ Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick*
   const std::size_t margin = kBlock + 2 + test.reach();
   const std::size_t near_end = size > margin ? size - margin : 0;
   std::size_t offset = 0;
+  // The vector test costs the same for every block and grows with the
+  // positions, the scalar one costs per line end: with more than one
+  // position the scalar one is the cheaper. (The 100 MiB bench logs, read
+  // and sifted in one process: KTBBS, three positions, 15 ms with the
+  // scalar test and 19 ms with the vector test; IRIS(彩), one position,
+  // 12.4 ms and 11.4 ms.)
+  if constexpr (Isa::kVectorTests && kPositions <= 1) {
+    offset = PickWithVectors<Isa, kEnds>(from, near_end, VectorLineTest<kLeadPair, kPositions>(sieve),
+                                         test, end_mask, writer);
+    if (offset < near_end) return writer.Done(from, from + offset, kEnds);
+  }
   for (; offset < near_end; offset += kBlock) {
     const std::uint64_t ends = end_mask(Isa::template Load<kWithLineFeeds>(from + offset));
     if (!PickInBlock<Isa, kEnds, false>(from + offset, ends, test, writer)) {

@@ -90,6 +90,9 @@ class LineSieve {
   std::size_t position(std::size_t i) const { return positions_[i]; }
   const std::array<std::uint8_t, 256>& first(std::size_t i) const { return first_[i]; }
   const std::array<std::uint8_t, 256>& second() const { return second_; }
+  // The bits at position 1 of the texts of one byte, which need no second
+  // byte.
+  std::uint8_t single() const { return single_; }
 
  private:
   // The index of `position`, added if new; position 1 always takes index 0.

@@ -15,24 +15,29 @@
 #include <initializer_list>
 #include <span>
 
+#include "parsers/host_log.h"
 #include "parsers/netcook_parser.h"
 #include "platform/bytes.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
-#include "session/session.h"
+#include "session/file_names.h"
 
 namespace {
 
+// Every line of an article is tested by these, and most differ from every
+// text in its first byte: that byte is compared before the whole text.
 bool BeginsWithAny(std::string_view line, std::initializer_list<std::string_view> heads) {
+  if (line.empty()) return false;
   for (std::string_view head : heads) {
-    if (bytes::Begins(line, head)) return true;
+    if (line[0] == head[0] && bytes::Begins(line, head)) return true;
   }
   return false;
 }
 
 bool HoldsAnyAt(std::string_view line, std::size_t p, std::initializer_list<std::string_view> texts) {
+  if (line.size() < p) return false;
   for (std::string_view text : texts) {
-    if (bytes::Is(line, p, text)) return true;
+    if (line[p - 1] == text[0] && bytes::Is(line, p, text)) return true;
   }
   return false;
 }
@@ -154,15 +159,16 @@ bool EndsArticle(HostCode host_type, std::string_view line) {
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take) {
   log.Rewind();
+  if (log_line >= 1) log.Skip(log_line - 1);
+  ReadArticleLinesHere(log, host_type, log_line, take);
+}
+
+void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
+                          const std::function<void(std::string_view line)>& take) {
   // The article's first line is handed over whatever it holds (it is often a
   // header that would end an article). A LogLine of 0 (a header on the log's
   // very first line) gives an empty first line and the copy from line 1 on.
-  std::string_view first;
-  if (log_line >= 1) {
-    log.Skip(log_line - 1);
-    first = log.Next(LineReader::kLineMax);
-  }
-  take(first);
+  take(log_line >= 1 ? log.Next(LineReader::kLineMax) : std::string_view());
 
   // Reading past the end gives empty lines with AtEnd() set, so this ends.
   for (;;) {
@@ -172,12 +178,13 @@ void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line
   }
 }
 
-void ExtractArticle(Session& session, LineReader& log, ReaderState& state) {
-  const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
-  TextWriter quoted = TextWriter::Create(session.files.Temp000.str());
-  TextWriter plain = TextWriter::Create(session.files.Temp002.str());
+void ExtractArticle(const FileNames& files, const HostRun& host, LineReader& log,
+                    ReaderState& state) {
+  const ArticleEntry& entry = host.index.Entry(state.CurrentArticle);
+  TextWriter quoted = TextWriter::Create(files.Temp000.str());
+  TextWriter plain = TextWriter::Create(files.Temp002.str());
   state.SkipBackward = false;
-  ReadArticleLines(log, session.HostType, entry.LogLine,
+  ReadArticleLines(log, host.host_type, entry.LogLine,
                    [&](std::string_view line) { CopyLine(quoted, plain, line); });
   quoted.Close();
   plain.Close();

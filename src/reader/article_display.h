@@ -12,7 +12,8 @@
 #include "reader/reader_state.h"
 
 class LineReader;
-struct Session;
+struct FileNames;
+struct HostRun;
 
 // ">" followed by the line, cut to 255 bytes.
 std::string QuoteLine(std::string_view line);
@@ -36,7 +37,14 @@ bool EndsArticle(HostCode host_type, std::string_view line);
 // the export share it, so that both take the same lines.
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take);
+// The same from where `log` stands: its next line is the article's first
+// (an article at LogLine 0 gives an empty first line instead, and `log`
+// stands at the log's first line).
+void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
+                          const std::function<void(std::string_view line)>& take);
 
-// Reads `log` again from its first line and copies the article of entry
-// state.CurrentArticle; clears state.SkipBackward.
-void ExtractArticle(Session& session, LineReader& log, ReaderState& state);
+// Reads `log` again from its first line and copies the article of the host
+// run's entry state.CurrentArticle into the work files; clears
+// state.SkipBackward.
+void ExtractArticle(const FileNames& files, const HostRun& host, LineReader& log,
+                    ReaderState& state);

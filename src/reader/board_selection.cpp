@@ -9,6 +9,7 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
+#include "parsers/host_log.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/cp932.h"
@@ -16,8 +17,9 @@
 #include "platform/short_text.h"
 #include "platform/text_writer.h"
 #include "reader/mail_refusal.h"
+#include "session/console_run.h"
+#include "session/run_setup.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
@@ -57,15 +59,16 @@ void WriteBoardRow(Console& console, std::string_view row, bool marked) {
 }
 
 // The answer as a board number, or kNextPage.
-std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::int16_t last_listed) {
-  const std::int16_t last = LastBoard(session.index);
+std::int32_t ChosenBoard(Console& console, const Settings& settings, const HostRun& host,
+                         std::string_view answer, std::int16_t last_listed) {
+  const std::int16_t last = LastBoard(host.index);
   std::int32_t v = NumberValue(answer);
   if (answer.empty()) v = last_listed != last ? kNextPage : kNoBoardChosen;
-  if (v == kMailBoard && MailRefused(session)) {
-    session.console.WriteLine(kNoMail);
+  if (v == kMailBoard && MailRefused(host.host_type, settings)) {
+    console.WriteLine(kNoMail);
     v = kNoBoardChosen;
   }
-  if (v >= 0 && v <= last && !session.index.Board(v).Known()) v = kNoBoardChosen;
+  if (v >= 0 && v <= last && !host.index.Board(v).Known()) v = kNoBoardChosen;
   if (v < kNextPage || v > last) v = kNoBoardChosen;
   // "more" on the last page: nothing follows, so nothing is chosen
   if (v == kNextPage && last_listed == last) v = kNoBoardChosen;
@@ -76,50 +79,53 @@ std::int32_t ChosenBoard(const Session& session, std::string_view answer, std::i
 
 std::span<const RecipientPrompt> RecipientPrompts() { return kRecipientPrompts; }
 
-std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article) {
-  Console& console = session.console;
-  const std::int16_t last = LastBoard(session.index);
-  const int page = std::max(1, session.options.ExtraLines + 9);
+std::int16_t SelectBoard(Screen& screen, const RunSetup& setup, const HostRun& host,
+                         std::int16_t mode, std::int16_t current_article) {
+  Console& console = screen.console;
+  const ArticleIndex& index = host.index;
+  const std::int16_t last = LastBoard(index);
+  const int page = std::max(1, setup.options.ExtraLines + 9);
   const std::int16_t marked_board =
-      mode == kMarkCurrentBoard ? session.index.Entry(current_article).Board : std::int16_t{-1};
+      mode == kMarkCurrentBoard ? index.Entry(current_article).Board : std::int16_t{-1};
 
   std::int16_t n = -1;
   while (true) {
-    ClearScreen(session);
+    ClearScreen(screen);
     // A page holds `page` rows: one per board, or on a terminal the rows each takes.
     int used = 0;
     for (;;) {
       ++n;
-      std::string row = BoardRow(session.index, n);
+      std::string row = BoardRow(index, n);
       WriteBoardRow(console, row, n == marked_board);
-      used += PageRows(session, row);
-      if (n == last || used + PageRows(session, BoardRow(session.index, n + 1)) > page) break;
+      used += PageRows(screen, row);
+      if (n == last || used + PageRows(screen, BoardRow(index, n + 1)) > page) break;
     }
     console.Write("ボード番号は？ [Ret]:more [0] - [" + std::to_string(last) + "] , [" + std::to_string(kNoBoardChosen) + "]:メイン>");
-    std::int32_t v = ChosenBoard(session, console.ReadLine(), n);
+    std::int32_t v = ChosenBoard(console, setup.settings, host, console.ReadLine(), n);
     if (v != kNextPage) return static_cast<std::int16_t>(v);
   }
 }
 
-void NewPost(Session& session, std::int16_t article) {
-  std::int16_t board = SelectBoard(session, 0, article);
+void NewPost(ConsoleRun& run, const RunSetup& setup, const HostRun& host, std::int16_t article) {
+  Console& console = run.console;
+  std::int16_t board = SelectBoard(run.screen, setup, host, 0, article);
   ShortText<kRecipientMax> recipient;
   if (board == kMailBoard) {
-    session.console.WriteLine(kRecipientRuler);
-    session.console.Write(RecipientPromptFor(session.HostType));
-    recipient = session.console.ReadLine(kRecipientMax);
+    console.WriteLine(kRecipientRuler);
+    console.Write(RecipientPromptFor(host.host_type));
+    recipient = console.ReadLine(kRecipientMax);
   }
   bool goes_somewhere = (board == kMailBoard && !recipient.empty()) || (board > 0 && board < kNoBoardChosen);
   if (!goes_somewhere) {
-    session.console.WriteLine(kNotWriting);
+    console.WriteLine(kNotWriting);
     return;
   }
-  if (!ComposePost(session, article, board, 0, false, recipient.view())) {
-    ClearWorkFiles(session);
-    session.console.WriteLine(kNotWriting);
+  if (!ComposePost(console, setup, host, article, board, 0, false, recipient.view())) {
+    ClearWorkFiles(setup.files);
+    console.WriteLine(kNotWriting);
     return;
   }
-  WriteSignature(session, board);
-  CreateEmptyFile(session.files.Temp000.str());  // a new post quotes nothing
-  EditConfirmAppend(session);
+  WriteSignature(run.clock, setup, host.host_type, board);
+  CreateEmptyFile(setup.files.Temp000.str());  // a new post quotes nothing
+  EditConfirmAppend(run, setup);
 }

@@ -7,7 +7,10 @@
 
 #include "parsers/host_code.h"
 
-struct Session;
+struct HostRun;
+struct ConsoleRun;
+struct Screen;
+struct RunSetup;
 
 // The recipient of a new mail: an address on the Internet mail host, an id
 // on every other host kind. Both prompts are 25 bytes wide, under the ruler.
@@ -23,7 +26,10 @@ std::span<const RecipientPrompt> RecipientPrompts();
 // known board.
 inline constexpr std::int16_t kNoBoardChosen = 100;
 
-// mode 1 marks the board of entry current_article; returns a known board
-// 0..MaxBoard, or kNoBoardChosen.
-std::int16_t SelectBoard(Session& session, std::int16_t mode, std::int16_t current_article);
-void NewPost(Session& session, std::int16_t article);
+// Lists the host run's boards page by page and asks for one; mode 1 marks
+// the board of entry current_article. Returns a known board 0..MaxBoard, or
+// kNoBoardChosen.
+std::int16_t SelectBoard(Screen& screen, const RunSetup& setup, const HostRun& host,
+                         std::int16_t mode, std::int16_t current_article);
+// The main screen's "w": a new post on a chosen board, or a new mail.
+void NewPost(ConsoleRun& run, const RunSetup& setup, const HostRun& host, std::int16_t article);

@@ -15,49 +15,50 @@
 #include "platform/line_reader.h"
 #include "platform/runtime_error.h"
 #include "platform/text_writer.h"
+#include "session/console_run.h"
+#include "session/file_names.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
 constexpr std::int16_t kCutNumbers = 1000;  // extensions 0 to 999
 
-std::string CutFileName(const Session& session) {
-  return session.files.CutBase.str() + "." + std::to_string(session.counters.CutCount);
+std::string CutFileName(const FileNames& files, std::int16_t number) {
+  return files.CutBase.str() + "." + std::to_string(number);
 }
 
 // A name that is taken: something has it, or it is the UpText's (which need
 // not exist yet: with UPEXT a number, CutBase + ".0" may be the UpText, and a
 // link may lead from one to the other).
-bool NameTaken(const Session& session, const std::string& name) {
-  return NameExists(name) || NameTheSameFile(name, session.files.UpTextPath.str());
+bool NameTaken(const FileNames& files, const std::string& name) {
+  return NameExists(name) || NameTheSameFile(name, files.UpTextPath.str());
 }
 
 // Moves CutCount on to the first free number; false when every number up to
 // 999 is taken (CutCount is then 1000 or more).
-bool FindFreeName(Session& session, std::string& name) {
-  std::int16_t& count = session.counters.CutCount;
-  for (; count >= 0 && count < kCutNumbers; ++count) {
-    name = CutFileName(session);
-    if (!NameTaken(session, name)) return true;
+bool FindFreeName(const FileNames& files, std::int16_t& cut_count, std::string& name) {
+  for (; cut_count >= 0 && cut_count < kCutNumbers; ++cut_count) {
+    name = CutFileName(files, cut_count);
+    if (!NameTaken(files, name)) return true;
   }
   return false;
 }
 
 // Announces and creates the next free cut file, `name`; false when none is left.
-bool CreateCutFile(Session& session, TextWriter& out, std::string& name) {
-  while (FindFreeName(session, name)) {
-    session.console.WriteLine("この書き込みを切り出します。");
-    session.console.WriteLine("カットアーティクルファイル名 : " + name);
+bool CreateCutFile(Console& console, const FileNames& files, std::int16_t& cut_count,
+                   TextWriter& out, std::string& name) {
+  while (FindFreeName(files, cut_count, name)) {
+    console.WriteLine("この書き込みを切り出します。");
+    console.WriteLine("カットアーティクルファイル名 : " + name);
     if (TextWriter::CreateNew(name, out)) return true;
-    ++session.counters.CutCount;  // taken since the test: the next number
+    ++cut_count;  // taken since the test: the next number
   }
   return false;
 }
 
-void CopyArticle(Session& session, TextWriter& out, const std::string& name) {
+void CopyArticle(const FileNames& files, TextWriter& out, const std::string& name) {
   try {
-    LineReader article(session.files.Temp002.str());
+    LineReader article(files.Temp002.str());
     while (!article.AtEnd()) out.WriteLine(article.Next());
     out.Close();
   } catch (const RuntimeError&) {
@@ -69,15 +70,15 @@ void CopyArticle(Session& session, TextWriter& out, const std::string& name) {
 
 }  // namespace
 
-void CutArticle(Session& session) {
+void CutArticle(Console& console, const FileNames& files, RunCounters& counters) {
   TextWriter out;
   std::string name;
-  if (CreateCutFile(session, out, name)) {
-    CopyArticle(session, out, name);
-    ++session.counters.CutCount;
-    session.console.WriteLine("書き込みを切り出しました。");
+  if (CreateCutFile(console, files, counters.CutCount, out, name)) {
+    CopyArticle(files, out, name);
+    ++counters.CutCount;
+    console.WriteLine("書き込みを切り出しました。");
   } else {
-    session.console.WriteLine("カットアーティクルを作れません。");
+    console.WriteLine("カットアーティクルを作れません。");
   }
-  WaitForEnter(session, "【リターンキーを押して下さい】");
+  WaitForEnter(console, "【リターンキーを押して下さい】");
 }

@@ -1,7 +1,10 @@
 // Cutting the shown article out into a file of its own ("c").
 #pragma once
 
-struct Session;
+class Console;
+struct FileNames;
+struct RunCounters;
 
-// Saves temp.002 into the first free cut file CutBase.N (N from CutCount on).
-void CutArticle(Session& session);
+// Saves temp.002 into the first free cut file CutBase.N (N from the run's
+// CutCount on).
+void CutArticle(Console& console, const FileNames& files, RunCounters& counters);

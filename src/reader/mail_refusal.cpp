@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "session/session.h"
+#include "session/settings.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::array kNoMailHosts = {
 
 std::span<const NoMailHost> NoMailHosts() { return kNoMailHosts; }
 
-bool MailRefused(const Session& session) {
-  const NoMailHost* row = FindHostRow(kNoMailHosts, session.HostType);
-  return row != nullptr && (!row->mail_command_helps || session.settings.MailCommand.empty());
+bool MailRefused(HostCode host_type, const Settings& settings) {
+  const NoMailHost* row = FindHostRow(kNoMailHosts, host_type);
+  return row != nullptr && (!row->mail_command_helps || settings.MailCommand.empty());
 }

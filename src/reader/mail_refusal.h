@@ -7,7 +7,7 @@
 
 #include "parsers/host_code.h"
 
-struct Session;
+struct Settings;
 
 struct NoMailHost {
   HostSet hosts;
@@ -22,6 +22,6 @@ std::span<const NoMailHost> NoMailHosts();
 inline constexpr std::string_view kNoMail = "KTCBBS or IRIS(彩)/彩姫 ログではメールを書けません。";
 inline constexpr std::string_view kNoMailReplyToBoard = "KTCBBS or IRIS(彩)/彩姫ログではメールを書けません。";
 
-// True when a mail (a new one or a reply to a mail) cannot be written for the
-// run's HostType.
-bool MailRefused(const Session& session);
+// True when a mail (a new one or a reply to a mail) cannot be written for a
+// host run of `host_type` with these settings.
+bool MailRefused(HostCode host_type, const Settings& settings);

@@ -1,7 +1,9 @@
 // The main screen of a host run: read, thread list, new post, read pointer.
 #pragma once
 
-struct Session;
+struct HostRun;
+struct ConsoleRun;
+struct RunSetup;
 
 // The main screen of a host run; returns on "q" or "Q".
-void MainScreen(Session& session);
+void MainScreen(ConsoleRun& run, const RunSetup& setup, HostRun& host);

@@ -6,11 +6,11 @@
 #include <array>
 #include <string>
 
+#include "index/article_index.h"
 #include "index/finishing.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/number.h"
-#include "session/session.h"
 
 namespace {
 
@@ -42,35 +42,32 @@ constexpr std::array kDateSeparators = {
     Separator{.at = 15, .byte = ':'},
 };
 
-void ListReadPointers(Session& session) {
-  const ArticleIndex& index = session.index;
+void ListReadPointers(Console& console, const ArticleIndex& index) {
   for (int k = 1; k <= index.ReadPointerCount; ++k) {
-    session.console.WriteLine(bytes::RightAligned(k, 2) + " " + index.ReadPointer(k).str());
+    console.WriteLine(bytes::RightAligned(k, 2) + " " + index.ReadPointer(k).str());
   }
 }
 
 // Asks until the answer is a slot number 1..K or 0 (the free entry).
-int AskSlot(Session& session) {
-  const int count = session.index.ReadPointerCount;
+int AskSlot(Console& console, const ArticleIndex& index) {
+  const int count = index.ReadPointerCount;
   for (;;) {
-    session.console.WriteLine("現在のリードポインタは" + session.index.CurrentReadPointer.str() +
-                              " です。");
-    session.console.Write("どの時間にリードポインタをずらしますか？ [1] - [" +
-                          std::to_string(count) + "] [0]:自由設定 >");
-    Number answer = ReadNumber(session.console.ReadLine());
+    console.WriteLine("現在のリードポインタは" + index.CurrentReadPointer.str() + " です。");
+    console.Write("どの時間にリードポインタをずらしますか？ [1] - [" + std::to_string(count) +
+                  "] [0]:自由設定 >");
+    Number answer = ReadNumber(console.ReadLine());
     std::int32_t v = answer.valid ? answer.value : count + 1;
     if (v >= 0 && v <= count) return v;
   }
 }
 
-void TypeReadPointer(Session& session) {
-  Console& console = session.console;
+void TypeReadPointer(Console& console, ArticleIndex& index) {
   console.WriteLine("リードポインタを入力して下さい。");
   console.WriteLine("例:95/04/29 12:34:56");
   console.Write("  >");
   std::string typed = console.ReadLine(kDateLength);
   if (IsValidReadPointer(typed)) {
-    session.index.CurrentReadPointer = typed;
+    index.CurrentReadPointer = typed;
   } else {
     console.WriteLine("リードポインタが不正です。");
   }
@@ -89,15 +86,14 @@ bool IsValidReadPointer(std::string_view typed) {
   return true;
 }
 
-void SetReadPointer(Session& session) {
-  ListReadPointers(session);
-  int slot = AskSlot(session);
+void SetReadPointer(Console& console, ArticleIndex& index) {
+  ListReadPointers(console, index);
+  int slot = AskSlot(console, index);
   if (slot >= 1) {
-    session.index.CurrentReadPointer = session.index.ReadPointer(slot);
+    index.CurrentReadPointer = index.ReadPointer(slot);
   } else {
-    TypeReadPointer(session);
+    TypeReadPointer(console, index);
   }
-  session.console.WriteLine("リードポインタを " + session.index.CurrentReadPointer.str() +
-                            " に設定します。");
-  MarkUnread(session.index);
+  console.WriteLine("リードポインタを " + index.CurrentReadPointer.str() + " に設定します。");
+  MarkUnread(index);
 }

@@ -3,8 +3,11 @@
 
 #include <string_view>
 
-struct Session;
+class ArticleIndex;
+class Console;
 
-void SetReadPointer(Session& session);
+// Lists the index's read pointers, moves the CurrentReadPointer to the one
+// chosen (or typed) and marks the articles after it unread.
+void SetReadPointer(Console& console, ArticleIndex& index);
 // True when a typed read pointer has its six fields in range and its separators in place.
 bool IsValidReadPointer(std::string_view typed);

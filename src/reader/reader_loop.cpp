@@ -13,6 +13,7 @@
 #include "composer/compose_post.h"
 #include "composer/edit_confirm_append.h"
 #include "composer/signature.h"
+#include "parsers/host_log.h"
 #include "platform/bytes.h"
 #include "platform/console.h"
 #include "platform/file_identity.h"
@@ -22,20 +23,30 @@
 #include "reader/cut_article.h"
 #include "reader/mail_refusal.h"
 #include "reader/thread_list.h"
+#include "session/console_run.h"
 #include "session/external_programs.h"
+#include "session/run_setup.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
-bool InTable(const Session& session, const ReaderState& state) {
-  return state.CurrentArticle >= 1 && state.CurrentArticle <= session.index.ArticleCount;
+// What the steps of the loop work on: the run, its settings and names, the
+// host run whose index is walked, and the reader's position.
+struct Reading {
+  ConsoleRun& run;
+  const RunSetup& setup;
+  HostRun& host;
+  ReaderState& state;
+};
+
+bool InTable(const ArticleIndex& index, const ReaderState& state) {
+  return state.CurrentArticle >= 1 && state.CurrentArticle <= index.ArticleCount;
 }
 
 // The reverse-video part of the header line: mail, base note or response.
-std::string ArticleHeader(const Session& session, const ArticleEntry& entry) {
+std::string ArticleHeader(const ArticleIndex& index, const ArticleEntry& entry) {
   std::string header(ansi::kReverse);
-  std::string_view board_title = session.index.Board(entry.Board).BoardTitle.view();
+  std::string_view board_title = index.Board(entry.Board).BoardTitle.view();
   if (entry.Board == 0) {
     header += "★メールです。★";
   } else if (entry.Board > 0 && entry.IsRoot()) {
@@ -52,15 +63,14 @@ std::string ArticleHeader(const Session& session, const ArticleEntry& entry) {
   return header;
 }
 
-void ShowHeaderLine(Session& session, const ReaderState& state, const ArticleEntry& entry) {
-  Console& console = session.console;
+void ShowHeaderLine(Console& console, const ArticleIndex& index, const ReaderState& state,
+                    const ArticleEntry& entry) {
   console.Write("[" + bytes::RightAligned(state.CurrentArticle, 5) + "/" +
-                bytes::RightAligned(session.index.ArticleCount, 5) + "]");
-  console.WriteLine(ArticleHeader(session, entry));
+                bytes::RightAligned(index.ArticleCount, 5) + "]");
+  console.WriteLine(ArticleHeader(index, entry));
 }
 
-void ShowCommandLines(Session& session, const ArticleEntry& entry) {
-  Console& console = session.console;
+void ShowCommandLines(Console& console, HostCode host_type, const ArticleEntry& entry) {
   if (entry.IsRoot() && entry.ResCount > 0) {
     console.WriteLine("レスが " + std::to_string(entry.ResCount) + " 個付いてます。");
     console.WriteLine("[RET]レス読む [w]レス書く [m]メール [r]再読 [s]次の話題 [b]戻る");
@@ -71,86 +81,92 @@ void ShowCommandLines(Session& session, const ArticleEntry& entry) {
   }
   console.WriteLine("[o]移動レス [i]一覧 [#]編集 [c]切り出し [z]ボスが来た [q]メイン");
   console.WriteLine("");
-  console.Write(std::string(CodeText(session.HostType)) + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
+  console.Write(std::string(CodeText(host_type)) + " Responce ([RET],B,C,I,M,O,R,S,V,W,#,Q) >");
 }
 
-void ShowArticle(Session& session, LineReader& log, ReaderState& state, const ArticleEntry& entry) {
-  ExtractArticle(session, log, state);
-  if (!session.settings.Viewer.empty()) ViewArticle(session);
-  ClearScreen(session);
-  ShowHeaderLine(session, state, entry);
-  ShowFile(session, session.files.Temp002.str());
-  ShowCommandLines(session, entry);
+void ShowArticle(const Reading& r, LineReader& log, const ArticleEntry& entry) {
+  ConsoleRun& run = r.run;
+  ExtractArticle(r.setup.files, r.host, log, r.state);
+  if (!r.setup.settings.Viewer.empty()) ViewArticle(run.screen, run.programs, r.setup);
+  ClearScreen(run.screen);
+  ShowHeaderLine(run.console, r.host.index, r.state, entry);
+  ShowFile(run.screen, r.setup, r.setup.files.Temp002.str());
+  ShowCommandLines(run.console, r.host.host_type, entry);
 }
 
 // The index knows the log only as its host run read it: a log replaced, cut
 // short or rewritten since would show (and quote) other text at the lines
-// the index names. A log that only grew is still the same. Without a record
-// of the host run there is nothing to compare. A log found unchanged under a
-// new modification time is remembered with that time.
-bool LogAsIndexed(Session& session, const LineReader& log) {
-  return !session.indexed_log.known || StillTheSameFile(log.descriptor(), session.indexed_log);
+// the index names. A log that only grew is still the same. A log that could
+// not be looked at when the host run read it leaves nothing to compare. A
+// log found unchanged under a new modification time is remembered with that
+// time.
+bool LogAsIndexed(FileIdentity& indexed_log, const LineReader& log) {
+  return !indexed_log.known || StillTheSameFile(log.descriptor(), indexed_log);
 }
 
 // Nothing of the changed log is shown; the loop ends, back to the main screen.
-void ReportChangedLog(Session& session) {
-  session.console.WriteLine("ログファイル " + session.files.LogPath.str() +
-                            " がホストを選んだ後で書き換えられています。");
-  session.console.WriteLine("記事を表示できません。メニューからホストを選び直して下さい。");
-  WaitForEnter(session, kPressEnter);
+void ReportChangedLog(Console& console, const FileNames& files) {
+  console.WriteLine("ログファイル " + files.LogPath.str() +
+                    " がホストを選んだ後で書き換えられています。");
+  console.WriteLine("記事を表示できません。メニューからホストを選び直して下さい。");
+  WaitForEnter(console, kPressEnter);
 }
 
-void ComposeAndAppend(Session& session, const ReaderState& state, std::int16_t board,
-                      const ArticleEntry& entry) {
-  ComposePost(session, state.CurrentArticle, board, entry.Number, true, entry.Sender.view());
-  WriteSignature(session, board);
-  EditConfirmAppend(session);
+void ComposeAndAppend(const Reading& r, std::int16_t board, const ArticleEntry& entry) {
+  ComposePost(r.run.console, r.setup, r.host, r.state.CurrentArticle, board, entry.Number, true,
+              entry.Sender.view());
+  WriteSignature(r.run.clock, r.setup, r.host.host_type, board);
+  EditConfirmAppend(r.run, r.setup);
 }
 
 // "w": a response on the article's board (for a mail article, a mail reply).
-void WriteResponse(Session& session, const ReaderState& state, const ArticleEntry& entry) {
-  if (entry.Board == 0 && MailRefused(session)) {
-    session.console.WriteLine(kNoMail);
+void WriteResponse(const Reading& r, const ArticleEntry& entry) {
+  if (entry.Board == 0 && MailRefused(r.host.host_type, r.setup.settings)) {
+    r.run.console.WriteLine(kNoMail);
     return;
   }
-  ComposeAndAppend(session, state, entry.Board, entry);
+  ComposeAndAppend(r, entry.Board, entry);
 }
 
 // "m": a mail to the article's sender.
-void WriteMail(Session& session, const ReaderState& state, const ArticleEntry& entry) {
-  if (MailRefused(session)) {
-    session.console.WriteLine(kNoMailReplyToBoard);
+void WriteMail(const Reading& r, const ArticleEntry& entry) {
+  if (MailRefused(r.host.host_type, r.setup.settings)) {
+    r.run.console.WriteLine(kNoMailReplyToBoard);
     return;
   }
-  ComposeAndAppend(session, state, 0, entry);
+  ComposeAndAppend(r, 0, entry);
 }
 
 // "o": a new post on a chosen board that refers to the shown article.
-void WriteMovedPost(Session& session, const ReaderState& state, const ArticleEntry& entry) {
-  std::int16_t board = SelectBoard(session, 1, state.CurrentArticle);
+void WriteMovedPost(const Reading& r, const ArticleEntry& entry) {
+  const std::int16_t current = r.state.CurrentArticle;
+  std::int16_t board = SelectBoard(r.run.screen, r.setup, r.host, 1, current);
   if (board < 0 || board == kNoBoardChosen) return;
-  if (ComposePost(session, state.CurrentArticle, board, entry.Number, false, entry.Sender.view())) {
-    WriteSignature(session, board);
-    EditConfirmAppend(session);
+  if (ComposePost(r.run.console, r.setup, r.host, current, board, entry.Number, false,
+                  entry.Sender.view())) {
+    WriteSignature(r.run.clock, r.setup, r.host.host_type, board);
+    EditConfirmAppend(r.run, r.setup);
   } else {
-    ClearWorkFiles(session);
+    ClearWorkFiles(r.setup.files);
   }
 }
 
 // Acts on one command; every command that stays on the shown article or goes
 // back sets SkipBackward, so that read entries are passed over backward.
-void ActOn(Session& session, ReaderState& state, char command, const ArticleEntry& entry) {
+void ActOn(const Reading& r, char command, const ArticleEntry& entry) {
+  ConsoleRun& run = r.run;
+  ReaderState& state = r.state;
   switch (bytes::LowerAscii(command)) {
     case 'w':
-      WriteResponse(session, state, entry);
+      WriteResponse(r, entry);
       state.SkipBackward = true;
       return;
     case 'm':
-      WriteMail(session, state, entry);
+      WriteMail(r, entry);
       state.SkipBackward = true;
       return;
     case 'o':
-      WriteMovedPost(session, state, entry);
+      WriteMovedPost(r, entry);
       state.SkipBackward = true;
       return;
     case 'r':
@@ -161,7 +177,8 @@ void ActOn(Session& session, ReaderState& state, char command, const ArticleEntr
       state.SkipBackward = true;
       return;
     case 'i':
-      state.CurrentArticle = ListArticles(session, state.CurrentArticle);
+      state.CurrentArticle =
+          ListArticles(run.screen, r.setup.options, r.host.index, state.CurrentArticle);
       state.SkipBackward = true;
       return;
     case 's':
@@ -169,17 +186,17 @@ void ActOn(Session& session, ReaderState& state, char command, const ArticleEntr
       state.SkipToTopic = true;
       return;
     case '#':
-      EditUpText(session);
+      EditUpText(run, r.setup);
       state.SkipBackward = true;
       return;
     case 'z':
-      if (session.settings.Boss.empty()) break;
+      if (r.setup.settings.Boss.empty()) break;
       state.SkipBackward = true;
-      RunBoss(session);
+      RunBoss(run.screen, run.programs, r.setup.settings);
       return;
     case 'c':
       state.SkipBackward = true;
-      CutArticle(session);
+      CutArticle(run.console, r.setup.files, run.counters);
       return;
     default:
       break;
@@ -189,13 +206,14 @@ void ActOn(Session& session, ReaderState& state, char command, const ArticleEntr
 
 }  // namespace
 
-void ReadArticles(Session& session, ReaderState& state) {
+void ReadArticles(ConsoleRun& run, const RunSetup& setup, HostRun& host, ReaderState& state) {
+  const Reading r{.run = run, .setup = setup, .host = host, .state = state};
   state.SkipBackward = false;
   state.SkipToTopic = false;
   char command = '\0';
-  LineReader log(session.files.LogPath.str(), LineReader::LineEnds::kLog);
-  while (InTable(session, state) && command != 'q' && command != 'Q') {
-    const ArticleEntry& entry = session.index.Entry(state.CurrentArticle);
+  LineReader log(setup.files.LogPath.str(), LineReader::LineEnds::kLog);
+  while (InTable(host.index, state) && command != 'q' && command != 'Q') {
+    const ArticleEntry& entry = host.index.Entry(state.CurrentArticle);
     if (!entry.Unread) {
       state.CurrentArticle = static_cast<std::int16_t>(state.CurrentArticle + (state.SkipBackward ? -1 : 1));
       continue;
@@ -205,12 +223,12 @@ void ReadArticles(Session& session, ReaderState& state) {
       continue;
     }
     state.SkipToTopic = false;
-    if (!LogAsIndexed(session, log)) {
-      ReportChangedLog(session);
+    if (!LogAsIndexed(host.log, log)) {
+      ReportChangedLog(run.console, setup.files);
       return;
     }
-    ShowArticle(session, log, state, entry);
-    command = session.console.ReadCommand();
-    ActOn(session, state, command, entry);
+    ShowArticle(r, log, entry);
+    command = run.console.ReadCommand();
+    ActOn(r, command, entry);
   }
 }

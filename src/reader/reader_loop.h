@@ -3,7 +3,9 @@
 
 #include "reader/reader_state.h"
 
-struct Session;
+struct HostRun;
+struct ConsoleRun;
+struct RunSetup;
 
-// Walks the unread articles from state.CurrentArticle on.
-void ReadArticles(Session& session, ReaderState& state);
+// Walks the host run's unread articles from state.CurrentArticle on.
+void ReadArticles(ConsoleRun& run, const RunSetup& setup, HostRun& host, ReaderState& state);

@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 
+class ArticleIndex;
 struct ArticleEntry;
-struct Session;
+struct OptionFlags;
+struct Screen;
 
-// The list of unread articles; returns the index to read next.
-std::int16_t ListArticles(Session& session, std::int16_t cur);
+// The list of the index's unread articles; returns the index to read next.
+std::int16_t ListArticles(Screen& screen, const OptionFlags& options, const ArticleIndex& index,
+                          std::int16_t cur);
 // The shown title: cut to 34 bytes (33 when the 34th would split a character) plus "..".
 std::string ShownTitle(std::string_view title);

@@ -8,29 +8,31 @@
 #include "platform/process.h"
 #include "platform/runtime_error.h"
 #include "platform/user_file.h"
+#include "session/console_run.h"
+#include "session/run_setup.h"
 #include "session/screen.h"
-#include "session/session.h"
 
 namespace {
 
 // What was written so far must be on the screen before the program takes it.
 // The settings' texts are split at blanks; a file name stays one argument.
-ProgramEnd RunProgramFile(Session& session, std::string_view program,
+ProgramEnd RunProgramFile(Console& console, ProgramRunner& programs, std::string_view program,
                           std::string_view command_line, std::string_view file = {}) {
-  session.console.Flush();
-  return session.programs.Run(std::string(program), command_line, file);
+  console.Flush();
+  return programs.Run(std::string(program), command_line, file);
 }
 
-void RunBetweenClears(Session& session, std::string_view program, std::string_view command_line) {
-  ClearScreen(session);
-  RunProgramFile(session, program, command_line);
-  ClearScreen(session);
+void RunBetweenClears(Screen& screen, ProgramRunner& programs, std::string_view program,
+                      std::string_view command_line) {
+  ClearScreen(screen);
+  RunProgramFile(screen.console, programs, program, command_line);
+  ClearScreen(screen);
 }
 
 // Starts `program` on the file the hand-over names.
-StartUserProgram Starter(Session& session, std::string program) {
-  return [&session, program = std::move(program)](const std::string& file) {
-    return RunProgramFile(session, program, {}, file);
+StartUserProgram Starter(Console& console, ProgramRunner& programs, std::string program) {
+  return [&console, &programs, program = std::move(program)](const std::string& file) {
+    return RunProgramFile(console, programs, program, {}, file);
   };
 }
 
@@ -41,21 +43,21 @@ std::string WhyNotEditable(FileNotRead::Reason reason) {
 }
 
 // The copies for the user's programs go where the work files are.
-std::string CopyDirectory(const Session& session) {
-  const std::string& work_file = session.files.Temp001.str();
+std::string CopyDirectory(const FileNames& files) {
+  const std::string& work_file = files.Temp001.str();
   std::size_t slash = work_file.rfind('/');
   return slash == std::string::npos ? std::string() : work_file.substr(0, slash + 1);
 }
 
 }  // namespace
 
-void EditUpText(Session& session) {
-  ClearScreen(session);
-  const std::string& uptext = session.files.UpTextPath.str();
-  KeptFileEdit edit = EditKeptFile(session.console.charset(), uptext, CopyDirectory(session),
-                                   Starter(session, session.settings.Editor.str()));
-  ClearScreen(session);
-  Console& console = session.console;
+void EditUpText(ConsoleRun& run, const RunSetup& setup) {
+  Console& console = run.console;
+  ClearScreen(run.screen);
+  const std::string& uptext = setup.files.UpTextPath.str();
+  KeptFileEdit edit = EditKeptFile(console.charset(), uptext, CopyDirectory(setup.files),
+                                   Starter(console, run.programs, setup.settings.Editor.str()));
+  ClearScreen(run.screen);
   switch (edit.outcome) {
     case KeptFileEdit::kUnchanged:
     case KeptFileEdit::kReplaced:
@@ -64,7 +66,7 @@ void EditUpText(Session& session) {
       console.WriteLine("レスファイル " + edit.not_read.file + WhyNotEditable(edit.not_read.reason));
       break;
     case KeptFileEdit::kNotTakenBack:
-      ReportFileNotRead(session, edit.not_read);
+      ReportFileNotRead(console, run.work_dir, edit.not_read);
       console.WriteLine("レスファイルは元のままです。");
       break;
     case KeptFileEdit::kKeptAside:
@@ -79,53 +81,54 @@ void EditUpText(Session& session) {
   // A failure that kept the edit only in the editor's copy ends the run,
   // like a failed append.
   if (edit.error != 0) throw RuntimeError(edit.error, edit.place);
-  WaitForEnter(session, kPressEnter);
+  WaitForEnter(console, kPressEnter);
 }
 
-void ReportFileNotRead(Session& session, const FileNotRead& not_read) {
+void ReportFileNotRead(Console& console, WorkDirectory& work_dir, const FileNotRead& not_read) {
   if (not_read.reason == FileNotRead::kNone) return;
   // The file named stays where it is, also in a private work folder.
-  session.work_dir.KeepFolder();
+  work_dir.KeepFolder();
   switch (not_read.reason) {
     case FileNotRead::kNone:
       return;
     case FileNotRead::kNotRegular:
-      session.console.WriteLine("エディタが残した " + not_read.file +
+      console.WriteLine("エディタが残した " + not_read.file +
                                 " は普通のファイルではないので、読み込みませんでした。");
       return;
     case FileNotRead::kTooLarge:
-      session.console.WriteLine("エディタが残した " + not_read.file +
+      console.WriteLine("エディタが残した " + not_read.file +
                                 " は 64MB より大きいので、読み込みませんでした。");
       return;
     case FileNotRead::kUnreadable:
-      session.console.WriteLine("エディタが残した " + not_read.file + " を読み込めませんでした。");
+      console.WriteLine("エディタが残した " + not_read.file + " を読み込めませんでした。");
       return;
   }
 }
 
-void ViewArticle(Session& session) {
-  if (session.settings.Viewer.empty()) return;
-  ClearScreen(session);
-  ViewFile(session.console.charset(), session.files.Temp002.str(), CopyDirectory(session),
-           Starter(session, session.settings.Viewer.str()));
-  ClearScreen(session);
+void ViewArticle(Screen& screen, ProgramRunner& programs, const RunSetup& setup) {
+  if (setup.settings.Viewer.empty()) return;
+  ClearScreen(screen);
+  ViewFile(screen.console.charset(), setup.files.Temp002.str(), CopyDirectory(setup.files),
+           Starter(screen.console, programs, setup.settings.Viewer.str()));
+  ClearScreen(screen);
 }
 
-void RunBoss(Session& session) {
-  if (session.settings.Boss.empty()) return;
-  RunBetweenClears(session, session.settings.Boss, session.settings.BossOptions);
+void RunBoss(Screen& screen, ProgramRunner& programs, const Settings& settings) {
+  if (settings.Boss.empty()) return;
+  RunBetweenClears(screen, programs, settings.Boss, settings.BossOptions);
 }
 
-void StartBgLoader(Session& session) {
-  const Settings& s = session.settings;
-  if (s.BgLoader.empty() || s.BgName.empty()) return;
-  RunProgramFile(session, s.BgLoader, s.BgOptions.str() + " " + s.BgName.str());
+void StartBgLoader(Console& console, ProgramRunner& programs, const Settings& settings) {
+  if (settings.BgLoader.empty() || settings.BgName.empty()) return;
+  RunProgramFile(console, programs, settings.BgLoader,
+                 settings.BgOptions.str() + " " + settings.BgName.str());
 }
 
-PostEdit EditFile(Session& session, const std::string& file) {
-  ClearScreen(session);
-  PostEdit edit = EditPostFile(session.console.charset(), file, CopyDirectory(session),
-                               Starter(session, session.settings.Editor.str()));
-  ClearScreen(session);
+PostEdit EditFile(Screen& screen, ProgramRunner& programs, const RunSetup& setup,
+                  const std::string& file) {
+  ClearScreen(screen);
+  PostEdit edit = EditPostFile(screen.console.charset(), file, CopyDirectory(setup.files),
+                               Starter(screen.console, programs, setup.settings.Editor.str()));
+  ClearScreen(screen);
   return edit;
 }

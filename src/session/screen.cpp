@@ -8,7 +8,7 @@
 #include "platform/console.h"
 #include "platform/line_reader.h"
 #include "platform/text_writer.h"
-#include "session/session.h"
+#include "session/run_setup.h"
 
 namespace {
 
@@ -16,80 +16,82 @@ constexpr std::string_view kContinuePrompt = "【続きがあります。リタ�
 constexpr std::string_view kCutShortMarker = "                              【  以  下  略  】";
 
 // The screen holds ExtraLines + 11 lines; a page of a listing is ExtraLines + 5.
-int PageLength(const Session& session) { return session.options.ExtraLines + 5; }
+int PageLength(const OptionFlags& options) { return options.ExtraLines + 5; }
 
 // With a viewer configured, the article work file is only previewed: the
 // viewer is the way to read it whole.
-bool IsPreviewOnly(const Session& session, const std::string& file) {
-  return file == session.files.Temp002.view() && !session.settings.Viewer.empty();
+bool IsPreviewOnly(const RunSetup& setup, const std::string& file) {
+  return file == setup.files.Temp002.view() && !setup.settings.Viewer.empty();
 }
 
 // The lines of a file or a text, page by page.
-void ShowLines(Session& session, LineReader& text, bool preview_only) {
-  StartPage(session);
-  session.PageLineCount = 1;  // the first page is one line shorter than the rest
+void ShowLines(Screen& screen, const OptionFlags& options, LineReader& text, bool preview_only) {
+  StartPage(screen);
+  screen.PageLineCount = 1;  // the first page is one line shorter than the rest
   int shown = 1;
   std::string line(text.Next());
   for (;;) {
-    session.console.WriteLine(line);
+    screen.console.WriteLine(line);
     ++shown;
-    if (preview_only && shown > session.options.ExtraLines + 3) {
-      session.console.WriteLine(kCutShortMarker);
+    if (preview_only && shown > options.ExtraLines + 3) {
+      screen.console.WriteLine(kCutShortMarker);
       break;
     }
     if (text.AtEnd()) break;
     std::string next(text.Next());
-    PagePause(session, line, next);
+    PagePause(screen, options, line, next);
     line = std::move(next);
   }
 }
 
 }  // namespace
 
-void ClearScreen(Session& session) {
-  session.console.Write(ansi::kClearScreen);
-  session.PageLineCount = 0;
-  StartPage(session);
+void ClearScreen(Screen& screen) {
+  screen.console.Write(ansi::kClearScreen);
+  screen.PageLineCount = 0;
+  StartPage(screen);
 }
 
-void StartPage(Session& session) {
-  std::optional<TerminalSize> terminal = session.console.Terminal();
-  session.PageColumns = terminal ? terminal->columns : 0;
+void StartPage(Screen& screen) {
+  std::optional<TerminalSize> terminal = screen.console.Terminal();
+  screen.PageColumns = terminal ? terminal->columns : 0;
 }
 
-int PageRows(Session& session, std::string_view line) {
-  if (session.PageColumns == 0) return 1;
-  return session.console.Rows(line, session.PageColumns);
+int PageRows(Screen& screen, std::string_view line) {
+  if (screen.PageColumns == 0) return 1;
+  return screen.console.Rows(line, screen.PageColumns);
 }
 
 // Counting lines, the page is full when the count reaches its length; on a
 // terminal, when the next line's rows would take it past its length.
-void PagePause(Session& session, std::string_view written, std::string_view next) {
-  session.PageLineCount = static_cast<std::int16_t>(session.PageLineCount + PageRows(session, written));
-  if (session.PageLineCount + PageRows(session, next) <= PageLength(session)) return;
-  WaitForEnter(session, kContinuePrompt);
+void PagePause(Screen& screen, const OptionFlags& options, std::string_view written,
+               std::string_view next) {
+  screen.PageLineCount =
+      static_cast<std::int16_t>(screen.PageLineCount + PageRows(screen, written));
+  if (screen.PageLineCount + PageRows(screen, next) <= PageLength(options)) return;
+  WaitForEnter(screen.console, kContinuePrompt);
   // Back onto the prompt's line and erase it, so the listing goes on over it.
-  session.console.Write(ansi::kCursorUp);
-  session.console.Write(ansi::kEraseLine);
-  session.PageLineCount = 0;
-  StartPage(session);
+  screen.console.Write(ansi::kCursorUp);
+  screen.console.Write(ansi::kEraseLine);
+  screen.PageLineCount = 0;
+  StartPage(screen);
 }
 
-void ShowFile(Session& session, const std::string& file) {
+void ShowFile(Screen& screen, const RunSetup& setup, const std::string& file) {
   LineReader text(file);
-  ShowLines(session, text, IsPreviewOnly(session, file));
+  ShowLines(screen, setup.options, text, IsPreviewOnly(setup, file));
 }
 
-void ShowText(Session& session, std::string_view text) {
+void ShowText(Screen& screen, const OptionFlags& options, std::string_view text) {
   LineReader lines(LineReader::Bytes{text});
-  ShowLines(session, lines, false);
+  ShowLines(screen, options, lines, false);
 }
 
-void ClearWorkFiles(Session& session) {
-  for (const PathText* name : session.files.WorkFiles()) CreateEmptyFile(name->str());
+void ClearWorkFiles(const FileNames& files) {
+  for (const PathText* name : files.WorkFiles()) CreateEmptyFile(name->str());
 }
 
-void WaitForEnter(Session& session, std::string_view prompt) {
-  session.console.Write(prompt);
-  session.console.ReadLine();
+void WaitForEnter(Console& console, std::string_view prompt) {
+  console.Write(prompt);
+  console.ReadLine();
 }

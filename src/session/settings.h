@@ -1,5 +1,5 @@
-// The Settings record (filled from orben.cfg), the option flags decoded from
-// the options number, and the run counters.
+// The Settings record (filled from orben.cfg) and the option flags decoded
+// from the options number.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +38,4 @@ struct OptionFlags {
   bool NoAutoDate = false;
   bool NoAutoHandle = false;
   std::int16_t ExtraLines = 0;  // the screen has ExtraLines + 11 lines
-};
-
-struct RunCounters {
-  std::int16_t PostCount = 0;
-  std::int16_t CutCount = 0;
 };

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "composer/composer_test_util.h"
-#include "session/session.h"
 #include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
@@ -22,7 +21,7 @@ class ComposePostTest : public ::testing::Test {
  protected:
   ComposePostTest() {
     t.UseFileNames();
-    ArticleIndex& index = t.session().index;
+    ArticleIndex& index = t.host().index;
     index.Board(2) = BoardEntry{1205, "12\\05", "雑談"};
     index.Board(4) = BoardEntry{7, "PLAZA", "広場"};
     index.MaxBoard = 4;
@@ -34,7 +33,7 @@ class ComposePostTest : public ::testing::Test {
     article.Number = 120003;
     article.ResTo = 120000;
     index.ArticleCount = 3;
-    t.session().settings.MailCommand = "MW";
+    t.setup().settings.MailCommand = "MW";
   }
 
   Lines Hda() { return SplitCrLf(t.ReadFile("temp.hda")); }
@@ -54,12 +53,16 @@ struct RowCase {
   Lines lines;  // the command lines of the row
 };
 
-bool Compose(Session& session, Kind kind) {
+bool Compose(TestSession& t, Kind kind) {
+  auto compose = [&t](std::int16_t index, std::int16_t board, std::int32_t number,
+                      bool is_response, std::string_view text) {
+    return ComposePost(t.console(), t.setup(), t.host(), index, board, number, is_response, text);
+  };
   switch (kind) {
-    case Kind::kNewMail: return ComposePost(session, 0, 0, 0, false, "SYSOP01");
-    case Kind::kNewBoardPost: return ComposePost(session, 0, 2, 0, false, "");
-    case Kind::kMailReply: return ComposePost(session, 3, 0, 120003, true, "SYSOP01");
-    case Kind::kBoardResponse: return ComposePost(session, 3, 2, 120003, true, "SYSOP01");
+    case Kind::kNewMail: return compose(0, 0, 0, false, "SYSOP01");
+    case Kind::kNewBoardPost: return compose(0, 2, 0, false, "");
+    case Kind::kMailReply: return compose(3, 0, 120003, true, "SYSOP01");
+    case Kind::kBoardResponse: return compose(3, 2, 120003, true, "SYSOP01");
   }
   return false;
 }
@@ -143,11 +146,11 @@ TEST_F(ComposePostTest, EveryHostRowWithAndWithoutResponseHeader) {
     for (const RowCase& c : kRowCases) {
       SCOPED_TRACE(CodeName(c.host) + " kind " + std::to_string(static_cast<int>(c.kind)) +
                    (no_res_header ? " NoResHeader" : ""));
-      t.session().HostType = c.host;
-      t.session().options.NoResHeader = no_res_header;
+      t.host().host_type = c.host;
+      t.setup().options.NoResHeader = no_res_header;
       for (const std::string& answer : c.typed) t.Type({answer});
 
-      EXPECT_TRUE(Compose(t.session(), c.kind));
+      EXPECT_TRUE(Compose(t, c.kind));
 
       EXPECT_FALSE(t.console().InputLeft()) << "the row asked for fewer answers";
       EXPECT_TEXT_EQ(Hda(), no_res_header ? c.lines : Concat(c.lines, MarksAfter(c.kind)));
@@ -167,10 +170,10 @@ TEST_F(ComposePostTest, ResponseTitleTypedReplacesTheDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CodeName(c.host));
-    t.session().HostType = c.host;
+    t.host().host_type = c.host;
     t.console().ClearOutput();
     t.Type({"My title"});
-    ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+    ComposePost(t.console(), t.setup(), t.host(), 3, 2, 120003, true, "SYSOP01");
     EXPECT_TEXT_EQ(Hda()[2], c.title_line);
     EXPECT_TEXT_EQ(Screen(),
                    "     何も入れないと、元のタイトルになります。\n"
@@ -180,17 +183,17 @@ TEST_F(ComposePostTest, ResponseTitleTypedReplacesTheDefault) {
 }
 
 TEST_F(ComposePostTest, IrisDefaultTitleIsAllOfTitleWithoutABlank) {
-  t.session().HostType = HostCode::IRIS;
-  t.session().index.Entry(3).Title = "NoBlanks";
+  t.host().host_type = HostCode::IRIS;
+  t.host().index.Entry(3).Title = "NoBlanks";
   t.Type({""});
-  ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+  ComposePost(t.console(), t.setup(), t.host(), 3, 2, 120003, true, "SYSOP01");
   EXPECT_TEXT_EQ(Hda()[2], "NoBlanks");
 }
 
 TEST_F(ComposePostTest, NewPostShowsRulerPromptAndConfirmation) {
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   t.Type({"Test post", "y"});
-  EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
+  EXPECT_TRUE(ComposePost(t.console(), t.setup(), t.host(), 0, 2, 0, false, ""));
   EXPECT_TEXT_EQ(Screen(),
                  "     0---------1---------2---------3-v-------4---------5\n"
                  "題名 :"
@@ -198,17 +201,17 @@ TEST_F(ComposePostTest, NewPostShowsRulerPromptAndConfirmation) {
 }
 
 TEST_F(ComposePostTest, EmptyTitleGetsTheStandInTitle) {
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   t.Type({"", ""});
-  EXPECT_TRUE(ComposePost(t.session(), 0, 2, 0, false, ""));
+  EXPECT_TRUE(ComposePost(t.console(), t.setup(), t.host(), 0, 2, 0, false, ""));
   EXPECT_THAT(AsText(Screen()), ShowsText("題名 :ん～。 でＯＫ？ [y]/n >"));
   EXPECT_TEXT_EQ(Hda()[2], "ん～。");
 }
 
 TEST_F(ComposePostTest, TitleIsCutTo50Bytes) {
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   t.Type({std::string(60, 'x'), ""});
-  ComposePost(t.session(), 0, 2, 0, false, "");
+  ComposePost(t.console(), t.setup(), t.host(), 0, 2, 0, false, "");
   EXPECT_TEXT_EQ(Hda()[2], std::string(50, 'x'));
 }
 
@@ -218,11 +221,11 @@ TEST_F(ComposePostTest, ConfirmationAnswers) {
     bool accepted;
   } cases[] = {{"", true}, {"y", true}, {"Yes", true}, {" no", true},
                {"n", false}, {"x", false}, {"N", false}};
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   for (const Case& c : cases) {
     SCOPED_TRACE("answer '" + c.answer + "'");
     t.Type({"Test post", c.answer});
-    EXPECT_EQ(ComposePost(t.session(), 0, 2, 0, false, ""), c.accepted);
+    EXPECT_EQ(ComposePost(t.console(), t.setup(), t.host(), 0, 2, 0, false, ""), c.accepted);
     if (!c.accepted) {
       EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
     }
@@ -243,11 +246,11 @@ TEST_F(ComposePostTest, MovedPostNamesTheBoardItCameFrom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CodeName(c.host) + " keyword '" + c.keyword + "'");
-    t.session().HostType = c.host;
+    t.host().host_type = c.host;
     t.console().ClearOutput();
     t.Type({c.keyword, ""});
     // From article 3 (board 2) to board 4.
-    EXPECT_TRUE(ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01"));
+    EXPECT_TRUE(ComposePost(t.console(), t.setup(), t.host(), 3, 4, 120003, false, "SYSOP01"));
     EXPECT_TEXT_EQ(Screen(),
                    "        0---------1-----6\nKeyWord :題名 :" + c.title + " でＯＫ？ [y]/n >");
     Lines hda = Hda();
@@ -255,19 +258,19 @@ TEST_F(ComposePostTest, MovedPostNamesTheBoardItCameFrom) {
     EXPECT_EQ(Lines(hda.end() - 3, hda.end()),
               (Lines{kDefaultHeaderLine, kBodyOpenLine, kBodyStartLine}));
   }
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   t.Type({"続き", ""});
-  ComposePost(t.session(), 3, 4, 120003, false, "SYSOP01");
+  ComposePost(t.console(), t.setup(), t.host(), 3, 4, 120003, false, "SYSOP01");
   EXPECT_TEXT_EQ(
       Hda(), (Lines{"ew", "7", "12\\05より移動＞続き", "y", kDefaultHeaderLine, kBodyOpenLine,
                     kBodyStartLine}));
 }
 
 TEST_F(ComposePostTest, MovedPostTitleIsKeptTo50Bytes) {
-  t.session().HostType = HostCode::BIGM;
-  t.session().index.Board(2).BoardTitle = std::string(34, 'B');
+  t.host().host_type = HostCode::BIGM;
+  t.host().index.Board(2).BoardTitle = std::string(34, 'B');
   t.Type({std::string(16, 'k'), ""});
-  ComposePost(t.session(), 3, 4, 120003, false, "");
+  ComposePost(t.console(), t.setup(), t.host(), 3, 4, 120003, false, "");
   EXPECT_TEXT_EQ(Hda()[2], std::string(34, 'B') + "より移動＞" + std::string(6, 'k'));
 }
 
@@ -276,12 +279,12 @@ TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
     std::int16_t index;
     std::int16_t board;
   } cases[] = {{3, 2} /* the article's own board */, {0, 4} /* no article */, {3, 0} /* mail */};
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   for (const Case& c : cases) {
     SCOPED_TRACE("index " + std::to_string(c.index) + " board " + std::to_string(c.board));
     t.console().ClearOutput();
     t.Type({"Test post", ""});
-    ComposePost(t.session(), c.index, c.board, 120003, false, "SYSOP01");
+    ComposePost(t.console(), t.setup(), t.host(), c.index, c.board, 120003, false, "SYSOP01");
     EXPECT_THAT(AsText(Screen()), ShowsText("題名 :Test post でＯＫ"));
     Lines hda = Hda();
     EXPECT_EQ(hda.back(), kBodyStartLine);
@@ -290,10 +293,10 @@ TEST_F(ComposePostTest, NewPostThatIsNotMovedGetsNoHeaderButTheBodyMark) {
 }
 
 TEST_F(ComposePostTest, BaseNotePostCutsTheBaseNoteTitleTo32Bytes) {
-  t.session().HostType = HostCode::BNS;
+  t.host().host_type = HostCode::BNS;
   std::string title = "0123456789012345678901234567890123456789";  // 40 bytes
   t.Type({title, ""});
-  ComposePost(t.session(), 0, 2, 0, false, "");
+  ComposePost(t.console(), t.setup(), t.host(), 0, 2, 0, false, "");
   Lines hda = Hda();
   EXPECT_EQ(hda[2], title.substr(0, 32));
   EXPECT_EQ(hda[11], title);
@@ -302,23 +305,23 @@ TEST_F(ComposePostTest, BaseNotePostCutsTheBaseNoteTitleTo32Bytes) {
 }
 
 TEST_F(ComposePostTest, ErikaBoardWithoutLevel) {
-  t.session().HostType = HostCode::ERIK;
-  t.session().index.Board(2).BoardId = "05";
-  ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+  t.host().host_type = HostCode::ERIK;
+  t.host().index.Board(2).BoardId = "05";
+  ComposePost(t.console(), t.setup(), t.host(), 3, 2, 120003, true, "SYSOP01");
   EXPECT_TEXT_EQ(Hda()[0], " BJ \\");
 }
 
 TEST_F(ComposePostTest, EmptyAddressIsAnEmptyLine) {
-  t.session().HostType = HostCode::KT;
-  ComposePost(t.session(), 3, 0, 120003, true, "");
+  t.host().host_type = HostCode::KT;
+  ComposePost(t.console(), t.setup(), t.host(), 3, 0, 120003, true, "");
   EXPECT_TEXT_EQ(Hda()[1], "");
 }
 
 TEST_F(ComposePostTest, TempHdaIsEmptiedByEveryCall) {
   t.WriteFile("temp.hda", "left over\r\n");
-  t.session().HostType = HostCode::KT;
+  t.host().host_type = HostCode::KT;
   t.Type({"Test post", "n"});
-  EXPECT_FALSE(ComposePost(t.session(), 0, 2, 0, false, ""));
+  EXPECT_FALSE(ComposePost(t.console(), t.setup(), t.host(), 0, 2, 0, false, ""));
   EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");
 }
 
@@ -375,9 +378,9 @@ TEST_F(ExpandHeaderTest, ResultIsKeptTo255Bytes) {
 }
 
 TEST_F(ComposePostTest, HeaderLineMayRunOverSeveralLines) {
-  t.session().HostType = HostCode::KT;
-  t.session().settings.Header = "$h さん$m『$t』へ";
-  ComposePost(t.session(), 3, 2, 120003, true, "SYSOP01");
+  t.host().host_type = HostCode::KT;
+  t.setup().settings.Header = "$h さん$m『$t』へ";
+  ComposePost(t.console(), t.setup(), t.host(), 3, 2, 120003, true, "SYSOP01");
   EXPECT_TEXT_EQ(
       Hda(), (Lines{"er", "1205", "120003", "y", "ぬこ さん", "『Hello world』へ", kBodyOpenLine,
                     kBodyStartLine}));

@@ -14,7 +14,6 @@
 
 #include "composer/composer_test_util.h"
 #include "platform/runtime_error.h"
-#include "session/session.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -31,7 +30,7 @@ class EditConfirmAppendTest : public ::testing::Test {
  protected:
   EditConfirmAppendTest() {
     t.UseFileNames();
-    t.session().settings.Editor = "edit";
+    t.setup().settings.Editor = "edit";
     WritePieces(kHead, kBody, kFoot);
     t.WriteFile("temp.002", "the article\r\n");
   }
@@ -66,7 +65,7 @@ TEST_F(EditConfirmAppendTest, ConfirmedPostIsJoinedEditedShownAndAppended) {
   };
   t.Type({""});
 
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
 
   EXPECT_EQ(seen_by_editor, kPost);
   ASSERT_EQ(t.runner().starts.size(), 1u);
@@ -80,14 +79,14 @@ TEST_F(EditConfirmAppendTest, ConfirmedPostIsJoinedEditedShownAndAppended) {
                  "書き込みますか？ [y]es / no >"
                  "書き込みました。\n");
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), kPost);
-  EXPECT_EQ(t.session().counters.PostCount, 1);
+  EXPECT_EQ(t.run().counters.PostCount, 1);
   ExpectWorkFilesEmpty();
 }
 
 TEST_F(EditConfirmAppendTest, WhatTheEditorLeftIsWhatIsAppended) {
   EditorWrites("em\r\nSYSOP01\r\nmy own text\r\n");
   t.Type({"y"});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_THAT(t.console(), ShowsText("-----------\nem\nSYSOP01\nmy own text\n-----------\n"));
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
 }
@@ -104,13 +103,13 @@ TEST_F(EditConfirmAppendTest, Answers) {
     t.WriteFile(kUpText, before);
     WritePieces(kHead, kBody, kFoot);
     t.console().ClearOutput();
-    t.session().counters.PostCount = 0;
+    t.run().counters.PostCount = 0;
     t.Type({c.answer});
 
-    EditConfirmAppend(t.session());
+    EditConfirmAppend(t.run(), t.setup());
 
     EXPECT_TEXT_EQ(t.ReadFile(kUpText), c.written ? before + kPost : before);
-    EXPECT_EQ(t.session().counters.PostCount, c.written ? 1 : 0);
+    EXPECT_EQ(t.run().counters.PostCount, c.written ? 1 : 0);
     std::string message = c.written ? "書き込みました。\n" : "書き込みをやめました。\n";
     EXPECT_TRUE(t.console().output().ends_with(message));
     ExpectWorkFilesEmpty();
@@ -121,16 +120,16 @@ TEST_F(EditConfirmAppendTest, PostEmptiedInTheEditorIsStillCounted) {
   EditorWrites("");
   t.WriteFile(kUpText, "an earlier post\r\n");
   t.Type({""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
-  EXPECT_EQ(t.session().counters.PostCount, 1);
+  EXPECT_EQ(t.run().counters.PostCount, 1);
   EXPECT_TRUE(t.console().output().ends_with("書き込みました。\n"));
 }
 
 TEST_F(EditConfirmAppendTest, MissingUpTextIsCreated) {
   EditorWrites("");
   t.Type({""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_TRUE(t.Exists(kUpText));
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "");
 }
@@ -138,7 +137,7 @@ TEST_F(EditConfirmAppendTest, MissingUpTextIsCreated) {
 TEST_F(EditConfirmAppendTest, PostTakesThePlaceOfAnEndOfFileByte) {
   t.WriteFile(kUpText, "an earlier post\r\n\x1a");
   t.Type({""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n" + kPost);
 }
 
@@ -162,21 +161,21 @@ TEST_F(EditConfirmAppendTest, AnUpTextCutInsideALineIsWarnedAbout) {
     if (c.emptied) EditorWrites("");
     t.console().ClearOutput();
     t.Type({""});
-    EditConfirmAppend(t.session());
+    EditConfirmAppend(t.run(), t.setup());
     EXPECT_TEXT_EQ(t.ReadFile(kUpText), c.after);
     EXPECT_THAT(t.console(), ShowsText("書き込みますか？ [y]es / no >" + warned));
   }
-  EXPECT_EQ(t.session().counters.PostCount, 2);
+  EXPECT_EQ(t.run().counters.PostCount, 2);
 }
 
 TEST_F(EditConfirmAppendTest, TwoPostsInTheOrderConfirmed) {
   t.WriteFile(kUpText, "before the run\r\n");
   t.Type({"", ""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   WritePieces("ew\r\n", "second\r\n", ".\r\n");
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "before the run\r\n" + kPost + "ew\r\nsecond\r\n.\r\n");
-  EXPECT_EQ(t.session().counters.PostCount, 2);
+  EXPECT_EQ(t.run().counters.PostCount, 2);
 }
 
 // The pieces are read as lines of at most 255 bytes; what the editor left is
@@ -186,13 +185,13 @@ TEST_F(EditConfirmAppendTest, LinesAreCutOrSplitTo255BytesAndEndedWithCrLf) {
   const std::string cut(255, 'q');
   WritePieces("head without line end", ">" + long_line + "\r\n", "");
   t.Type({""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "head without line end\r\n>" + cut.substr(1) + "\r\n");
 
   EditorWrites(long_line + "\r\nafter\r\n");
   WritePieces(kHead, kBody, kFoot);
   t.Type({""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_TRUE(t.ReadFile(kUpText).ends_with(cut + "\r\n" + long_line.substr(255) + "\r\nafter\r\n"));
 }
 
@@ -200,7 +199,7 @@ TEST_F(EditConfirmAppendTest, MissingPieceIsARuntimeError) {
   std::remove("temp.fta");
   t.WriteFile(kUpText, "kept\r\n");
   try {
-    EditConfirmAppend(t.session());
+    EditConfirmAppend(t.run(), t.setup());
     FAIL() << "no error";
   } catch (const RuntimeError& error) {
     EXPECT_EQ(error.code(), ENOENT);
@@ -217,7 +216,7 @@ TEST_F(EditConfirmAppendTest, APostFileLeftUnreadableIsNotAppended) {
     ::mkfifo(file.c_str(), 0600);
   };
   t.WriteFile(kUpText, "an earlier post\r\n");
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
 
   std::string kept;
   for (const auto& entry : std::filesystem::directory_iterator(t.dir())) {
@@ -230,7 +229,7 @@ TEST_F(EditConfirmAppendTest, APostFileLeftUnreadableIsNotAppended) {
                                      "書き込みをやめました。\n"));
   EXPECT_THAT(t.console(), Not(ShowsText("書き込みますか？")));
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "an earlier post\r\n");
-  EXPECT_EQ(t.session().counters.PostCount, 0);
+  EXPECT_EQ(t.run().counters.PostCount, 0);
   ExpectWorkFilesEmpty();
 }
 
@@ -239,7 +238,7 @@ TEST_F(EditConfirmAppendTest, APostFileLeftUnreadableIsNotAppended) {
 TEST_F(EditConfirmAppendTest, ThePostIsTakenOnceAndShownAsItIsAppended) {
   EditorWrites("\xEF\xBB\xBF" "em\nSYSOP01\r\nmy\x1a own text");
   t.Type({""});
-  EditConfirmAppend(t.session());
+  EditConfirmAppend(t.run(), t.setup());
   EXPECT_THAT(t.console(), ShowsText("-----------\nem\nSYSOP01\nmy own text\n-----------\n"));
   EXPECT_TEXT_EQ(t.ReadFile(kUpText), "em\r\nSYSOP01\r\nmy own text\r\n");
 }
@@ -275,7 +274,7 @@ TEST_F(EditConfirmAppendTest, FailedAppendLeavesTheUpTextAsItWas) {
       ::signal(SIGXFSZ, SIG_IGN);
       int outcome = 3;  // the append went through
       try {
-        EditConfirmAppend(t.session());
+        EditConfirmAppend(t.run(), t.setup());
       } catch (const RuntimeError& error) {
         outcome = error.code() == EFBIG ? 0 : 2;
       }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "composer/composer_test_util.h"
-#include "session/session.h"
 #include "support/host_code_printing.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -49,15 +48,15 @@ class WriteSignatureTest : public ::testing::Test {
  protected:
   WriteSignatureTest() {
     t.UseFileNames();
-    t.session().settings.User = "ぬこ";
-    t.session().HostType = HostCode::KT;
+    t.setup().settings.User = "ぬこ";
+    t.host().host_type = HostCode::KT;
   }
   Lines Fta() { return SplitCrLf(t.ReadFile("temp.fta")); }
   TestSession t;  // 1996-12-24 09:05:03, HandleRight set
 };
 
 TEST_F(WriteSignatureTest, WholeFooterWithTheDefaultOptions) {
-  WriteSignature(t.session(), 2);
+  WriteSignature(t.clock(), t.setup(), t.host().host_type, 2);
   const std::string signature =
       std::string(21, ' ') + "Christmas ORBEN ver 0.ぬらめ written in 1996/12/24 9:5:3.";
   EXPECT_EQ(signature.size(), 78u);
@@ -77,29 +76,29 @@ TEST_F(WriteSignatureTest, HandleLine) {
       {std::string(78, 'u'), true, std::string(78, 'u')},
   };
   for (const Case& c : cases) {
-    t.session().settings.User = c.user;
-    t.session().options.HandleRight = c.right;
-    WriteSignature(t.session(), 2);
+    t.setup().settings.User = c.user;
+    t.setup().options.HandleRight = c.right;
+    WriteSignature(t.clock(), t.setup(), t.host().host_type, 2);
     EXPECT_TEXT_EQ(Fta()[1], c.line) << "'" << c.user << "' right " << c.right;
   }
 }
 
 TEST_F(WriteSignatureTest, OptionsSwitchThePartsOff) {
-  OptionFlags& options = t.session().options;
+  OptionFlags& options = t.setup().options;
   options.NoAutoDate = true;
   options.NoAutoHandle = true;
   options.NoResHeader = true;
-  WriteSignature(t.session(), 2);
+  WriteSignature(t.clock(), t.setup(), t.host().host_type, 2);
   EXPECT_TEXT_EQ(Fta(), (Lines{".", "S"}));
 
   options.NoAutoHandle = false;
-  WriteSignature(t.session(), 2);
+  WriteSignature(t.clock(), t.setup(), t.host().host_type, 2);
   EXPECT_TEXT_EQ(Fta(), (Lines{std::string(74, ' ') + "ぬこ", ".", "S"}));
 
   options.NoAutoDate = false;
   options.NoAutoHandle = true;
   options.NoResHeader = false;
-  WriteSignature(t.session(), 0);
+  WriteSignature(t.clock(), t.setup(), t.host().host_type, 0);
   EXPECT_EQ(Fta().size(), 4u);
   EXPECT_TEXT_EQ(Fta()[1], kBodyCloseLine) << "a mail reply's footer still closes the body mark";
 }
@@ -124,20 +123,20 @@ TEST_F(WriteSignatureTest, ClosingLinesOfEveryHost) {
       {HostCode::IRIS, {"/ES", "n", "n"}, {"/ES"}},
       {HostCode::HIME, {"/ES", "n", "n"}, {"/ES"}},
   };
-  OptionFlags& options = t.session().options;
+  OptionFlags& options = t.setup().options;
   options.NoAutoDate = options.NoAutoHandle = options.NoResHeader = true;
   for (const Case& c : cases) {
-    t.session().HostType = c.host;
-    WriteSignature(t.session(), 0);
+    t.host().host_type = c.host;
+    WriteSignature(t.clock(), t.setup(), t.host().host_type, 0);
     EXPECT_TEXT_EQ(Fta(), c.mail) << c.host << " mail";
-    WriteSignature(t.session(), 5);
+    WriteSignature(t.clock(), t.setup(), t.host().host_type, 5);
     EXPECT_TEXT_EQ(Fta(), c.board) << c.host << " board";
   }
 }
 
 TEST_F(WriteSignatureTest, SignatureLineFollowsTheClock) {
   t.clock().Set({1997, 3, 1, 23, 0, 9});
-  WriteSignature(t.session(), 2);
+  WriteSignature(t.clock(), t.setup(), t.host().host_type, 2);
   std::string line = "ORBEN ver 0.ぬらめ written in 1997/3/1 23:0:9.";
   EXPECT_TEXT_EQ(Fta()[0], std::string(78 - line.size(), ' ') + line);
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -25,7 +26,6 @@
 #include "platform/line_reader.h"
 #include "platform/utf8_console.h"
 #include "reader/article_display.h"
-#include "session/session.h"
 #include "support/e2e.h"
 #include "support/sample_logs.h"
 #include "support/test_session.h"
@@ -60,19 +60,20 @@ ShownLog ShowEveryArticle(const std::string& log_bytes, char letter) {
   TestSession test;
   test.WriteFile("TEST.LOG", log_bytes);
   test.UseFileNames("TEST.LOG");
-  Session& session = test.session();
-  BuildIndex(session, *FindHostKind(letter));
-  ShownLog shown{.host_type = std::string(CodeText(session.HostType)), .boards = {}, .articles = {}};
+  const FileNames& files = test.setup().files;
+  const std::unique_ptr<HostRun> host =
+      BuildIndex(test.console(), files.LogPath.str(), *FindHostKind(letter));
+  ShownLog shown{.host_type = std::string(CodeText(host->host_type)), .boards = {}, .articles = {}};
   LineReader log("TEST.LOG", LineReader::LineEnds::kLog);
-  for (int slot = 1; slot <= session.index.ArticleCount; ++slot) {
+  for (int slot = 1; slot <= host->index.ArticleCount; ++slot) {
     ReaderState state;
     state.CurrentArticle = static_cast<std::int16_t>(slot);
-    ExtractArticle(session, log, state);
-    ShownArticle article{.entry = session.index.Entry(slot), .text = {}};
-    for (const std::string& line : Split(test.ReadFile(session.files.Temp002.str()), "\r\n")) {
+    ExtractArticle(files, *host, log, state);
+    ShownArticle article{.entry = host->index.Entry(slot), .text = {}};
+    for (const std::string& line : Split(test.ReadFile(files.Temp002.str()), "\r\n")) {
       article.text.push_back(ToUtf8(line));
     }
-    const BoardEntry& board = session.index.Board(article.entry.Board);
+    const BoardEntry& board = host->index.Board(article.entry.Board);
     shown.boards[article.entry.Board] = {ToUtf8(board.BoardId), ToUtf8(board.BoardTitle)};
     shown.articles.push_back(article);
   }

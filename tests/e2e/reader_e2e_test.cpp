@@ -134,6 +134,20 @@ TEST_F(ReaderE2eTest, TheReadPointerDecidesWhatIsUnread) {
                            "  >リードポインタを 96/12/23 00:00:00 に設定します。\n"));
 }
 
+// A second host run reads the log again: the read pointer moved in the first
+// is gone, so the first article is unread again; the cut count of the run
+// goes on over both.
+TEST_F(ReaderE2eTest, EachHostRunReadsTheLogAnewWhileTheRunCountsOn) {
+  E2eResult r = Run("r\nc\n\nq\n"                // cut the first article
+                    "s\n0\n97/01/01 00:00:00\n"  // nothing unread any more
+                    "q\nk\n"                     // the host menu, the same host again
+                    "r\nc\n\nq\n");              // the first article is unread again
+  EXPECT_EQ(ShownPositions(r.screen), (std::vector<int>{1, 1, 1, 1}));
+  EXPECT_EQ(Count(r.screen, "書き込み数のチェックをします。\n"), 2);
+  EXPECT_THAT(r, ShowsText("カットアーティクルファイル名 : TEST.1\n"));
+  EXPECT_THAT(r, ShowsText("アーティクル総切り出し数‥‥  2個です。\n"));
+}
+
 const std::string kMailArticle =
     "Private Message from: USR00034 ゆうき to: USR00012 みずき\r\n"
     "Time: 96/12/23 08:15:00\r\n"

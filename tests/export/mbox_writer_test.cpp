@@ -5,8 +5,23 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "export/export_output.h"
 
 namespace {
+
+// One article with its text as the writer makes it.
+std::string MboxMessage(const ExportLog& log, const ExportArticle& article,
+                        const std::vector<std::string>& text) {
+  StringOutput out;
+  MboxWriter writer(log, out);
+  writer.BeginArticle(article);
+  for (const std::string& line : text) writer.TextLine(line);
+  writer.EndArticle();
+  writer.Finish();
+  return out.text();
+}
 
 // A KT log with one response on board 2 and a mail on board 0 that has the
 // reset date.
@@ -38,10 +53,9 @@ TEST(MboxWriterTest, AResponseWithEveryHeaderAndAQuotedBody) {
                         .title = "Re(1230) today",
                         .date = "96/12/20 23:31:02",
                         .when = ParseLogDate("96/12/20 23:31:02"),
-                        .board = {.number = 2, .id = "CHAT", .title = "chat board"},
-                        .text = {"Message  #1231", "From here on", ">From there", "two\nFrom lines",
-                                 ""}};
-  EXPECT_EQ(MboxMessage(*f.log, article),
+                        .board = {.number = 2, .id = "CHAT", .title = "chat board"}};
+  EXPECT_EQ(MboxMessage(*f.log, article,
+                        {"Message  #1231", "From here on", ">From there", "two\nFrom lines", ""}),
             "From USR00034@kt.invalid Fri Dec 20 14:31:02 1996\n"
             "From: yuki <USR00034@kt.invalid>\n"
             "Date: Fri, 20 Dec 1996 23:31:02 +0900\n"
@@ -72,9 +86,8 @@ TEST(MboxWriterTest, AMailWithoutDateOrSenderOnTheMailBoard) {
                         .title = "",
                         .date = "00/00/00 00:00:00",
                         .when = std::nullopt,
-                        .board = {.number = 0, .id = "MAIL", .title = Utf8(u8"メール")},
-                        .text = {""}};
-  EXPECT_EQ(MboxMessage(*f.log, article),
+                        .board = {.number = 0, .id = "MAIL", .title = Utf8(u8"メール")}};
+  EXPECT_EQ(MboxMessage(*f.log, article, {""}),
             "From unknown@kt.invalid Thu Jan  1 00:00:00 1970\n"
             "From: <unknown@kt.invalid>\n"
             "Subject: \n"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/environment.h"
@@ -30,16 +31,16 @@ const std::string kNoBoss =
     "変数 BOSS が設定されていません。\nボスが来たモードを設定しません。\n";
 const std::string kNoView = "変数 VIEW が設定されていません。\n外部ビューアーを設定しません。\n";
 
-// A session with the start values of a run (options not yet decoded).
+// A setup with the start values of a run (options not yet decoded).
 struct CheckSession {
   TestSession t;
-  CheckSession() { t.session().options = OptionFlags{}; }
-  Session& s() { return t.session(); }
+  CheckSession() { t.setup().options = OptionFlags{}; }
+  RunSetup& s() { return t.setup(); }
 };
 
 TEST(CheckEnvironmentTest, WithoutSettingsEveryMissingSettingIsReportedInOrder) {
   CheckSession c;
-  CheckEnvironment(c.s());
+  CheckEnvironment(c.t.run(), c.s());
   EXPECT_TEXT_EQ(c.t.console().output(),
                  kHeading + kNoEdit + kNoLog + kNoUpt + kNoTmp + kNoMail + kNoBoss + kNoView);
   EXPECT_EQ(c.s().settings.UpExt, "UPT");
@@ -54,7 +55,7 @@ TEST(CheckEnvironmentTest, UpTextExtensionNeedsOneToThreeBytesWithoutLeadingDot)
   for (const auto& [up_ext, kept] : cases) {
     CheckSession c;
     c.s().settings.UpExt = up_ext;
-    CheckEnvironment(c.s());
+    CheckEnvironment(c.t.run(), c.s());
     EXPECT_THAT(c.t.console(), ShowsTextIf(!kept, kBadUpExt)) << up_ext;
     EXPECT_EQ(c.s().settings.UpExt, kept ? up_ext : "UPT") << up_ext;
   }
@@ -63,7 +64,7 @@ TEST(CheckEnvironmentTest, UpTextExtensionNeedsOneToThreeBytesWithoutLeadingDot)
 TEST(CheckEnvironmentTest, UpTextDirectoryFallsBackToTheLogDirectory) {
   CheckSession c;
   c.s().settings.LogDir = "logs/";
-  CheckEnvironment(c.s());
+  CheckEnvironment(c.t.run(), c.s());
   EXPECT_EQ(c.s().settings.UptDir, "logs/");
   EXPECT_THAT(c.t.console(), Not(ShowsText(kNoLog)));
   EXPECT_THAT(c.t.console(), ShowsText(kNoUpt));
@@ -74,7 +75,7 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     CheckSession c;
     std::filesystem::create_directories(c.t.dir() / "tmp");
     c.s().settings.TmpDir = "tmp/";
-    CheckEnvironment(c.s());
+    CheckEnvironment(c.t.run(), c.s());
     EXPECT_EQ(c.s().settings.TmpDir, "tmp/");
     EXPECT_TRUE(c.t.Exists("tmp/test.tmp"));
   }
@@ -82,14 +83,14 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     // Without the closing "/" the name is simply joined: "sub" + "test.tmp".
     CheckSession c;
     c.s().settings.TmpDir = "sub";
-    CheckEnvironment(c.s());
+    CheckEnvironment(c.t.run(), c.s());
     EXPECT_EQ(c.s().settings.TmpDir, "sub");
     EXPECT_TRUE(c.t.Exists("subtest.tmp"));
   }
   {
     CheckSession c;
     c.s().settings.TmpDir = "missing/";
-    CheckEnvironment(c.s());
+    CheckEnvironment(c.t.run(), c.s());
     EXPECT_EQ(c.s().settings.TmpDir, "");
     EXPECT_THAT(c.t.console(), ShowsText(kBadTmp + kNoMail));
   }
@@ -99,7 +100,7 @@ TEST(CheckEnvironmentTest, TemporaryDirectoryIsTestedWithTestTmp) {
     std::string deep = std::string(150, 'd') + "/" + std::string(150, 'e') + "/";
     std::filesystem::create_directories(c.t.dir() / deep);
     c.s().settings.TmpDir = deep;
-    CheckEnvironment(c.s());
+    CheckEnvironment(c.t.run(), c.s());
     EXPECT_EQ(c.s().settings.TmpDir, deep);
     EXPECT_TRUE(c.t.Exists(deep + "test.tmp"));
     EXPECT_THAT(c.t.console(), Not(ShowsText(kBadTmp)));
@@ -112,12 +113,14 @@ TEST(CheckEnvironmentTest, ProgramsAreLookedUpAsTheyStandThenAlongPath) {
   t.WriteFile("bin/myedit", "");
   t.WriteFile("view.sh", "");
   Environment env({"path=/nowhere:" + (t.dir() / "bin").string()});
-  Session s({"TEST.LOG"}, t.console(), t.runner(), t.clock(), env);
+  ConsoleRun run({"TEST.LOG"}, t.console(), t.runner(), t.clock(), env);
+  auto setup = std::make_unique<RunSetup>();
+  RunSetup& s = *setup;
   s.settings.Editor = "myedit";
   s.settings.Viewer = "./view.sh";
   s.settings.Boss = "nosuchboss";
   s.settings.BossOptions = "-x";
-  CheckEnvironment(s);
+  CheckEnvironment(run, s);
   EXPECT_EQ(s.settings.Editor.str(), (t.dir() / "bin/myedit").string());
   EXPECT_EQ(s.settings.Viewer.str(), (t.dir() / "view.sh").string());
   // A program found nowhere could never start: it counts as not set.
@@ -133,10 +136,10 @@ TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {
   {
     TestSession t;
     t.WriteFile("loader", "");
-    Session& s = t.session();
+    RunSetup& s = t.setup();
     s.settings.BgLoader = "loader";
     s.settings.BgOptions = "-opt";
-    CheckEnvironment(s);
+    CheckEnvironment(t.run(), s);
     EXPECT_TRUE(t.runner().starts.empty());
     EXPECT_EQ(s.settings.BgLoader, "");
     EXPECT_EQ(s.settings.BgOptions, "");
@@ -144,14 +147,14 @@ TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {
   {
     TestSession t;
     t.WriteFile("loader", "");
-    Session& s = t.session();
+    RunSetup& s = t.setup();
     s.settings.BgLoader = "loader";
     s.settings.BgName = "NET";
     s.settings.BgOptions = "-opt";
     t.runner().on_run = [&t](const std::string&, const std::string&) {
       EXPECT_TEXT_EQ(t.console().output(), "");  // before any line of the check
     };
-    CheckEnvironment(s);
+    CheckEnvironment(t.run(), s);
     ASSERT_EQ(t.runner().starts.size(), 1u);
     EXPECT_EQ(t.runner().starts[0].program, (t.dir() / "loader").string());
     EXPECT_EQ(t.runner().starts[0].command_line, "-opt NET");
@@ -160,12 +163,12 @@ TEST(CheckEnvironmentTest, BackgroundLoaderStartsFirstOnlyWithItsName) {
 
 TEST(ShowEnvironmentTest, ShowsEverySettingWithItsLabel) {
   TestSession t;
-  Session& s = t.session();
+  RunSetup& s = t.setup();
   s.settings.Editor = "/usr/bin/vi";
   s.settings.LogDir = "logs/";
   s.settings.User = "ハンドル";
   t.Type({"anything"});
-  ShowEnvironment(s);
+  ShowEnvironment(t.screen(), s);
   EXPECT_TEXT_EQ(t.console().output(),
                  "\x1b[2J\x1b[H"
                  "－－－－－☆あなたのＯＲＢＥＮ環境です☆－－－－－\n"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/runtime_error.h"
-#include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
 #include "support/text_diff.h"
@@ -25,9 +24,9 @@ const std::string kPrompt = "Menu (K,B,I,H,M,U,G,C,E,#,Q) >";
 TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   TestSession t;
   t.UseFileNames();
-  t.session().settings.Editor = "/usr/bin/vi";
+  t.setup().settings.Editor = "/usr/bin/vi";
   t.Type({"#", "z", "", "x", "!", "", "Quit"});
-  RunHostMenu(t.session());
+  RunHostMenu(t.run(), t.setup());
   ASSERT_EQ(t.runner().starts.size(), 1u);  // "z" without BOSS starts nothing
   EXPECT_EQ(t.runner().starts[0].program, "/usr/bin/vi");
   EXPECT_TRUE(t.runner().starts[0].file.starts_with("orben-")) << t.runner().starts[0].file;  // a copy
@@ -36,16 +35,15 @@ TEST(RunHostMenuTest, EditorBossAndEnvironmentChoicesReturnToTheMenu) {
   EXPECT_EQ(CountOf(out, "☆あなたのＯＲＢＥＮ環境です☆"), 1);
   EXPECT_THAT(AsText(out), ShowsText(kPrompt + "\x1b[2J\x1b[H\x1b[2J\x1b[H\n★メニュー★"));
   EXPECT_THAT(AsText(out), ShowsText("開いているファイル \"TEST.LOG\"\n"));
-  EXPECT_EQ(t.session().HostType, HostCode::None);
 }
 
 TEST(RunHostMenuTest, BossKeyStartsTheBossProgramWithItsOptions) {
   TestSession t;
   t.UseFileNames();
-  t.session().settings.Boss = "/bin/boss";
-  t.session().settings.BossOptions = "-a b";
+  t.setup().settings.Boss = "/bin/boss";
+  t.setup().settings.BossOptions = "-a b";
   t.Type({"Z", "q"});
-  RunHostMenu(t.session());
+  RunHostMenu(t.run(), t.setup());
   ASSERT_EQ(t.runner().starts.size(), 1u);
   EXPECT_EQ(t.runner().starts[0].program, "/bin/boss");
   EXPECT_EQ(t.runner().starts[0].command_line, "-a b");
@@ -75,7 +73,7 @@ TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
     TestSession t;
     t.UseFileNames();
     t.WriteFile("TEST.LOG", KtPosts(c.posts));
-    BuildIndex(t.session(), *FindHostKind('K'));
+    BuildIndex(t.console(), t.setup().files.LogPath.str(), *FindHostKind('K'));
     EXPECT_TEXT_EQ(t.console().output(), c.screen) << c.posts;
   }
 }
@@ -83,7 +81,8 @@ TEST(BuildIndexTest, WritesThePostCountAndTheDuplicates) {
 TEST(BuildIndexTest, MissingLogIsARunTimeError) {
   TestSession t;
   t.UseFileNames("GONE.LOG");
-  EXPECT_THROW(BuildIndex(t.session(), *FindHostKind('k')), RuntimeError);
+  EXPECT_THROW(BuildIndex(t.console(), t.setup().files.LogPath.str(), *FindHostKind('k')),
+               RuntimeError);
 }
 
 }  // namespace

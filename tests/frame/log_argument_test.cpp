@@ -53,13 +53,13 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
   };
   for (const NamesCase& c : cases) {
     TestSession t({c.argument});
-    Settings& s = t.session().settings;
+    Settings& s = t.setup().settings;
     s.LogDir = c.log_dir;
     s.UptDir = c.upt_dir;
     s.CutDir = c.cut_dir;
     s.UpExt = c.up_ext;
-    SettleFileNames(t.session());
-    const FileNames& f = t.session().files;
+    SettleFileNames(t.console(), t.run().Arg(1), t.setup());
+    const FileNames& f = t.setup().files;
     EXPECT_EQ(f.LogPath.str(), c.log_path) << c.argument;
     EXPECT_EQ(f.UpTextPath.str(), c.uptext_path) << c.argument;
     EXPECT_EQ(f.CutBase.str(), c.cut_base) << c.argument;
@@ -70,9 +70,9 @@ TEST(SettleFileNamesTest, DerivesEveryNameFromTheArgument) {
 
 TEST(SettleFileNamesTest, WorkFilesGoToTheTemporaryDirectory) {
   TestSession t({"x.log"});
-  t.session().settings.TmpDir = "/var/tmp/";
-  SettleFileNames(t.session());
-  const FileNames& f = t.session().files;
+  t.setup().settings.TmpDir = "/var/tmp/";
+  SettleFileNames(t.console(), t.run().Arg(1), t.setup());
+  const FileNames& f = t.setup().files;
   EXPECT_EQ(f.Temp000, "/var/tmp/temp.000");
   EXPECT_EQ(f.Temp001, "/var/tmp/temp.001");
   EXPECT_EQ(f.Temp002, "/var/tmp/temp.002");
@@ -83,7 +83,7 @@ TEST(SettleFileNamesTest, WorkFilesGoToTheTemporaryDirectory) {
 TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
   TestSession t({"TEST.LOG"});
   t.WriteFile("TEST.LOG", "line\r\n");
-  EXPECT_TRUE(SettleFileNames(t.session()));
+  EXPECT_TRUE(SettleFileNames(t.console(), t.run().Arg(1), t.setup()));
   EXPECT_TEXT_EQ(t.console().output(), kHeading +
                                            "ログファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.LOG\n"
                                            "レスファイル‥‥‥‥‥‥‥‥‥‥‥‥‥‥TEST.UPT\n");
@@ -92,15 +92,15 @@ TEST(SettleFileNamesTest, AnExistingLogIsShownWithItsUpText) {
 TEST(SettleFileNamesTest, ALogWithoutExtensionIsOpenedByItsOwnName) {
   TestSession t({"hobby"});
   t.WriteFile("hobby", "line\r\n");
-  EXPECT_TRUE(SettleFileNames(t.session()));
-  EXPECT_EQ(t.session().files.LogPath, "hobby");
-  EXPECT_EQ(t.session().files.UpTextPath, "hobby.UPT");
+  EXPECT_TRUE(SettleFileNames(t.console(), t.run().Arg(1), t.setup()));
+  EXPECT_EQ(t.setup().files.LogPath, "hobby");
+  EXPECT_EQ(t.setup().files.UpTextPath, "hobby.UPT");
 }
 
 TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   {
     TestSession t(std::vector<std::string>{});
-    EXPECT_FALSE(SettleFileNames(t.session()));
+    EXPECT_FALSE(SettleFileNames(t.console(), t.run().Arg(1), t.setup()));
     EXPECT_TEXT_EQ(t.console().output(), kHeading +
                                              "KTBBSのログファイルネームを指定してね！\n"
                                              "使い方:ORBEN [ログファイル] ([オプション])\n");
@@ -108,11 +108,11 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
   {
     TestSession t({"NONE.LOG"});
     std::filesystem::create_directories(t.dir() / "DIR.LOG");
-    EXPECT_FALSE(SettleFileNames(t.session()));
+    EXPECT_FALSE(SettleFileNames(t.console(), t.run().Arg(1), t.setup()));
     EXPECT_TEXT_EQ(t.console().output(), kHeading + "    NONE.LOGがありません。\n");
     TestSession d({"DIR.LOG"});
     std::filesystem::create_directories(d.dir() / "DIR.LOG");
-    EXPECT_FALSE(SettleFileNames(d.session()));  // a folder is no log
+    EXPECT_FALSE(SettleFileNames(d.console(), d.run().Arg(1), d.setup()));  // a folder is no log
     EXPECT_TEXT_EQ(d.console().output(), kHeading + "    DIR.LOGがありません。\n");
   }
 }
@@ -121,15 +121,15 @@ TEST(SettleFileNamesTest, NoArgumentOrNoLogEndsTheRun) {
 TEST(SettleFileNamesTest, NamesAreNeverCut) {
   const std::string dir = std::string(200, 'd') + "/" + std::string(200, 'e');
   TestSession t({"x.log"});
-  t.session().settings.LogDir = dir + "/";
-  t.session().settings.UptDir = dir + "/";
-  t.session().settings.CutDir = dir + "/";
-  t.session().settings.TmpDir = dir + "/";
-  SettleFileNames(t.session());
-  EXPECT_EQ(t.session().files.LogPath.str(), dir + "/x.log");
-  EXPECT_EQ(t.session().files.UpTextPath.str(), dir + "/x.UPT");
-  EXPECT_EQ(t.session().files.CutBase.str(), dir + "/x");
-  EXPECT_EQ(t.session().files.TempFta.str(), dir + "/temp.fta");
+  t.setup().settings.LogDir = dir + "/";
+  t.setup().settings.UptDir = dir + "/";
+  t.setup().settings.CutDir = dir + "/";
+  t.setup().settings.TmpDir = dir + "/";
+  SettleFileNames(t.console(), t.run().Arg(1), t.setup());
+  EXPECT_EQ(t.setup().files.LogPath.str(), dir + "/x.log");
+  EXPECT_EQ(t.setup().files.UpTextPath.str(), dir + "/x.UPT");
+  EXPECT_EQ(t.setup().files.CutBase.str(), dir + "/x");
+  EXPECT_EQ(t.setup().files.TempFta.str(), dir + "/temp.fta");
   EXPECT_TEXT_EQ(t.console().output(), kHeading + "    " + dir + "/x.logがありません。\n");
 }
 

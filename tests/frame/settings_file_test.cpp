@@ -80,27 +80,27 @@ TEST(ApplySettingsLineTest, SetsExactlyTheFieldTheLineNames) {
   for (const SettingsLineCase& c : cases) {
     TestSession t;
     Settings defaults;
-    ApplySettingsLine(t.session(), c.line, c.log_base);
+    ApplySettingsLine(t.setup().settings, c.line, c.log_base);
     for (const char* field : kAllFields) {
       std::string expected = std::string_view(field) == c.field ? c.value
                                                                   : FieldOf(defaults, field);
-      EXPECT_TEXT_EQ(FieldOf(t.session().settings, field), expected)
+      EXPECT_TEXT_EQ(FieldOf(t.setup().settings, field), expected)
           << QuotedText(c.line) << " / " << field;
     }
   }
   TestSession t;
-  ApplySettingsLine(t.session(), "SET HEADER=" + long_header, "X");
-  ApplySettingsLine(t.session(), "SET TMP=" + long_tmp, "X");
-  EXPECT_EQ(t.session().settings.Header.str(), long_header.substr(0, 78));
-  EXPECT_EQ(t.session().settings.TmpDir.str(), long_tmp);  // a folder name is never cut
+  ApplySettingsLine(t.setup().settings, "SET HEADER=" + long_header, "X");
+  ApplySettingsLine(t.setup().settings, "SET TMP=" + long_tmp, "X");
+  EXPECT_EQ(t.setup().settings.Header.str(), long_header.substr(0, 78));
+  EXPECT_EQ(t.setup().settings.TmpDir.str(), long_tmp);  // a folder name is never cut
 }
 
 TEST(ApplySettingsLineTest, LaterLinesOverrideEarlierOnes) {
   TestSession t;
-  ApplySettingsLine(t.session(), "SET MAIL=ALL", "ABCNET");
-  ApplySettingsLine(t.session(), "SET MAIL(ABC)=ABC", "ABCNET");
-  ApplySettingsLine(t.session(), "SET MAIL(XYZ)=XYZ", "ABCNET");
-  EXPECT_EQ(t.session().settings.MailCommand, "ABC");
+  ApplySettingsLine(t.setup().settings, "SET MAIL=ALL", "ABCNET");
+  ApplySettingsLine(t.setup().settings, "SET MAIL(ABC)=ABC", "ABCNET");
+  ApplySettingsLine(t.setup().settings, "SET MAIL(XYZ)=XYZ", "ABCNET");
+  EXPECT_EQ(t.setup().settings.MailCommand, "ABC");
 }
 
 TEST(LogBaseNameTest, TakesTheFileNameBeforeItsFirstDotUpperCased) {
@@ -144,10 +144,10 @@ TEST(DecodeOptionsTest, SetsTheFlagsOfTheOptionsNumber) {
   };
   for (const OptionsCase& c : cases) {
     TestSession t({"log.txt", c.argument});
-    Session& s = t.session();
+    RunSetup& s = t.setup();
     s.options = OptionFlags{};
     s.settings.Options = c.options;
-    DecodeOptions(s);
+    DecodeOptions(t.console(), t.run().Arg(2), s);
     EXPECT_TEXT_EQ(t.console().output(), c.valid ? "" : "デフォルト値を採用します。\n")
         << c.options;
     EXPECT_EQ(s.options.HandleRight, c.handle_right) << c.options;
@@ -160,10 +160,10 @@ TEST(DecodeOptionsTest, SetsTheFlagsOfTheOptionsNumber) {
 
 TEST(DecodeOptionsTest, NeverClearsAFlag) {
   TestSession t;
-  Session& s = t.session();
+  RunSetup& s = t.setup();
   s.options.NoAutoDate = true;
   s.settings.Options = "0";
-  DecodeOptions(s);
+  DecodeOptions(t.console(), t.run().Arg(2), s);
   EXPECT_TRUE(s.options.NoAutoDate);
   EXPECT_TRUE(s.options.HandleRight);  // set by the test session, kept
   EXPECT_EQ(s.options.ExtraLines, 0);
@@ -195,11 +195,11 @@ TEST(DecodeOptionsTest, TheDefaultTakesItsRowsFromTheTerminal) {
   };
   for (const Case& c : cases) {
     TestSession t({"log.txt", c.argument});
-    Session& s = t.session();
+    RunSetup& s = t.setup();
     s.options = OptionFlags{};
     if (c.rows > 0) t.console().PoseAsTerminal({.rows = c.rows, .columns = 80});
-    ApplySettingsLine(s, c.settings_line, "LOG", nullptr);
-    DecodeOptions(s);
+    ApplySettingsLine(s.settings, c.settings_line, "LOG", nullptr);
+    DecodeOptions(t.console(), t.run().Arg(2), s);
     EXPECT_EQ(s.options.ExtraLines, c.extra_lines) << c.what;
     EXPECT_EQ(s.options.HandleRight, c.handle_right) << c.what;
   }
@@ -219,12 +219,12 @@ std::string FirstLines(const std::string& text, int n) {
 TEST(ReadSettingsTest, ReadsTheFileOfTheCurrentDirectory) {
   TestSession t({"hobby.log"});
   t.WriteFile("orben.cfg", "SET EDIT=ed\r\nSET MAIL(HOBBY)=MAIL\r\nSET UPEXT=TXT\x1aSET UPEXT=LOST\r\n");
-  ReadSettings(t.session());
+  ReadSettings(t.console(), t.env(), t.run().Arg(1), t.setup().settings);
   EXPECT_TEXT_EQ(
       FirstLines(t.console().output(), 2),
       std::string(kLookFor) + (t.dir() / "orben.cfg").string() + " の内容を有効にします。\n");
-  EXPECT_EQ(t.session().settings.MailCommand, "MAIL");
-  EXPECT_EQ(t.session().settings.UpExt, "TXT");  // byte 26 ends the file
+  EXPECT_EQ(t.setup().settings.MailCommand, "MAIL");
+  EXPECT_EQ(t.setup().settings.UpExt, "TXT");  // byte 26 ends the file
 }
 
 // A file written with an editor of this system ends its lines with a line
@@ -237,8 +237,8 @@ TEST(ReadSettingsTest, LinesEndedByALineFeedAloneAreReadOneByOne) {
               "SET MAIL(HOBBY)=MAIL\r\n"
               "SET UPEXT=TXT\n"
               "SET HEADER=\n");
-  ReadSettings(t.session());
-  const Settings& s = t.session().settings;
+  ReadSettings(t.console(), t.env(), t.run().Arg(1), t.setup().settings);
+  const Settings& s = t.setup().settings;
   EXPECT_TEXT_EQ(s.User, "ひなた");
   EXPECT_EQ(s.MailCommand, "MAIL");
   EXPECT_EQ(s.UpExt, "TXT");
@@ -262,8 +262,8 @@ TEST(ReadSettingsTest, NamesAreReadWholeAndTextsAsTheFirst255BytesOfTheLine) {
   file += "SET USER" + std::string(250, 'x') + "=past byte 255\r\n";  // "=" beyond the text's line
   file += "SET CUT=" + std::string(5000, 'c') + "\r\n";               // more than the reader holds
   t.WriteFile("orben.cfg", file);
-  ReadSettings(t.session());
-  const Settings& s = t.session().settings;
+  ReadSettings(t.console(), t.env(), t.run().Arg(1), t.setup().settings);
+  const Settings& s = t.setup().settings;
   for (const char* key : kNameKeys) {
     const std::string whole = "/" + std::string(key) + "/" + std::string(400, 'n');
     EXPECT_TEXT_EQ(FieldOf(s, key), whole) << key;  // CUT keeps it: its last line was passed over
@@ -278,17 +278,17 @@ TEST(ReadSettingsTest, LooksAlongThePathAndReportsAMissingFile) {
   std::filesystem::create_directories(t.dir() / "c" / "orben.cfg");  // a folder does not count
   t.WriteFile("a/b/orben.cfg", "SET UPT=up/\r\n");
   Environment env({"Path=" + (t.dir() / "c").string() + ":" + (t.dir() / "a/b/").string()});
-  Session s({"hobby.log"}, t.console(), t.runner(), t.clock(), env);
-  ReadSettings(s);
+  Settings s;
+  ReadSettings(t.console(), env, "hobby.log", s);
   EXPECT_TEXT_EQ(FirstLines(t.console().output(), 2),
                  std::string(kLookFor) + (t.dir() / "a/b/orben.cfg").string() +
                      " の内容を有効にします。\n");
-  EXPECT_EQ(s.settings.UptDir, "up/");
+  EXPECT_EQ(s.UptDir, "up/");
 
   t.console().ClearOutput();
   Environment empty({"PATH=" + (t.dir() / "c").string()});
-  Session none({"hobby.log"}, t.console(), t.runner(), t.clock(), empty);
-  ReadSettings(none);
+  Settings none;
+  ReadSettings(t.console(), empty, "hobby.log", none);
   EXPECT_TEXT_EQ(
       FirstLines(t.console().output(), 2),
       std::string(kLookFor) + "orben.cfg が見付かりません。デフォルト値を採用します。\n");

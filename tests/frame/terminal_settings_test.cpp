@@ -37,8 +37,8 @@ TEST(Utf8SettingsFileTest, TextsAreConvertedAndNamesKeepTheirBytes) {
                                 u8"SET BGLOADER=/opt/ローダ\n"
                                 u8"SET BGNAME=ネット\n"
                                 u8"SET BGOPT=-o 夜\n"));
-  ReadSettings(t.session());
-  const Settings& s = t.session().settings;
+  ReadSettings(t.console(), t.env(), t.run().Arg(1), t.setup().settings);
+  const Settings& s = t.setup().settings;
   EXPECT_EQ(s.User, "やまだ太郎");
   EXPECT_EQ(s.Header, "【『 $t 』by $h さんに対して】");
   EXPECT_EQ(s.MailCommand, "メール");
@@ -71,8 +71,8 @@ TEST(Utf8SettingsFileTest, OtherFilesAreReadAsBytes) {
   for (const Case& c : cases) {
     TestSession t;
     t.WriteFile("orben.cfg", c.file);
-    ReadSettings(t.session());
-    EXPECT_EQ(t.session().settings.User.str(), c.user) << c.what;
+    ReadSettings(t.console(), t.env(), t.run().Arg(1), t.setup().settings);
+    EXPECT_EQ(t.setup().settings.User.str(), c.user) << c.what;
   }
 }
 
@@ -81,8 +81,8 @@ TEST(Utf8SettingsFileTest, TheSampleSettingsFileReadsAsCp932) {
   std::filesystem::copy_file(std::string(ORBEN_SOURCE_DIR) + "/examples/orben.cfg",
                              t.dir() / "orben.cfg",
                              std::filesystem::copy_options::overwrite_existing);
-  ReadSettings(t.session());
-  const Settings& s = t.session().settings;
+  ReadSettings(t.console(), t.env(), t.run().Arg(1), t.setup().settings);
+  const Settings& s = t.setup().settings;
   EXPECT_EQ(s.User, "ななしのごんべ");
   EXPECT_EQ(s.Header, "【『 $t 』by $h さんに対して】");
   EXPECT_EQ(s.Editor, "editor");
@@ -122,9 +122,11 @@ TEST(EditorFallbackTest, VisualThenEditorThenNotSet) {
     std::vector<std::string> entries{"PATH=" + here + "/bin"};
     for (const std::string& entry : c.env) entries.push_back(at(entry));
     Environment env(entries);
-    Session s({"TEST.LOG"}, t.console(), t.runner(), t.clock(), env);
+    ConsoleRun run({"TEST.LOG"}, t.console(), t.runner(), t.clock(), env);
+    RunSetup& s = t.setup();
+    s.options = OptionFlags{};  // as a run starts
     s.settings.Editor = c.edit;
-    CheckEnvironment(s);
+    CheckEnvironment(run, s);
     EXPECT_EQ(s.settings.Editor.str(), at(c.editor)) << c.what;
     EXPECT_THAT(t.console(), ShowsTextIf(c.editor.empty(), "変数 EDIT が設定されていません。\n"))
         << c.what;

@@ -20,7 +20,7 @@ const std::vector<std::string> kLayers = {
     "platform",  // everything that touches the system
     "index",     // the article, board and read-pointer tables and their finishing
     "parsers",   // the post count and one parser per host kind
-    "session",   // the run's shared context: settings, file names, screens, program starters
+    "session",   // the run on the console, its settings and names, the screen, program starters
     "composer",  // turning what the user writes into UpText blocks
     "reader",    // the screens of one host run
     "export",    // a log's articles as mbox and JSON

@@ -66,11 +66,9 @@ TEST(HostKindsTest, EveryKindHasASampleLogThatEndsAsOneOfItsCodes) {
     ASSERT_NE(kind, nullptr) << sample.letter;
     EXPECT_EQ(kind->letter, sample.letter) << "the table writes the letter as the menu does";
     letters.insert(kind->letter);
-    auto index = std::make_unique<ArticleIndex>();
-    HostCode host_type = HostCode::None;
-    ReadHostRun(sample.Path(), *kind, host_type, *index);
-    EXPECT_TRUE(kind->finals.Has(host_type)) << host_type;
-    EXPECT_GT(index->ArticleCount, 0);
+    const std::unique_ptr<HostRun> run = ReadHostRun(sample.Path(), *kind);
+    EXPECT_TRUE(kind->finals.Has(run->host_type)) << run->host_type;
+    EXPECT_GT(run->index.ArticleCount, 0);
   }
   for (const HostKind& kind : HostKinds()) {
     EXPECT_TRUE(letters.contains(kind.letter)) << kind.letter;

@@ -109,4 +109,50 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
   std::remove(path.c_str());
 }
 
+// Offset() names where the next line begins, and Seek() goes on from there
+// as the reader went on then, whatever the buffer size and the line ends
+// (CR LF split by the end of the buffer, a log whose first line settles the
+// lone line feed as a line end, lines longer than the limit, a byte 26).
+TEST(LineReaderTest, SeekGoesOnFromWhereOffsetWas) {
+  const std::string path = ::testing::TempDir() + "line_reader_seek.txt";
+  std::string crs;
+  for (int i = 0; i < 300; ++i) crs += "line " + std::to_string(i) + std::string(i * 7 % 300, 'r') + (i % 3 ? "\r\n" : "\r");
+  std::string feeds = "first\n";
+  for (int i = 0; i < 300; ++i) feeds += std::to_string(i) + std::string(i % 70, 'f') + (i % 4 ? "\n" : "\r\n");
+  std::string ended = crs.substr(0, 9000) + "\x1a" + crs.substr(9000);
+  for (const std::string* data : {&crs, &feeds, &ended}) {
+    for (std::size_t buffer : {1, 2, 63, 64, 1000, 256 * 1024}) {
+      const std::string setup = QuotedText(data->substr(0, 8)) + ", buffer " + std::to_string(buffer);
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << *data;
+      LineReader reader(path, LineReader::LineEnds::kLog, {.buffer_size = buffer});
+      std::vector<std::uint64_t> offsets;
+      Lines lines;
+      while (!reader.AtEnd()) {
+        offsets.push_back(reader.Offset());
+        lines.emplace_back(reader.Next());
+      }
+      const std::uint64_t end = reader.Offset();
+      for (std::size_t i = 0; i < offsets.size(); i += 1 + i % 23) {
+        reader.Seek(offsets[i]);
+        Lines rest;
+        while (!reader.AtEnd()) rest.emplace_back(reader.Next());
+        EXPECT_TEXT_EQ(rest, Lines(lines.begin() + static_cast<long>(i), lines.end())) << setup << ", line " << i;
+      }
+      reader.Seek(end);
+      EXPECT_TRUE(reader.AtEnd()) << setup;
+
+      // The same from bytes in memory, past the end of a log cut by a byte 26 too.
+      const std::size_t skipped = std::min<std::size_t>(100, lines.size());
+      LineReader bytes(LineReader::Bytes{*data}, LineReader::LineEnds::kLog);
+      bytes.Skip(100);
+      const std::uint64_t at = bytes.Offset();
+      EXPECT_EQ(at, skipped < offsets.size() ? offsets[skipped] : end) << setup;
+      bytes.Skip(1000);
+      bytes.Seek(at);
+      EXPECT_EQ(bytes.Next(), skipped < lines.size() ? lines[skipped] : "") << setup;
+    }
+  }
+  std::remove(path.c_str());
+}
+
 }  // namespace

@@ -234,12 +234,12 @@ class ExtractArticleTest : public ::testing::Test {
     ExtractFrom(log, host, log_line);
   }
   void ExtractFrom(LineReader& log, HostCode host, std::int32_t log_line) {
-    ts.session().HostType = host;
-    ts.session().index.Entry(1).LogLine = log_line;
-    ts.session().index.ArticleCount = 1;
+    ts.host().host_type = host;
+    ts.host().index.Entry(1).LogLine = log_line;
+    ts.host().index.ArticleCount = 1;
     state.CurrentArticle = 1;
     state.SkipBackward = true;
-    ExtractArticle(ts.session(), log, state);
+    ExtractArticle(ts.setup().files, ts.host(), log, state);
   }
   std::string Plain() { return ts.ReadFile("temp.002"); }
   std::string Quoted() { return ts.ReadFile("temp.000"); }

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "session/session.h"
 #include "support/host_code_printing.h"
 #include "support/screen_matcher.h"
 #include "support/test_session.h"
@@ -26,12 +25,12 @@ class SelectBoardTest : public ::testing::Test {
  protected:
   SelectBoardTest() {
     t.UseFileNames();
-    t.session().HostType = HostCode::KT;
+    t.host().host_type = HostCode::KT;
     SetMaxBoard(30);
   }
 
   void SetMaxBoard(int max_board) {
-    ArticleIndex& index = t.session().index;
+    ArticleIndex& index = t.host().index;
     index.MaxBoard = static_cast<std::int16_t>(max_board);
     for (int n = 1; n < ArticleIndex::kBoards; ++n) {
       index.Board(n) = BoardEntry{static_cast<std::int16_t>(n), "ID" + std::to_string(n),
@@ -57,7 +56,7 @@ class SelectBoardTest : public ::testing::Test {
   std::int16_t Select(std::initializer_list<std::string_view> answers, std::int16_t mode = 0,
                       std::int16_t current = 0) {
     t.Type(answers);
-    return SelectBoard(t.session(), mode, current);
+    return SelectBoard(t.screen(), t.setup(), t.host(), mode, current);
   }
 
   TestSession t;
@@ -70,7 +69,7 @@ TEST_F(SelectBoardTest, PagesOfExtraLinesPlusNine) {
 }
 
 TEST_F(SelectBoardTest, PageLengthFollowsExtraLines) {
-  t.session().options.ExtraLines = 0;
+  t.setup().options.ExtraLines = 0;
   EXPECT_EQ(Select({"", "", "", ""}), 100);
   EXPECT_TEXT_EQ(
       t.console().output(), kClear + Rows(0, 8) + Prompt(30) + kClear + Rows(9, 17) +
@@ -142,8 +141,8 @@ TEST_F(SelectBoardTest, MailOnHostsThatCannotSendIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(CodeName(c.host) + " '" + c.mail_command + "' answer " + c.answer);
-    t.session().HostType = c.host;
-    t.session().settings.MailCommand = c.mail_command;
+    t.host().host_type = c.host;
+    t.setup().settings.MailCommand = c.mail_command;
     t.console().ClearOutput();
     EXPECT_EQ(Select({c.answer}), c.board);
     EXPECT_EQ(t.console().output().ends_with(kNoMail), c.refused);
@@ -151,7 +150,7 @@ TEST_F(SelectBoardTest, MailOnHostsThatCannotSendIt) {
 }
 
 TEST_F(SelectBoardTest, MarkedModeShowsTheCurrentBoardInReverse) {
-  t.session().index.Entry(5).Board = 2;
+  t.host().index.Entry(5).Board = 2;
   Select({"100"}, 1, 5);
   EXPECT_THAT(t.console(), ShowsText(Row(1, "ID1", "Board 1") + "\x1b[7m" +
                                      Row(2, "ID2", "Board 2") + "\x1b[m" +
@@ -165,8 +164,8 @@ TEST_F(SelectBoardTest, MarkedModeShowsTheCurrentBoardInReverse) {
 class NewPostTest : public SelectBoardTest {
  protected:
   NewPostTest() {
-    t.session().settings.User = "ぬこ";
-    t.session().options.NoAutoDate = true;
+    t.setup().settings.User = "ぬこ";
+    t.setup().options.NoAutoDate = true;
     t.WriteFile("temp.000", ">a quote left from the reader\r\n");
   }
   std::string UpText() { return t.ReadFile("TEST.UPT"); }
@@ -178,9 +177,9 @@ const std::string kFooter = std::string(74, ' ') + "ぬこ\r\n" + std::string(39
 
 TEST_F(NewPostTest, BoardPostQuotesNothing) {
   t.Type({"2", "New topic", "", ""});
-  NewPost(t.session(), 0);
+  NewPost(t.run(), t.setup(), t.host(), 0);
   EXPECT_TEXT_EQ(UpText(), "ew\r\n2\r\nNew topic\r\ny\r\n" + kBodyMarks + kFooter);
-  EXPECT_EQ(t.session().counters.PostCount, 1);
+  EXPECT_EQ(t.run().counters.PostCount, 1);
   EXPECT_FALSE(t.console().InputLeft());
 }
 
@@ -191,10 +190,10 @@ TEST_F(NewPostTest, MailAsksForTheRecipient) {
   } cases[] = {{HostCode::KT, "メール宛のID   [RET]:END>"}, {HostCode::MAIL, "メールアドレス [RET]:END>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(CodeName(c.host));
-    t.session().HostType = c.host;
+    t.host().host_type = c.host;
     t.console().ClearOutput();
     t.Type({"0", "SYSOP01", "Hi", "", ""});
-    NewPost(t.session(), 0);
+    NewPost(t.run(), t.setup(), t.host(), 0);
     EXPECT_THAT(t.console(), ShowsText(
         "                         0--------10--------20--------30--------40-------8\n" +
         c.prompt + "     0---------1"));
@@ -207,7 +206,7 @@ TEST_F(NewPostTest, MailAsksForTheRecipient) {
 
 TEST_F(NewPostTest, RecipientIsCutTo48Bytes) {
   t.Type({"0", std::string(60, 'a'), "Hi", "", ""});
-  NewPost(t.session(), 0);
+  NewPost(t.run(), t.setup(), t.host(), 0);
   EXPECT_TRUE(UpText().starts_with("em\r\n" + std::string(48, 'a') + "\r\n0\r\n"));
 }
 
@@ -224,7 +223,7 @@ TEST_F(NewPostTest, AbandonedBeforeComposing) {
     SCOPED_TRACE(c.name);
     t.console().ClearOutput();
     for (const std::string& answer : c.answers) t.Type({answer});
-    NewPost(t.session(), 0);
+    NewPost(t.run(), t.setup(), t.host(), 0);
     EXPECT_TRUE(t.console().output().ends_with(kNotWriting));
     EXPECT_THAT(t.console(), Not(ShowsText("題名")));
     EXPECT_FALSE(t.Exists("temp.hda"));
@@ -234,7 +233,7 @@ TEST_F(NewPostTest, AbandonedBeforeComposing) {
 
 TEST_F(NewPostTest, TitleTurnedDownEmptiesTheWorkFiles) {
   t.Type({"2", "New topic", "n"});
-  NewPost(t.session(), 0);
+  NewPost(t.run(), t.setup(), t.host(), 0);
   EXPECT_TRUE(t.console().output().ends_with(kNotWriting));
   EXPECT_TEXT_EQ(t.ReadFile("temp.000"), "");
   EXPECT_TEXT_EQ(t.ReadFile("temp.hda"), "");

@@ -23,10 +23,10 @@ class CutArticleTest : public ::testing::Test {
 
   void Cut() {
     ts.Type({""});
-    CutArticle(ts.session());
+    CutArticle(ts.console(), ts.setup().files, ts.run().counters);
     EXPECT_FALSE(ts.console().InputLeft());
   }
-  std::int16_t CutCount() { return ts.session().counters.CutCount; }
+  std::int16_t CutCount() { return ts.run().counters.CutCount; }
 
   TestSession ts;
 };
@@ -59,14 +59,14 @@ TEST_F(CutArticleTest, PassesOverExistingFilesWithoutChangingThem) {
 }
 
 TEST_F(CutArticleTest, SearchesFromTheCounterOn) {
-  ts.session().counters.CutCount = 3;
+  ts.run().counters.CutCount = 3;
   Cut();
   EXPECT_FALSE(ts.Exists("TEST.0"));
   EXPECT_TEXT_EQ(ts.ReadFile("TEST.3"), kArticle);
 }
 
 TEST_F(CutArticleTest, StopsAfterNumber999) {
-  ts.session().counters.CutCount = 998;
+  ts.run().counters.CutCount = 998;
   ts.WriteFile("TEST.998", "kept\r\n");
   ts.WriteFile("TEST.999", "kept\r\n");
   Cut();
@@ -81,7 +81,7 @@ TEST_F(CutArticleTest, StopsAfterNumber999) {
 
 TEST_F(CutArticleTest, TheNameIsShownWithItsDirectory) {
   std::filesystem::create_directory(ts.dir() / "cut");
-  ts.session().files.CutBase = "cut/TEST";
+  ts.setup().files.CutBase = "cut/TEST";
   Cut();
   EXPECT_THAT(ts.console(), ShowsText("名 : cut/TEST.0\n"));
   EXPECT_TEXT_EQ(ts.ReadFile("cut/TEST.0"), kArticle);
@@ -90,12 +90,12 @@ TEST_F(CutArticleTest, TheNameIsShownWithItsDirectory) {
 // The name is announced before the file is made, so the screen shows which
 // cut file could not be created.
 TEST_F(CutArticleTest, AMissingDirectoryIsARuntimeErrorAfterTheNameIsShown) {
-  ts.session().files.CutBase = "nowhere/TEST";
-  EXPECT_THROW(CutArticle(ts.session()), RuntimeError);
+  ts.setup().files.CutBase = "nowhere/TEST";
+  EXPECT_THROW(CutArticle(ts.console(), ts.setup().files, ts.run().counters), RuntimeError);
   EXPECT_TEXT_EQ(ts.console().output(),
                  "この書き込みを切り出します。\n"
                  "カットアーティクルファイル名 : nowhere/TEST.0\n");
-  EXPECT_EQ(ts.session().counters.CutCount, 0);
+  EXPECT_EQ(ts.run().counters.CutCount, 0);
 }
 
 }  // namespace

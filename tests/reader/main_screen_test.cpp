@@ -26,16 +26,16 @@ class MainScreenTest : public ::testing::Test {
  protected:
   MainScreenTest() {
     ts.UseFileNames();
-    ts.session().HostType = HostCode::KT;
-    ts.session().index.Board(1).BoardTitle = "雑談";
-    reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1},
+    ts.host().host_type = HostCode::KT;
+    ts.host().index.Board(1).BoardTitle = "雑談";
+    reader_test::FillIndex(ts.host().index, {Article{.number = 1, .res_to = 1},
                                           Article{.number = 2, .res_to = 2}});
     ts.WriteFile("TEST.LOG", reader_test::ArticleLog(2));
   }
 
   void Run(std::initializer_list<std::string_view> answers) {
     ts.Type(answers);
-    MainScreen(ts.session());
+    MainScreen(ts.run(), ts.setup(), ts.host());
     EXPECT_FALSE(ts.console().InputLeft());
   }
   const std::string& Out() { return ts.console().output(); }
@@ -64,15 +64,15 @@ TEST_F(MainScreenTest, ReadRunsTheReaderFromTheFirstArticleAndEmptiesTheWorkFile
 }
 
 TEST_F(MainScreenTest, ReadWithNothingUnreadReturnsToTheMenuAtOnce) {
-  ts.session().index.Entry(1).Unread = false;
-  ts.session().index.Entry(2).Unread = false;
+  ts.host().index.Entry(1).Unread = false;
+  ts.host().index.Entry(2).Unread = false;
   Run({"r", "q"});
   EXPECT_TEXT_EQ(Out(), std::string(kMenu) + kMenu);
 }
 
 TEST_F(MainScreenTest, SMovesTheReadPointer) {
-  ts.session().index.ReadPointerCount = 1;
-  ts.session().index.ReadPointer(1) = "96/12/24 09:00:00";
+  ts.host().index.ReadPointerCount = 1;
+  ts.host().index.ReadPointer(1) = "96/12/24 09:00:00";
   Run({"S", "1", "q"});
   EXPECT_THAT(AsText(Out()),
               ShowsText("リードポインタを 96/12/24 09:00:00 に設定します。\n\n★メインです。★"));
@@ -86,8 +86,8 @@ TEST_F(MainScreenTest, WStartsANewPostAndEmptiesTheWorkFiles) {
 }
 
 TEST_F(MainScreenTest, HashEditsTheUpTextAndZRunsTheBossProgramWhenSet) {
-  ts.session().settings.Editor = "editor";
-  ts.session().settings.Boss = "boss";
+  ts.setup().settings.Editor = "editor";
+  ts.setup().settings.Boss = "boss";
   Run({"#", "Z", "q"});
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");

@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
 class SetReadPointerTest : public ::testing::Test {
  protected:
   SetReadPointerTest() {
-    ArticleIndex& index = ts.session().index;
+    ArticleIndex& index = ts.host().index;
     // A thread whose root is old and whose response is new, and two roots
     // without responses; finishing's step 6 sets the marks from the dates.
-    reader_test::FillIndex(ts.session(), {
+    reader_test::FillIndex(ts.host().index, {
         Article{.number = 1, .res_to = 1, .date = "96/12/01 10:00:00"},
         Article{.number = 2, .res_to = 1, .date = "96/12/20 10:00:00"},
         Article{.number = 3, .res_to = 3, .date = "96/12/10 10:00:00"},
@@ -77,11 +77,11 @@ class SetReadPointerTest : public ::testing::Test {
 
   void Set(std::initializer_list<std::string_view> answers) {
     ts.Type(answers);
-    SetReadPointer(ts.session());
+    SetReadPointer(ts.console(), ts.host().index);
     EXPECT_FALSE(ts.console().InputLeft());
   }
-  std::string Current() { return ts.session().index.CurrentReadPointer.str(); }
-  bool Unread(int i) { return ts.session().index.Entry(i).Unread; }
+  std::string Current() { return ts.host().index.CurrentReadPointer.str(); }
+  bool Unread(int i) { return ts.host().index.Entry(i).Unread; }
 
   TestSession ts;
 };
@@ -136,7 +136,7 @@ TEST_F(SetReadPointerTest, OnlySeventeenBytesOfTheFreeEntryCount) {
 }
 
 TEST_F(SetReadPointerTest, AnInvalidFreeEntryKeepsTheReadPointer) {
-  ts.session().index.Entry(4).Unread = false;  // stale: the marks are set anew anyway
+  ts.host().index.Entry(4).Unread = false;  // stale: the marks are set anew anyway
   Set({"0", "96-12-21 00:00:00"});
   EXPECT_THAT(ts.console(), ShowsText("  >リードポインタが不正です。\n"
                                       "リードポインタを 96/12/01 10:00:00 に設定します。\n"));

@@ -21,15 +21,15 @@ class ReaderLoopTest : public ::testing::Test {
  protected:
   ReaderLoopTest() {
     ts.UseFileNames();
-    ts.session().HostType = HostCode::KT;
-    ts.session().index.Board(1).BoardTitle = "雑談";
-    ts.session().index.Board(2).BoardTitle = "技術";
+    ts.host().host_type = HostCode::KT;
+    ts.host().index.Board(1).BoardTitle = "雑談";
+    ts.host().index.Board(2).BoardTitle = "技術";
   }
 
   // Two boards: a thread of three on board 1 with a read root after it, and
   // on board 2 a thread whose response is read and a root without responses.
   void UseThreads() {
-    reader_test::FillIndex(ts.session(), {
+    reader_test::FillIndex(ts.host().index, {
         Article{.board = 1, .number = 10, .res_to = 10, .res_count = 2},                   // 1
         Article{.board = 1, .number = 11, .res_to = 10, .res_count = 1},                   // 2
         Article{.board = 1, .number = 12, .res_to = 10, .res_count = 2},                   // 3
@@ -42,7 +42,7 @@ class ReaderLoopTest : public ::testing::Test {
   }
 
   void UseOne(Article article) {
-    reader_test::FillIndex(ts.session(), {article});
+    reader_test::FillIndex(ts.host().index, {article});
     ts.WriteFile("TEST.LOG", reader_test::ArticleLog(1));
   }
 
@@ -51,7 +51,7 @@ class ReaderLoopTest : public ::testing::Test {
   std::vector<int> Read(const std::vector<std::string>& answers) {
     for (const std::string& answer : answers) ts.Type({answer});
     state.CurrentArticle = 1;
-    ReadArticles(ts.session(), state);
+    ReadArticles(ts.run(), ts.setup(), ts.host(), state);
     EXPECT_FALSE(ts.console().InputLeft());
     return ShownPositions(ts.console().output());
   }
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ReaderLoopTest, AnIndexWithoutUnreadArticlesShowsNothingAndAsksNothing) {
-  reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1, .unread = false},
+  reader_test::FillIndex(ts.host().index, {Article{.number = 1, .res_to = 1, .unread = false},
                                         Article{.number = 2, .res_to = 2, .unread = false}});
   ts.WriteFile("TEST.LOG", reader_test::ArticleLog(2));
   EXPECT_TRUE(Read({}).empty());
@@ -140,7 +140,7 @@ class HeaderTest : public ReaderLoopTest, public ::testing::WithParamInterface<H
 
 TEST_P(HeaderTest, NamesMailBaseNoteOrResponse) {
   const HeaderCase& c = GetParam();
-  ts.session().index.Board(3).BoardTitle = c.board_title;
+  ts.host().index.Board(3).BoardTitle = c.board_title;
   UseOne(c.article);
   Read({"q"});
   const std::string& out = ts.console().output();
@@ -192,9 +192,9 @@ class MailRefusalTest : public ReaderLoopTest,
 
 TEST_P(MailRefusalTest, WritesTheLineAndShowsTheArticleAgain) {
   const RefusalCase& c = GetParam();
-  ts.session().HostType = c.host;
-  ts.session().settings.MailCommand = c.mail_command;
-  ts.session().settings.Editor = "editor";
+  ts.host().host_type = c.host;
+  ts.setup().settings.MailCommand = c.mail_command;
+  ts.setup().settings.Editor = "editor";
   UseOne(Article{.board = c.board, .number = 5, .res_to = 5});
   EXPECT_EQ(Read({c.command, "q"}), (std::vector<int>{1, 1}));
   EXPECT_THAT(ts.console(), ShowsText(std::string(">") + c.message + "\n\x1b[2J\x1b[H"));
@@ -221,15 +221,15 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
   for (auto [board, command] : {std::pair{0, "w"}, std::pair{1, "m"}}) {
     TestSession fresh;
     fresh.UseFileNames();
-    fresh.session().HostType = HostCode::KT;
-    fresh.session().settings.Editor = "editor";
-    reader_test::FillIndex(fresh.session(),
+    fresh.host().host_type = HostCode::KT;
+    fresh.setup().settings.Editor = "editor";
+    reader_test::FillIndex(fresh.host().index,
                            {Article{.board = static_cast<std::int16_t>(board), .number = 5,
                                     .res_to = 5}});
     fresh.WriteFile("TEST.LOG", reader_test::ArticleLog(1));
     fresh.Type({command, "y", "q"});
     ReaderState at_first{.CurrentArticle = 1};
-    ReadArticles(fresh.session(), at_first);
+    ReadArticles(fresh.run(), fresh.setup(), fresh.host(), at_first);
 
     EXPECT_EQ(ShownPositions(fresh.console().output()), (std::vector<int>{1, 1})) << command;
     ASSERT_EQ(fresh.runner().starts.size(), 1u) << command;
@@ -237,13 +237,13 @@ TEST_F(ReaderLoopTest, MailRepliesQuoteTheArticleAndShowItAgain) {
     std::string uptext = fresh.ReadFile("TEST.UPT");
     EXPECT_THAT(AsText(uptext), ShowsText("SENDER1\r\n"));
     EXPECT_THAT(AsText(uptext), ShowsText(">Article 1\r\n"));
-    EXPECT_EQ(fresh.session().counters.PostCount, 1);
+    EXPECT_EQ(fresh.run().counters.PostCount, 1);
   }
 }
 
 TEST_F(ReaderLoopTest, AMovedPostToNoBoardComposesNothing) {
   UseThreads();
-  ts.session().settings.Editor = "editor";
+  ts.setup().settings.Editor = "editor";
   EXPECT_EQ(Read({"o", "100", "q"}), (std::vector<int>{1, 1}));
   EXPECT_TRUE(ts.runner().starts.empty());
   EXPECT_FALSE(ts.Exists("TEST.UPT"));
@@ -253,14 +253,14 @@ TEST_F(ReaderLoopTest, CutSavesTheShownArticleAndShowsItAgain) {
   UseThreads();
   EXPECT_EQ(Read({"", "c", "", "q"}), (std::vector<int>{1, 2, 2}));
   EXPECT_TEXT_EQ(ts.ReadFile("TEST.0"), "Article 2\r\n");
-  EXPECT_EQ(ts.session().counters.CutCount, 1);
+  EXPECT_EQ(ts.run().counters.CutCount, 1);
 }
 
 TEST_F(ReaderLoopTest, ProgramsRunAndTheArticleShowsAgain) {
   UseThreads();
-  ts.session().settings.Editor = "editor";
-  ts.session().settings.Boss = "boss";
-  ts.session().settings.BossOptions = "-quiet";
+  ts.setup().settings.Editor = "editor";
+  ts.setup().settings.Boss = "boss";
+  ts.setup().settings.BossOptions = "-quiet";
   EXPECT_EQ(Read({"#", "z", "q"}), (std::vector<int>{1, 1, 1}));
   ASSERT_EQ(ts.runner().starts.size(), 2u);
   EXPECT_EQ(ts.runner().starts[0].program, "editor");
@@ -271,7 +271,7 @@ TEST_F(ReaderLoopTest, ProgramsRunAndTheArticleShowsAgain) {
 
 TEST_F(ReaderLoopTest, TheViewerRunsOnTheArticleBeforeEachScreen) {
   UseThreads();
-  ts.session().settings.Viewer = "viewer";
+  ts.setup().settings.Viewer = "viewer";
   std::vector<std::string> viewed;
   ts.runner().on_run = [&](const std::string&, const std::string& file) {
     viewed.push_back(ts.ReadFile(file));
@@ -281,9 +281,9 @@ TEST_F(ReaderLoopTest, TheViewerRunsOnTheArticleBeforeEachScreen) {
 }
 
 TEST_F(ReaderLoopTest, AMissingLogIsARuntimeError) {
-  reader_test::FillIndex(ts.session(), {Article{.number = 1, .res_to = 1}});
+  reader_test::FillIndex(ts.host().index, {Article{.number = 1, .res_to = 1}});
   state.CurrentArticle = 1;
-  EXPECT_THROW(ReadArticles(ts.session(), state), RuntimeError);
+  EXPECT_THROW(ReadArticles(ts.run(), ts.setup(), ts.host(), state), RuntimeError);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "session/session.h"
+#include "index/article_index.h"
 
 namespace reader_test {
 
@@ -27,8 +27,7 @@ inline constexpr std::string_view kTabRule = "-\t-\t-\t-\t-\t-\t-\t-\t-";
 
 // Entries 1..n in the given order; entry k begins at log line 2k - 1. The
 // boards are left as the test set them.
-inline void FillIndex(Session& session, std::initializer_list<Article> articles) {
-  ArticleIndex& index = session.index;
+inline void FillIndex(ArticleIndex& index, std::initializer_list<Article> articles) {
   for (int slot = 1; slot <= ArticleIndex::kMaxArticles; ++slot) index.ResetEntry(slot);
   int i = 0;
   for (const Article& a : articles) {

@@ -59,29 +59,29 @@ constexpr std::string_view kClear = "\x1b[2J\x1b[H";
 class ThreadListTest : public ::testing::Test {
  protected:
   ThreadListTest() {
-    ts.session().index.CurrentReadPointer = "96/12/01 00:00:00";
-    ts.session().index.Board(2).BoardNumber = 7;
+    ts.host().index.CurrentReadPointer = "96/12/01 00:00:00";
+    ts.host().index.Board(2).BoardNumber = 7;
   }
 
   std::int16_t List(std::int16_t cur, std::initializer_list<std::string_view> answers) {
     ts.Type(answers);
-    std::int16_t chosen = ListArticles(ts.session(), cur);
+    std::int16_t chosen = ListArticles(ts.screen(), ts.setup().options, ts.host().index, cur);
     EXPECT_FALSE(ts.console().InputLeft());
     return chosen;
   }
 
   // `count` entries, unread exactly at the given positions.
   void UseUnreadAt(int count, std::initializer_list<int> unread) {
-    reader_test::FillIndex(ts.session(), {});
+    reader_test::FillIndex(ts.host().index, {});
     for (int i = 1; i <= count; ++i) {
-      ArticleEntry& e = ts.session().index.Entry(i);
+      ArticleEntry& e = ts.host().index.Entry(i);
       e.Board = 2;
       e.Number = e.ResTo = i;
       e.Title = "t" + std::to_string(i);
       e.Handle = "h";
     }
-    for (int i : unread) ts.session().index.Entry(i).Unread = true;
-    ts.session().index.ArticleCount = static_cast<std::int16_t>(count);
+    for (int i : unread) ts.host().index.Entry(i).Unread = true;
+    ts.host().index.ArticleCount = static_cast<std::int16_t>(count);
   }
 
   // The pages the list showed, each from the clearing of the screen.
@@ -100,7 +100,7 @@ class ThreadListTest : public ::testing::Test {
 };
 
 TEST_F(ThreadListTest, ShowsRootAndResponseLinesAndMarksTheCurrentOne) {
-  reader_test::FillIndex(ts.session(), {
+  reader_test::FillIndex(ts.host().index, {
       Article{.board = 2, .number = 12345, .res_to = 12345, .res_count = 2,
               .title = "ご挨拶", .handle = "ありす"},
       Article{.board = 2, .number = 120002, .res_to = 12345, .res_count = 1,
@@ -118,7 +118,7 @@ TEST_F(ThreadListTest, ShowsRootAndResponseLinesAndMarksTheCurrentOne) {
 }
 
 TEST_F(ThreadListTest, AResponseShowsItsPlaceInTheNote) {
-  reader_test::FillIndex(ts.session(), {
+  reader_test::FillIndex(ts.host().index, {
       Article{.board = 2, .number = 120002, .res_to = 120001, .res_count = 1, .title = "t",
               .handle = "h"}});
   List(1, {"0"});
@@ -181,8 +181,8 @@ TEST_F(ThreadListTest, OnATerminalAPageHoldsTheRowsOfItsLines) {
   ts.console().PoseAsTerminal({.rows = 25, .columns = 40});
   UseUnreadAt(40, {});
   for (int i = 1; i <= 40; ++i) {
-    ts.session().index.Entry(i).Unread = i < 5 || i > 14;
-    ts.session().index.Entry(i).Handle = std::string(24, 'h');  // 30 + 24 columns: two rows
+    ts.host().index.Entry(i).Unread = i < 5 || i > 14;
+    ts.host().index.Entry(i).Handle = std::string(24, 'h');  // 30 + 24 columns: two rows
   }
   EXPECT_EQ(List(1, {"", "", ""}), 1);
   std::vector<std::string> pages = Pages();
@@ -205,7 +205,7 @@ TEST_F(ThreadListTest, ANumberOnALaterPageChoosesIt) {
 }
 
 TEST_F(ThreadListTest, ExtraLinesSetsThePageSize) {
-  ts.session().options.ExtraLines = 0;  // pages of 7 entries
+  ts.setup().options.ExtraLines = 0;  // pages of 7 entries
   UseUnreadAt(10, {1, 7, 8, 10});
   EXPECT_EQ(List(1, {"", "8"}), 8);
   const std::string& out = ts.console().output();

@@ -4,6 +4,7 @@
 // without writing outside a table.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -35,16 +36,16 @@ std::string RunHostKind(const std::string& log, const HostKind& kind) {
   TestSession t;
   t.UseFileNames();
   t.WriteFile("TEST.LOG", log);
-  Session& s = t.session();
-  BuildIndex(s, kind);
-  ArticleIndex& index = s.index;
+  const FileNames& files = t.setup().files;
+  const std::unique_ptr<HostRun> host = BuildIndex(t.console(), files.LogPath.str(), kind);
+  const ArticleIndex& index = host->index;
   EXPECT_GE(index.ArticleCount, 0);
   EXPECT_LE(index.ArticleCount, ArticleIndex::kMaxArticles);
   EXPECT_GE(index.MaxBoard, 0);
   EXPECT_LE(index.MaxBoard, 99);
   EXPECT_GE(index.ReadPointerCount, 1);
   EXPECT_LE(index.ReadPointerCount, 16);
-  LineReader reader(s.files.LogPath.str());
+  LineReader reader(files.LogPath.str());
   ReaderState state;
   for (int i = 1; i <= std::min<int>(index.ArticleCount, ArticleIndex::kMaxArticles); ++i) {
     const ArticleEntry& e = index.Entry(i);
@@ -53,7 +54,7 @@ std::string RunHostKind(const std::string& log, const HostKind& kind) {
     }
     EXPECT_LE(e.ResTo, e.Number) << "entry " << i;  // no thread points forward
     state.CurrentArticle = static_cast<std::int16_t>(i);
-    ExtractArticle(s, reader, state);
+    ExtractArticle(files, *host, reader, state);
   }
   return t.console().output();
 }

@@ -11,7 +11,7 @@ namespace {
 
 struct StartCase {
   const char* name;
-  void (*start)(Session&);
+  void (*start)(TestSession&);
   const char* program;
   const char* command_line;
   const char* file;  // the file handed over; for a copy, how its name begins
@@ -21,15 +21,20 @@ struct StartCase {
 
 TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
   const StartCase cases[] = {
-      {"EditUpText", EditUpText, "/bin/ed", "", "orben-", true, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
-      {"ViewArticle", ViewArticle, "/bin/view", "", "temp.002", false, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
-      {"RunBoss", RunBoss, "/bin/boss", "-b", "", false, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
-      {"StartBgLoader", StartBgLoader, "/bin/bg", "-o NET", "", false, ""},
+      {"EditUpText", [](TestSession& t) { EditUpText(t.run(), t.setup()); }, "/bin/ed", "",
+       "orben-", true, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"ViewArticle", [](TestSession& t) { ViewArticle(t.screen(), t.runner(), t.setup()); },
+       "/bin/view", "", "temp.002", false, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"RunBoss", [](TestSession& t) { RunBoss(t.screen(), t.runner(), t.setup().settings); },
+       "/bin/boss", "-b", "", false, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {"StartBgLoader",
+       [](TestSession& t) { StartBgLoader(t.console(), t.runner(), t.setup().settings); },
+       "/bin/bg", "-o NET", "", false, ""},
   };
   for (const StartCase& c : cases) {
     TestSession t;
     t.UseFileNames();
-    Settings& s = t.session().settings;
+    Settings& s = t.setup().settings;
     s.Editor = "/bin/ed";
     s.Viewer = "/bin/view";
     s.Boss = "/bin/boss";
@@ -37,7 +42,7 @@ TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
     s.BgLoader = "/bin/bg";
     s.BgName = "NET";
     s.BgOptions = "-o";
-    c.start(t.session());
+    c.start(t);
     ASSERT_EQ(t.runner().starts.size(), 1u) << c.name;
     EXPECT_EQ(t.runner().starts[0].program, c.program) << c.name;
     EXPECT_EQ(t.runner().starts[0].command_line, c.command_line) << c.name;
@@ -54,10 +59,10 @@ TEST(ExternalProgramsTest, EachStarterRunsItsProgramWithItsCommandLine) {
 TEST(ExternalProgramsTest, UnsetViewerBossAndLoaderStartNothing) {
   TestSession t;
   t.UseFileNames();
-  t.session().settings.BgLoader = "/bin/bg";  // without BGNAME
-  ViewArticle(t.session());
-  RunBoss(t.session());
-  StartBgLoader(t.session());
+  t.setup().settings.BgLoader = "/bin/bg";  // without BGNAME
+  ViewArticle(t.screen(), t.runner(), t.setup());
+  RunBoss(t.screen(), t.runner(), t.setup().settings);
+  StartBgLoader(t.console(), t.runner(), t.setup().settings);
   EXPECT_TRUE(t.runner().starts.empty());
   EXPECT_TEXT_EQ(t.console().output(), "");
 }
@@ -65,12 +70,12 @@ TEST(ExternalProgramsTest, UnsetViewerBossAndLoaderStartNothing) {
 TEST(ExternalProgramsTest, EditFileStartsTheEditorOnThePostFile) {
   TestSession t;
   t.UseFileNames();
-  t.session().settings.Editor = "/bin/ed";
+  t.setup().settings.Editor = "/bin/ed";
   t.WriteFile("temp.001", "joined\r\n");
   t.runner().on_run = [&t](const std::string&, const std::string& file) {
     t.WriteFile(file, "written\r\n");
   };
-  EditFile(t.session(), "temp.001");
+  EditFile(t.screen(), t.runner(), t.setup(), "temp.001");
   EXPECT_TEXT_EQ(t.ReadFile("temp.001"), "written\r\n");
   EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H\x1b[2J\x1b[H");
 }

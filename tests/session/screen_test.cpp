@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/environment.h"
 #include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
 #include "support/test_session.h"
@@ -37,7 +36,7 @@ TEST(ShowFileTest, PausesAfter18LinesThenAfterEvery19) {
   t.UseFileNames();
   t.WriteFile("article.txt", NumberedLines(40));
   t.Type({"", ""});
-  ShowFile(t.session(), "article.txt");
+  ShowFile(t.screen(), t.setup(), "article.txt");
   EXPECT_TEXT_EQ(t.console().output(),
                  Shown(1, 18) + kContinue + Shown(19, 37) + kContinue + Shown(38, 40));
   EXPECT_FALSE(t.console().InputLeft());
@@ -47,9 +46,9 @@ TEST(ShowFileTest, ArticleWorkFileIsCutShortOnlyWhenAViewerIsSet) {
   {
     TestSession t;
     t.UseFileNames();
-    t.session().settings.Viewer = "/usr/bin/less";
+    t.setup().settings.Viewer = "/usr/bin/less";
     t.WriteFile("temp.002", NumberedLines(40));
-    ShowFile(t.session(), "temp.002");
+    ShowFile(t.screen(), t.setup(), "temp.002");
     EXPECT_TEXT_EQ(t.console().output(), Shown(1, 17) + kCutShort);
   }
   {
@@ -57,7 +56,7 @@ TEST(ShowFileTest, ArticleWorkFileIsCutShortOnlyWhenAViewerIsSet) {
     t.UseFileNames();
     t.WriteFile("temp.002", NumberedLines(40));
     t.Type({"", ""});
-    ShowFile(t.session(), "temp.002");
+    ShowFile(t.screen(), t.setup(), "temp.002");
     EXPECT_TEXT_EQ(t.console().output(),
                    Shown(1, 18) + kContinue + Shown(19, 37) + kContinue + Shown(38, 40));
   }
@@ -65,9 +64,9 @@ TEST(ShowFileTest, ArticleWorkFileIsCutShortOnlyWhenAViewerIsSet) {
     // Another file is shown whole even with a viewer.
     TestSession t;
     t.UseFileNames();
-    t.session().settings.Viewer = "/usr/bin/less";
+    t.setup().settings.Viewer = "/usr/bin/less";
     t.WriteFile("temp.001", NumberedLines(18));
-    ShowFile(t.session(), "temp.001");
+    ShowFile(t.screen(), t.setup(), "temp.001");
     EXPECT_TEXT_EQ(t.console().output(), Shown(1, 18));
   }
 }
@@ -76,9 +75,9 @@ TEST(ShowFileTest, EmptyFileShowsOneEmptyLineAndMissingFileIsARunTimeError) {
   TestSession t;
   t.UseFileNames();
   t.WriteFile("empty.txt", "");
-  ShowFile(t.session(), "empty.txt");
+  ShowFile(t.screen(), t.setup(), "empty.txt");
   EXPECT_TEXT_EQ(t.console().output(), "\n");
-  EXPECT_THROW(ShowFile(t.session(), "missing.txt"), RuntimeError);
+  EXPECT_THROW(ShowFile(t.screen(), t.setup(), "missing.txt"), RuntimeError);
 }
 
 // A text in memory is shown as ShowFile shows the same bytes in a file.
@@ -90,24 +89,24 @@ TEST(ShowFileTest, ATextInMemoryIsShownLikeAFile) {
     t.UseFileNames();
     t.WriteFile("post.txt", text);
     t.Type({"", "", "", ""});
-    ShowFile(t.session(), "post.txt");
+    ShowFile(t.screen(), t.setup(), "post.txt");
     const std::string from_file = t.console().output();
     t.console().ClearOutput();
-    ShowText(t.session(), text);
+    ShowText(t.screen(), t.setup().options, text);
     EXPECT_TEXT_EQ(t.console().output(), from_file);
   }
 }
 
 TEST(PagePauseTest, CountsLinesUpToAPageAndClearScreenStartsAgain) {
   TestSession t;
-  t.session().options.ExtraLines = 0;  // a page of five lines
+  t.setup().options.ExtraLines = 0;  // a page of five lines
   t.Type({"typed text is ignored"});
-  ClearScreen(t.session());
-  for (int i = 0; i < 4; ++i) PagePause(t.session(), "written", "next");
+  ClearScreen(t.screen());
+  for (int i = 0; i < 4; ++i) PagePause(t.screen(), t.setup().options, "written", "next");
   EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H");
-  PagePause(t.session(), "written", "next");
+  PagePause(t.screen(), t.setup().options, "written", "next");
   EXPECT_TEXT_EQ(t.console().output(), "\x1b[2J\x1b[H" + kContinue);
-  EXPECT_EQ(t.session().PageLineCount, 0);
+  EXPECT_EQ(t.screen().PageLineCount, 0);
 }
 
 // "NN" and 87 full-width characters: 176 columns, three rows at 80 columns
@@ -173,7 +172,7 @@ TEST(ShowFileOnATerminalTest, PagesCountTheRowsOfEachLine) {
     t.console().PoseAsTerminal(c.size);
     t.WriteFile("article.txt", c.file);
     for (int i = 0; i < c.answers; ++i) t.Type({""});
-    ShowFile(t.session(), "article.txt");
+    ShowFile(t.screen(), t.setup(), "article.txt");
     EXPECT_TEXT_EQ(t.console().output(), c.shown) << c.what;
     EXPECT_FALSE(t.console().InputLeft()) << c.what;
   }
@@ -186,11 +185,9 @@ TEST(ShowFileOnATerminalTest, AWindowResizedAtThePromptIsFollowed) {
   t.UseFileNames();
   t.WriteFile("article.txt", WideLines(1, 30, "\r\n"));
   ResizedAtEachAnswer console({{25, 80}, {25, 120}, {25, 80}});
-  Session s({"TEST.LOG"}, console, t.runner(), t.clock(), Environment());
-  s.options.ExtraLines = 14;
-  s.files = t.session().files;
+  Screen screen(console);
   console.AddInput("\n\n\n\n");
-  ShowFile(s, "article.txt");
+  ShowFile(screen, t.setup(), "article.txt");
   EXPECT_TEXT_EQ(console.output(), WideLines(1, 6, "\n") + kContinue + WideLines(7, 15, "\n") +
                                        kContinue + WideLines(16, 21, "\n") + kContinue +
                                        WideLines(22, 27, "\n") + kContinue +
@@ -211,10 +208,8 @@ TEST(ShowFileOnATerminalTest, TheUtf8ConsoleCountsTheColumnsItShows) {
   MemoryConsole inner("\n");
   inner.PoseAsTerminal({25, 80});
   Utf8Console console(inner, "C.UTF-8");
-  Session s({"TEST.LOG"}, console, t.runner(), t.clock(), Environment());
-  s.options.ExtraLines = 14;
-  s.files = t.session().files;
-  ShowFile(s, "article.txt");
+  Screen screen(console);
+  ShowFile(screen, t.setup(), "article.txt");
   std::string shown = ToUtf8(dots + "\n");
   std::string expected;
   for (int i = 0; i < 9; ++i) expected += shown;  // 1 + 9 × 2 = 19 rows
@@ -227,7 +222,7 @@ TEST(ClearWorkFilesTest, EmptiesAllFiveWorkFiles) {
   TestSession t;
   t.UseFileNames();
   t.WriteFile("temp.001", "old post\r\n");
-  ClearWorkFiles(t.session());
+  ClearWorkFiles(t.setup().files);
   for (const char* name : {"temp.000", "temp.001", "temp.002", "temp.hda", "temp.fta"}) {
     EXPECT_TRUE(t.Exists(name)) << name;
     EXPECT_TEXT_EQ(t.ReadFile(name), "") << name;

@@ -98,6 +98,13 @@ LineSieve ComparisonSieve(int which) {
       sieve.Add(64, "l");
       sieve.Add(300, "m");
       break;
+    case 2:  // the start of the line only: the AVX2 scanner tests it 64 lines at a time
+      for (std::string_view text : {"r", "ab", "\xff\x01", ">>", "\r", "\n\n"}) sieve.Add(1, text);
+      break;
+    case 3:  // one position further in, likewise
+      sieve.Add(40, "q");
+      sieve.Add(40, "\n");
+      break;
     default:
       sieve = LineSieve::EveryLine();
       break;

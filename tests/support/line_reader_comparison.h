@@ -23,9 +23,10 @@ struct ReaderCall {
 };
 
 // The sieves a kSift call chooses from: one that tests two bytes at the
-// start of the line, one that tests single bytes further in, and one that
-// lets every line through.
-inline constexpr int kComparisonSieves = 3;
+// start of the line and single bytes further in, one that tests single
+// bytes further in, one that tests the start of the line only, one that
+// tests one byte further in only, and one that lets every line through.
+inline constexpr int kComparisonSieves = 5;
 
 // How the product reader is made.
 struct ReaderSetup {

@@ -31,9 +31,9 @@ TestSession::TestSession(std::vector<std::string> args, DateTime when)
     : dir_(NewTestDir()), old_cwd_(std::filesystem::current_path()), clock_(when),
       env_(std::vector<std::string>{"PATH="}) {
   std::filesystem::current_path(dir_);
-  session_ = std::make_unique<Session>(std::move(args), console_, runner_, clock_, env_);
-  session_->options.HandleRight = true;  // what the default options number 270 gives
-  session_->options.ExtraLines = 14;
+  run_ = std::make_unique<ConsoleRun>(std::move(args), console_, runner_, clock_, env_);
+  setup_->options.HandleRight = true;  // what the default options number 270 gives
+  setup_->options.ExtraLines = 14;
 }
 
 TestSession::~TestSession() {
@@ -65,7 +65,7 @@ void TestSession::Type(std::initializer_list<std::string_view> lines) {
 }
 
 void TestSession::UseFileNames(const std::string& log) {
-  FileNames& f = session_->files;
+  FileNames& f = setup_->files;
   std::string base = log.substr(0, log.find('.'));
   f.LogPath = log;
   f.UpTextPath = base + ".UPT";

@@ -1,6 +1,8 @@
-// A session for unit tests: a scripted console, a clock fixed at a known
-// moment, a recording program runner, and a fresh temporary folder that the
-// test works in (the current directory is changed to it and back).
+// A run for unit tests: a scripted console, a clock fixed at a known moment,
+// a recording program runner, and a fresh temporary folder that the test
+// works in (the current directory is changed to it and back); with it the
+// run's setup, which a test fills in as start-up would, and one host run,
+// whose index a test fills by hand (or replaces with one read from a log).
 #pragma once
 
 #include <filesystem>
@@ -10,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "parsers/host_log.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/process.h"
-#include "session/session.h"
+#include "session/console_run.h"
+#include "session/run_setup.h"
 #include "support/cp932_printing.h"
 
 // Records each program start; optionally runs a callback in its place, so a
@@ -44,7 +48,14 @@ class TestSession {
   TestSession(const TestSession&) = delete;
   TestSession& operator=(const TestSession&) = delete;
 
-  Session& session() { return *session_; }
+  ConsoleRun& run() { return *run_; }
+  // Filled in by the test; the code under test reads it as const.
+  RunSetup& setup() { return *setup_; }
+  // Code None until the test sets it; the log as read is unknown, so the
+  // reader finds nothing to compare the log with.
+  HostRun& host() { return *host_; }
+  Screen& screen() { return run_->screen; }
+  const Environment& env() const { return env_; }
   MemoryConsole& console() { return console_; }
   RecordingRunner& runner() { return runner_; }
   FixedClock& clock() { return clock_; }
@@ -57,7 +68,7 @@ class TestSession {
   bool Exists(const std::string& name) const;
   // Types these answer lines (each gets a line feed).
   void Type(std::initializer_list<std::string_view> lines);
-  // Sets every name of the session as the log argument LOG gives them with
+  // Sets every name of the setup as the log argument LOG gives them with
   // empty directory settings (LogPath, UpTextPath, CutBase, WorkFiles).
   void UseFileNames(const std::string& log = "TEST.LOG");
 
@@ -68,5 +79,7 @@ class TestSession {
   RecordingRunner runner_;
   FixedClock clock_;
   Environment env_;
-  std::unique_ptr<Session> session_;
+  std::unique_ptr<ConsoleRun> run_;
+  std::unique_ptr<RunSetup> setup_ = std::make_unique<RunSetup>();
+  std::unique_ptr<HostRun> host_ = std::make_unique<HostRun>();
 };
