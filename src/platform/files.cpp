@@ -107,11 +107,11 @@ bool IsForeignName(const std::string& path) {
   return !S_ISREG(info.st_mode) || info.st_uid != ::geteuid();
 }
 
-int RegularFileError(int fd) {
+OsResult CheckRegularFile(int fd, std::string_view place) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  return S_ISREG(info.st_mode) ? 0 : EINVAL;
+  if (::fstat(fd, &info) != 0) return OsResult::FromErrno(place);
+  if (S_ISREG(info.st_mode)) return {};
+  return {.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL, .place = std::string(place)};
 }
 
 namespace {

@@ -49,9 +49,10 @@ bool CanWriteFile(const std::string& path);
 // user's file. Links are not followed: this asks about the name itself.
 bool IsForeignName(const std::string& path);
 
-// 0 when the open file `fd` is a regular file; otherwise the error to report
-// for it (EISDIR for a folder, EINVAL for a FIFO, a device or a socket).
-int RegularFileError(int fd);
+// Done when the open file `fd` is a regular file; otherwise the refusal to
+// tell at `place`: EISDIR for a folder, EINVAL for a FIFO, a device or a
+// socket (or the errno of a file that cannot be looked at).
+OsResult CheckRegularFile(int fd, std::string_view place);
 
 // The absolute name that `path` leads to once every symbolic link on the way
 // is followed to its end, a relative link from the folder that holds it; the

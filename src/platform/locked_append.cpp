@@ -177,7 +177,7 @@ OsResult LockedFile::OpenLocked(const std::string& path, bool to_write, std::str
       fd.Reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     }
     if (!fd.is_open()) return OsResult::FromErrno(place);
-    if (int error = RegularFileError(fd.get())) return {.error = error, .place = std::string(place)};
+    if (OsResult regular = CheckRegularFile(fd.get(), place); !regular.ok()) return regular;
     int locked;
     while ((locked = ::flock(fd.get(), LOCK_EX)) < 0 && errno == EINTR) {
     }
