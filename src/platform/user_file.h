@@ -35,6 +35,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/runtime_error.h"
 
 // Starts the user's program on the file named and waits for it.
 using StartUserProgram = std::function<ProgramEnd(const std::string& file)>;
@@ -71,8 +72,10 @@ struct PostEdit {
 PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::string& copy_dir,
                       const StartUserProgram& start);
 
-// What came of editing a file that must never be left converted.
-struct KeptFileEdit {
+// What came of editing a file that must never be left converted; a
+// failure that ends the run (kKeptAside, kFailed) is its OsResult: the
+// errno and where it failed, for the run-time error line.
+struct KeptFileEdit : OsResult {
   enum Outcome {
     kUnchanged,    // nothing was changed, or the editor failed: the file is as it was
     kReplaced,     // the file holds the edited text (and what was appended meanwhile)
@@ -84,8 +87,6 @@ struct KeptFileEdit {
   Outcome outcome = kUnchanged;
   FileNotRead not_read;  // kNotEditable (the file itself), kNotTakenBack (the copy)
   std::string aside;     // kKeptAside, kFailed: the full path of the file that holds the edit
-  int error = 0;         // kKeptAside, kFailed: errno of a failure that ends the run
-  std::string place;     // where it failed, for the run-time error line
 };
 
 // A file of the program that must never be left converted (the UpText). The
