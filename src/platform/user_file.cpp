@@ -19,7 +19,6 @@
 #include "platform/locked_append.h"
 #include "platform/runtime_error.h"
 #include "platform/temporary_name.h"
-#include "platform/text_writer.h"
 #include "platform/utf8_console.h"
 
 namespace {
@@ -229,12 +228,6 @@ TemporaryName WriteUserCopy(const std::string& copy_dir, std::string_view text) 
   std::string name;
   WriteNewFile(copy_dir + "orben-", ".txt", text, name).ThrowIfFailed();
   return TemporaryName(std::move(name));
-}
-
-void WriteFileAnew(const std::string& path, std::string_view bytes) {
-  TextWriter out = TextWriter::Create(path);
-  out.Write(bytes);
-  out.Close();
 }
 
 // The lock found no regular file under the name (a FIFO, a device, a
@@ -453,15 +446,15 @@ PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::
                       const StartUserProgram& start) {
   const std::string original = ReadWhole(post_file);
   std::optional<std::string> on_disk;  // what the post file holds now
+  TemporaryName copy;                  // the UTF-8 copy, until the post file holds the edit
   LeftFile left;
   if (charset == Charset::kUtf8) {
-    TemporaryName copy = WriteUserCopy(copy_dir, UserCopyText(original));
+    copy = WriteUserCopy(copy_dir, UserCopyText(original));
     start(copy.name());
     left = ReadLeftFile(copy.name());
     if (left.read.reason != FileNotRead::kNone) {
-      return {.text = {}, .not_read = {.reason = left.read.reason, .file = FullPath(copy.Keep())}};
+      return {.text = {}, .not_read = {.reason = left.read.reason, .file = FullPath(copy.Keep())}, .not_saved = {}, .kept = {}};
     }
-    copy.Remove();
     on_disk = original;
   } else {
     start(post_file);
@@ -470,13 +463,22 @@ PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::
       // Kept under a name of its own, out of the way of the work files.
       const std::string kept = MoveToNewName(post_file);
       return {.text = {},
-              .not_read = {.reason = left.read.reason, .file = FullPath(kept.empty() ? post_file : kept)}};
+              .not_read = {.reason = left.read.reason, .file = FullPath(kept.empty() ? post_file : kept)},
+              .not_saved = {},
+              .kept = {}};
     }
     if (!left.gone) on_disk = std::move(left.read.bytes);
   }
   PostEdit edit;
   edit.text = left.gone ? original : SettledPost(charset, original, charset == Charset::kUtf8 ? left.read.bytes : *on_disk);
-  if (!on_disk || edit.text != *on_disk) WriteFileAnew(post_file, edit.text);
+  if (!on_disk || edit.text != *on_disk) {
+    // The settled post takes the post file's place whole, so that what the
+    // editor left stays until then: in the copy, or in the post file itself.
+    edit.not_saved = ReplaceFile(post_file, edit.text);
+    if (!edit.not_saved.ok()) {
+      edit.kept = FullPath(copy.empty() || left.gone ? post_file : copy.Keep());
+    }
+  }
   return edit;
 }
 

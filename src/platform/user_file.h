@@ -60,6 +60,10 @@ struct PostEdit {
   // What the editor left could not be read (`text` is empty then): the post
   // must not be appended. The file is kept where `not_read.file` says.
   FileNotRead not_read;
+  // The post file could not be given the settled post (a full disk): the
+  // failure, and the file that still holds what the editor left.
+  OsResult not_saved;
+  std::string kept;
   bool read() const { return not_read.reason == FileNotRead::kNone; }
 };
 
@@ -68,7 +72,9 @@ struct PostEdit {
 // editor that cannot start or that deletes the file or its copy leaves the
 // post as it was joined. A post file the editor left unreadable is moved to
 // a name of its own beside it (so that emptying the work files does not
-// touch it); an unreadable copy stays where it is.
+// touch it); an unreadable copy stays where it is. The settled post takes
+// the post file's place whole (platform/files.h: ReplaceFile); when that
+// fails, what the editor left stays in its copy or in the post file.
 PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::string& copy_dir,
                       const StartUserProgram& start);
 
