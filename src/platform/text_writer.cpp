@@ -37,7 +37,7 @@ TextWriter::TextWriter(FileDescriptor fd, std::string path)
 
 TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 
-// What this writer still buffers is dropped with its file, as after Abandon.
+// What this writer still buffers is dropped with its file.
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
     fd_ = std::move(other.fd_);
@@ -97,11 +97,6 @@ void TextWriter::Close() {
   if (!fd_.is_open()) return;
   Flush();
   ThrowIf(fd_.Close() < 0, "closing " + path_);
-}
-
-void TextWriter::Abandon() noexcept {
-  used_ = 0;
-  fd_.Reset();
 }
 
 void CreateEmptyFile(const std::string& path) { TextWriter::Create(path).Close(); }

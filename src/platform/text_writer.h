@@ -30,9 +30,6 @@ class TextWriter {
   void WriteLine(std::string_view line);
   // Writes what is buffered and closes the file.
   void Close();
-  // Closes the file without writing what is still buffered (the file is
-  // being given up after a failure).
-  void Abandon() noexcept;
 
  private:
   TextWriter(FileDescriptor fd, std::string path);
