@@ -1,0 +1,47 @@
+// The options of a subcommand: each command lists the options it takes in
+// a table, and one parser reads a command line against it ("--name value"
+// or "--name=value", flags alone, the rest in order; "--" ends the options,
+// for a log whose name begins with "-"). What the user typed is in the
+// console's character set; a value is taken to UTF-8 as the archive keeps
+// its texts.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console.h"
+
+struct OptionSpec {
+  std::string_view name;  // "--host"
+  bool takes_value;
+};
+
+class ParsedOptions {
+ public:
+  // The value of the option, or nothing when it was not given (given twice:
+  // the last one).
+  std::optional<std::string> Value(std::string_view name) const;
+  bool Has(std::string_view name) const;
+  // The arguments that are no options, in order.
+  const std::vector<std::string>& operands() const { return operands_; }
+
+ private:
+  friend std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>&,
+                                                   std::span<const OptionSpec>, Charset,
+                                                   std::string&);
+  std::vector<std::pair<std::string, std::string>> given_;
+  std::vector<std::string> operands_;
+};
+
+// Reads `args` against `specs`; values and operands are taken to UTF-8 from
+// `charset`. Nothing, with `problem` set (CP932), for an option that is not
+// in the table or one that lacks its value.
+std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
+                                          std::span<const OptionSpec> specs, Charset charset,
+                                          std::string& problem);
+
+// A typed text in UTF-8: CP932 bytes converted, UTF-8 as it is.
+std::string TypedText(std::string_view typed, Charset charset);
