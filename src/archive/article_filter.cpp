@@ -103,7 +103,7 @@ std::optional<DateSpan> ReadDateSpan(std::string_view text) {
 
 std::optional<ArticleFilter> ReadFilter(const ParsedOptions& options, std::string& problem) {
   ArticleFilter filter;
-  filter.site = options.Value("--site");
+  filter.site = options.Text("--site");
   if (std::optional<std::string> letter = options.Value("--host")) {
     const HostKind* kind = letter->size() == 1 ? FindHostKind((*letter)[0]) : nullptr;
     if (kind == nullptr) {
@@ -112,15 +112,15 @@ std::optional<ArticleFilter> ReadFilter(const ParsedOptions& options, std::strin
     }
     filter.kind = std::string(1, kind->letter);
   }
-  if (std::optional<std::string> board = options.Value("--board")) {
+  if (std::optional<std::string> board = options.Text("--board")) {
     if (AllDigits(*board)) {
       filter.board_number = std::stoll(*board);
     } else {
       filter.board_id = *board;
     }
   }
-  filter.handle = options.Value("--handle");
-  filter.title = options.Value("--title");
+  filter.handle = options.Text("--handle");
+  filter.title = options.Text("--title");
   for (const std::string_view name : {"--since", "--until"}) {
     const std::optional<std::string> text = options.Value(name);
     if (!text) continue;

@@ -117,12 +117,12 @@ int RunArchiveProgram(const std::vector<std::string>& args, const Environment& e
         return 0;
       }
       if (option == "--db" && at + 1 < args.size()) {
-        db = TypedText(args[at + 1], out.charset());
+        db = args[at + 1];
         at += 2;
         continue;
       }
       if (option.starts_with("--db=")) {
-        db = TypedText(option.substr(5), out.charset());
+        db = option.substr(5);
         ++at;
         continue;
       }

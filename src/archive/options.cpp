@@ -21,6 +21,12 @@ std::optional<std::string> ParsedOptions::Value(std::string_view name) const {
   return value;
 }
 
+std::optional<std::string> ParsedOptions::Text(std::string_view name) const {
+  std::optional<std::string> value = Value(name);
+  if (value) value = TypedText(*value, charset_);
+  return value;
+}
+
 bool ParsedOptions::Has(std::string_view name) const { return Value(name).has_value(); }
 
 std::string TypedText(std::string_view typed, Charset charset) {
@@ -33,11 +39,12 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
                                           std::span<const OptionSpec> specs, Charset charset,
                                           std::string& problem) {
   ParsedOptions parsed;
+  parsed.charset_ = charset;
   bool options_over = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (options_over || !arg.starts_with("--")) {
-      parsed.operands_.push_back(TypedText(arg, charset));
+      parsed.operands_.push_back(arg);
       continue;
     }
     if (arg == "--") {
@@ -65,7 +72,7 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
       problem = name + " の使い方が違います。";
       return std::nullopt;
     }
-    parsed.given_.emplace_back(name, TypedText(value, charset));
+    parsed.given_.emplace_back(name, value);
   }
   return parsed;
 }

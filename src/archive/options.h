@@ -2,8 +2,8 @@
 // a table, and one parser reads a command line against it ("--name value"
 // or "--name=value", flags alone, the rest in order; "--" ends the options,
 // for a log whose name begins with "-"). What the user typed is in the
-// console's character set; a value is taken to UTF-8 as the archive keeps
-// its texts.
+// console's character set: a file name is used as typed, a text the archive
+// compares (a word, a handle) is taken to UTF-8 first.
 #pragma once
 
 #include <optional>
@@ -21,12 +21,15 @@ struct OptionSpec {
 
 class ParsedOptions {
  public:
-  // The value of the option, or nothing when it was not given (given twice:
-  // the last one).
+  // The value of the option as typed, or nothing when it was not given
+  // (given twice: the last one).
   std::optional<std::string> Value(std::string_view name) const;
+  // The same in UTF-8.
+  std::optional<std::string> Text(std::string_view name) const;
   bool Has(std::string_view name) const;
-  // The arguments that are no options, in order.
+  // The arguments that are no options, in order, as typed.
   const std::vector<std::string>& operands() const { return operands_; }
+  Charset charset() const { return charset_; }
 
  private:
   friend std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>&,
@@ -34,10 +37,10 @@ class ParsedOptions {
                                                    std::string&);
   std::vector<std::pair<std::string, std::string>> given_;
   std::vector<std::string> operands_;
+  Charset charset_ = Charset::kUtf8;
 };
 
-// Reads `args` against `specs`; values and operands are taken to UTF-8 from
-// `charset`. Nothing, with `problem` set (CP932), for an option that is not
+// Reads `args` against `specs`, typed in `charset`. Nothing, with `problem` set (CP932), for an option that is not
 // in the table or one that lacks its value.
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
                                           std::span<const OptionSpec> specs, Charset charset,

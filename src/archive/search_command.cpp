@@ -206,7 +206,9 @@ int RunSearch(ArchiveRun& run, const ParsedOptions& options) {
   const std::optional<long> limit = ReadLimit(options);
   if (!limit) return UsageError(run, SearchCommand(), "--limit の件数が違います。");
   std::string words;
-  for (const std::string& word : options.operands()) words += (words.empty() ? "" : " ") + word;
+  for (const std::string& word : options.operands()) {
+    words += (words.empty() ? "" : " ") + TypedText(word, options.charset());
+  }
   const std::vector<SearchTerm> terms = ParseSearchWords(words);
 
   const std::unique_ptr<ArchiveDb> db = OpenArchive(run, options, ArchiveDb::Access::kRead);

@@ -53,9 +53,9 @@ void ReadArticleRow(const SqliteStatement& s, StoredArticle& a) {
   a.parent = s.Int(18);
   a.parent_message_id = text(19);
   a.root_message_id = text(20);
-  a.mail_message_id = text(21);
-  a.mail_to = text(22);
-  a.mail_cc = text(23);
+  a.mail_to = text(21);
+  a.mail_cc = text(22);
+  a.size = s.Int(23);
   a.text = text(24);
 }
 

@@ -36,10 +36,10 @@ struct StoredArticle {
   std::int64_t parent = 0;  // 0: none stored
   std::string parent_message_id;
   std::string root_message_id;
-  std::string mail_message_id;
   std::string mail_to;
   std::string mail_cc;
-  std::string text;  // lines ended by line feeds
+  std::int64_t size = 0;  // the CP932 bytes of the text in the log
+  std::string text;       // lines ended by line feeds
 };
 
 // The columns every read of articles selects, in the order ReadArticleRow
@@ -47,8 +47,7 @@ struct StoredArticle {
 inline constexpr std::string_view kArticleColumns =
     "a.id, b.site, b.kind, a.host, a.board, b.number, b.board_id, b.title, b.key, a.number, "
     "a.note, a.shown_number, a.message_id, a.sender, a.handle, a.title, a.date, a.iso_date, "
-    "a.parent, a.parent_message_id, a.root_message_id, a.mail_message_id, a.mail_to, "
-    "a.mail_cc, a.text";
+    "a.parent, a.parent_message_id, a.root_message_id, a.mail_to, a.mail_cc, a.size, a.text";
 // The tables they come from.
 inline constexpr std::string_view kArticleTables = "article a JOIN board b ON b.id = a.board";
 // The article of the row at hand of a statement that selects kArticleColumns first.
