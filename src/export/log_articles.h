@@ -8,6 +8,7 @@
 // record is handed over, so memory does not grow with the texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,11 @@ struct HostKind;
 // The site a log comes from when none is named: it goes into every
 // Message-ID and address, so that two BBSs of one host kind stay apart.
 inline constexpr std::string_view kDefaultSite = "bbs";
+
+// The ancestors an article's References name at most, besides its root: a
+// long conversation would otherwise give every reply a header longer than
+// its text.
+inline constexpr std::size_t kReferencesKept = 20;
 
 struct LogBoard {
   std::int16_t number = 0;  // the board of the index; 0 is mail
@@ -117,7 +123,8 @@ class LogArticleReader {
   bool Next(LogArticle& article);
   // The Message-IDs of the article's thread from its root down to its
   // parent, as this log tells them (a parent not in the log ends the walk
-  // up: it is then the first), empty for a root.
+  // up: it is then the first), empty for a root; of a long chain the root
+  // and the kReferencesKept nearest.
   std::vector<std::string> References(const LogArticle& article) const;
 
  private:
