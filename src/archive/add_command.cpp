@@ -162,6 +162,7 @@ class LogAdder {
       store.Store(record, reader.References(record));
       progress_.Article(store.counts());
     }
+    store.Finish();
     const StoreCounts& counts = store.counts();
     SqliteStatement& finish = db_.Statement(kFinishLogSql);
     const std::string host(CodeText(reader.host_type()));

@@ -72,7 +72,7 @@ ArchiveDb::ArchiveDb(const std::string& path, Access access, std::function<void(
     // Replaced texts need not be wiped from the free pages: it only costs time.
     connection_.Execute("PRAGMA secure_delete = OFF");
   }
-  connection_.Execute("PRAGMA cache_size = -8192");
+  connection_.Execute("PRAGMA cache_size = -4096");
 }
 
 ArchiveDb::~ArchiveDb() = default;

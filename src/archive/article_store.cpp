@@ -25,14 +25,38 @@ constexpr std::string_view kInsertSql =
     " text, sender_cp932, handle_cp932, title_cp932, text_cp932)"
     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
     " ?19, ?20, ?21, ?22, ?23)";
+// The full-text index takes its rows in the order of their ids: FTS5 writes
+// what it holds out to the disk whenever a row comes before the last one,
+// which in the order of a log's table (threads together) would be at almost
+// every article. So the rows a log adds or changes wait in a list of the
+// connection's own and go into the index in id order before the log's
+// transaction ends; a longer text for an article already in the index
+// waits beside them, until the old one has been taken out.
+constexpr std::string_view kWaitingTablesSql =
+    "CREATE TEMP TABLE IF NOT EXISTS unindexed (id INTEGER PRIMARY KEY, indexed INTEGER NOT NULL);"
+    "CREATE TEMP TABLE IF NOT EXISTS longer_text"
+    " (id INTEGER PRIMARY KEY, size INTEGER NOT NULL, text TEXT NOT NULL, text_cp932 BLOB);"
+    "DELETE FROM unindexed; DELETE FROM longer_text;";
+constexpr std::string_view kUnindexedSql = "INSERT OR IGNORE INTO unindexed (id, indexed) VALUES (?1, ?2)";
+constexpr std::string_view kLongerTextSql =
+    "INSERT OR REPLACE INTO longer_text (id, size, text, text_cp932) VALUES (?1, ?2, ?3, ?4)";
+constexpr std::string_view kToIndexSql = "SELECT id, indexed FROM unindexed ORDER BY id";
+// The index's rows are written with VALUES, one row a statement: an INSERT
+// from a SELECT opens a savepoint, and FTS5 writes out what it holds at
+// every savepoint.
+constexpr std::string_view kIndexedFieldsSql = "SELECT title, handle, text FROM article WHERE id = ?1";
 constexpr std::string_view kIndexSql =
     "INSERT INTO article_fts (rowid, title, handle, text) VALUES (?1, ?2, ?3, ?4)";
 constexpr std::string_view kUnindexSql =
     "INSERT INTO article_fts (article_fts, rowid, title, handle, text)"
     " VALUES ('delete', ?1, ?2, ?3, ?4)";
-constexpr std::string_view kIndexedFieldsSql = "SELECT title, handle, text FROM article WHERE id = ?1";
+constexpr std::string_view kTakeLongerTextSql =
+    "UPDATE article SET (size, text, text_cp932) ="
+    " (SELECT size, text, text_cp932 FROM longer_text WHERE longer_text.id = article.id)"
+    " WHERE id = ?1";
 constexpr std::string_view kReplaceTextSql =
     "UPDATE article SET size = ?2, text = ?3, text_cp932 = ?4 WHERE id = ?1";
+constexpr std::string_view kIsUnindexedSql = "SELECT 1 FROM unindexed WHERE id = ?1 AND indexed = 0";
 constexpr std::string_view kSeenSql = "INSERT OR IGNORE INTO seen (article, log) VALUES (?1, ?2)";
 constexpr std::string_view kLinkWaitingSql =
     "UPDATE article SET parent = ?1 WHERE parent_message_id = ?2 AND parent IS NULL AND id <> ?1";
@@ -68,7 +92,9 @@ std::optional<std::string> IsoDateOf(const LogArticle& record) {
 }  // namespace
 
 ArticleStore::ArticleStore(ArchiveDb& db, std::int64_t log, char kind)
-    : db_(db), log_(log), kind_(1, kind) {}
+    : db_(db), log_(log), kind_(1, kind) {
+  db_.connection().Execute(kWaitingTablesSql);
+}
 
 std::int64_t ArticleStore::BoardRow(const LogArticle& record) {
   const LogBoard& board = record.board;
@@ -178,24 +204,44 @@ void ArticleStore::Insert(const LogArticle& record, std::span<const std::string>
   if (!text_bytes_.empty()) insert.BindBlob(23, text_bytes_);
   insert.Run();
 
-  db_.Statement(kIndexSql).Bind(1, id).Bind(2, title_).Bind(3, handle_).Bind(4, text_).Run();
+  db_.Statement(kUnindexedSql).Bind(1, id).Bind(2, std::int64_t{0}).Run();
   NoteSeen(id);
   db_.Statement(kLinkWaitingSql).Bind(1, id).Bind(2, message_id).Run();
 }
 
 void ArticleStore::KeepLonger(const Copy& copy, std::size_t size) {
-  SqliteStatement& old = db_.Statement(kIndexedFieldsSql).Bind(1, copy.id);
-  if (old.Step()) {
-    const std::string title(old.Text(0)), handle(old.Text(1)), text(old.Text(2));
-    old.Reset();
-    db_.Statement(kUnindexSql).Bind(1, copy.id).Bind(2, title).Bind(3, handle).Bind(4, text).Run();
-    SqliteStatement& replace = db_.Statement(kReplaceTextSql);
-    replace.Bind(1, copy.id).Bind(2, static_cast<std::int64_t>(size)).Bind(3, text_);
-    if (!text_bytes_.empty()) replace.BindBlob(4, text_bytes_);
-    replace.Run();
-    db_.Statement(kIndexSql).Bind(1, copy.id).Bind(2, title).Bind(3, handle).Bind(4, text_).Run();
+  SqliteStatement& unindexed = db_.Statement(kIsUnindexedSql).Bind(1, copy.id);
+  const bool added_by_this_log = unindexed.Step();
+  unindexed.Reset();
+  const auto bytes = static_cast<std::int64_t>(size);
+  SqliteStatement& keep = db_.Statement(added_by_this_log ? kReplaceTextSql : kLongerTextSql);
+  keep.Bind(1, copy.id).Bind(2, bytes).Bind(3, text_);
+  if (!text_bytes_.empty()) keep.BindBlob(4, text_bytes_);
+  keep.Run();
+  if (!added_by_this_log) db_.Statement(kUnindexedSql).Bind(1, copy.id).Bind(2, std::int64_t{1}).Run();
+}
+
+// Hands the indexed fields of article `id` to `sql` (kIndexSql, kUnindexSql).
+void ArticleStore::IndexRow(std::string_view sql, std::int64_t id) {
+  SqliteStatement& fields = db_.Statement(kIndexedFieldsSql).Bind(1, id);
+  if (fields.Step()) {
+    db_.Statement(sql).Bind(1, id).Bind(2, fields.Text(0)).Bind(3, fields.Text(1)).Bind(4, fields.Text(2)).Run();
   }
-  old.Reset();
+  fields.Reset();
+}
+
+void ArticleStore::Finish() {
+  SqliteStatement& waiting = db_.Statement(kToIndexSql);
+  while (waiting.Step()) {
+    const std::int64_t id = waiting.Int(0);
+    if (waiting.Int(1) != 0) {
+      IndexRow(kUnindexSql, id);
+      db_.Statement(kTakeLongerTextSql).Bind(1, id).Run();
+    }
+    IndexRow(kIndexSql, id);
+  }
+  waiting.Reset();
+  db_.connection().Execute("DELETE FROM unindexed; DELETE FROM longer_text;");
 }
 
 void ArticleStore::NoteSeen(std::int64_t article) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "archive/stored_text.h"
 #include "export/log_articles.h"
@@ -34,6 +35,9 @@ class ArticleStore {
   ArticleStore(ArchiveDb& db, std::int64_t log, char kind);
 
   void Store(const LogArticle& record, std::span<const std::string> references);
+  // Puts what the log added or changed into the full-text index, in the
+  // order of the ids; called once, after the last Store.
+  void Finish();
   const StoreCounts& counts() const { return counts_; }
 
  private:
@@ -50,9 +54,11 @@ class ArticleStore {
   // The article of that Message-ID, 0 when there is none.
   std::int64_t ArticleOfMessageId(const std::string& message_id);
   void Insert(const LogArticle& record, std::span<const std::string> references, std::int64_t board);
-  // The record's text (`size` CP932 bytes) takes the place of the copy's.
+  // The record's text (`size` CP932 bytes) takes the place of the copy's
+  // (in the index at Finish).
   void KeepLonger(const Copy& copy, std::size_t size);
   void NoteSeen(std::int64_t article);
+  void IndexRow(std::string_view sql, std::int64_t id);
 
   ArchiveDb& db_;
   std::int64_t log_;
