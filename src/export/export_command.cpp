@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "export/export_article.h"
+#include "export/log_articles.h"
 #include "export/export_output.h"
 #include "export/json_writer.h"
 #include "export/mail_address.h"
@@ -23,13 +23,6 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
   if (name == "mbox") return ExportFormat::kMbox;
   if (name == "json") return ExportFormat::kJson;
   return std::nullopt;
-}
-
-// The data half of a host run: the index reset, one read of the log (the
-// post count may settle the final code: KTC, mmKS...) and finishing. The
-// counts the host run shows are not wanted here.
-void BuildHostRunIndex(ExportLog& log, const HostKind& kind) {
-  ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
 }
 
 // The file a name leads to (not the file open, as the platform's FileIdentity
@@ -58,50 +51,44 @@ void CheckLogUnchanged(const std::string& path, const LogByName& before) {
   if (!same) throw RuntimeError(ESTALE, path + " (replaced or cut short while it was read)");
 }
 
-// The boards the JSON document lists: every known board (the mail board is
-// always known) and every board an article is on.
-std::vector<ExportBoard> ListedBoards(const ExportLog& log, ExportArticleReader& reader) {
-  std::vector<bool> listed(ArticleIndex::kBoards, false);
-  for (int n = 0; n < ArticleIndex::kBoards; ++n) listed[n] = log.index.Board(n).Known();
-  for (int slot = 1; slot <= log.index.ArticleCount; ++slot) {
-    int board = log.index.Entry(slot).Board;
-    if (ArticleIndex::IsBoardNumber(board)) listed[board] = true;
-  }
-  std::vector<ExportBoard> boards;
-  for (int n = 0; n < ArticleIndex::kBoards; ++n) {
-    if (listed[n]) boards.push_back(reader.Board(n));
-  }
-  return boards;
-}
-
-// Hands every article of the table, in order, to the writer.
-void WriteArticles(const ExportLog& log, ExportArticleReader& reader, ExportWriter& writer) {
-  for (int slot = 1; slot <= log.index.ArticleCount; ++slot) {
-    writer.BeginArticle(reader.Read(slot));
-    reader.ReadText(slot, [&](std::string_view utf8) { writer.TextLine(utf8); });
-    writer.EndArticle();
-  }
+// Hands every article of the log, in table order, to the writer; returns how
+// many there were.
+std::int32_t WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
+  LogArticle article;
+  while (reader.Next(article)) writer.Write(article, reader.References(article));
   writer.Finish();
+  return reader.counts().articles;
 }
 
-void Export(const ExportRequest& request, ExportOutput& out) {
+// What the export of a log writes on standard error when the kind named finds
+// no article in it: the log is not of that kind (or holds no article).
+std::string NoArticleText(const ExportRequest& request) {
+  return request.log + ": no article of host kind " + std::string(1, request.kind->letter) + " (" +
+         std::string(CodeText(request.kind->code)) + ") in this log";
+}
+
+// Returns false, writing nothing, when the log holds no article of the kind.
+bool Export(const ExportRequest& request, ExportOutput& out) {
   const LogByName identity = IdentifyLog(request.log);
-  auto log = std::make_unique<ExportLog>();
-  log->log_name = request.log;
-  log->base_name = IdLogName(request.log);
-  BuildHostRunIndex(*log, *request.kind);
   {
-    ExportArticleReader reader(*log);
+    LogArticleReader reader(request.log, *request.kind, kDefaultSite);
+    if (reader.counts().articles == 0) return false;
     std::unique_ptr<ExportWriter> writer;
     if (request.format == ExportFormat::kMbox) {
-      writer = std::make_unique<MboxWriter>(*log, out);
+      writer = std::make_unique<MboxWriter>(out);
     } else {
-      writer = std::make_unique<JsonWriter>(*log, ListedBoards(*log, reader), out);
+      writer = std::make_unique<JsonWriter>(
+          JsonDocumentHead{.host = std::string(CodeText(reader.host_type())),
+                           .site = std::string(kDefaultSite),
+                           .log = request.log,
+                           .boards = reader.Boards()},
+          out);
     }
-    WriteArticles(*log, reader, *writer);
+    WriteArticles(reader, *writer);
   }
   CheckLogUnchanged(request.log, identity);
   out.Flush();
+  return true;
 }
 
 void Complain(ExportOutput& err, const std::string& text) {
@@ -191,8 +178,9 @@ int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOut
     return 2;
   }
   try {
-    Export(*request, out);
-    return 0;
+    if (Export(*request, out)) return 0;
+    Complain(err, NoArticleText(*request));
+    return 1;
   } catch (const RuntimeError& error) {
     Complain(err, error.place() + ": " + std::strerror(error.code()));
     return 1;

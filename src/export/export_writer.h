@@ -1,25 +1,29 @@
-// One form of the export, written as it goes: the articles are handed over
-// one by one, each as its fields and then its text line by line, and what a
-// writer makes of them goes out through one large buffer, so that nothing
-// grows with the log.
+// One form of the export, written as it goes: the records are handed over
+// one by one (export/log_articles.h: the fields and the text in CP932), each
+// with the Message-IDs of its thread from its root down to its parent, and
+// what a writer makes of them goes out in UTF-8 through one large buffer, so
+// that nothing grows with the log. The same writers serve orben's export of
+// one log and the archive's export of what it holds.
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "export/export_article.h"
 #include "export/export_output.h"
+#include "export/log_articles.h"
+#include "platform/cp932_utf8_table.h"
 
 class ExportWriter {
  public:
   virtual ~ExportWriter() = default;
-  // The next article (its fields); its text follows.
-  virtual void BeginArticle(const ExportArticle& article) = 0;
-  // The next line of the article's text, in UTF-8.
-  virtual void TextLine(std::string_view utf8) = 0;
-  // The article's text is over.
-  virtual void EndArticle() = 0;
+  // The next article. `references` are the Message-IDs of its thread from
+  // its root down to its parent (empty for a root), as the caller knows
+  // them; more than kReferencesKept + 1 keep the root and the nearest ones.
+  virtual void Write(const LogArticle& article, std::span<const std::string> references) = 0;
   // Every article was handed over: the rest goes to the output (which the
   // caller flushes).
   virtual void Finish() = 0;
@@ -45,3 +49,34 @@ class PendingOutput {
   ExportOutput& out_;
   std::string text_;
 };
+
+// CP932 fields and text lines in UTF-8, through one table and one line's
+// room. Bytes that are not CP932 (half a character, line noise) become
+// U+FFFD.
+class Utf8Texts {
+ public:
+  Utf8Texts();
+  std::string Field(std::string_view cp932) { return table_.Utf8(cp932); }
+  // Hands every line of a record's text (CR LF ended) to `take` in UTF-8; a
+  // line stays valid until the next.
+  template <typename Take>
+  void ForEachLine(std::string_view text, Take&& take) {
+    while (!text.empty()) {
+      const std::size_t end = text.find("\r\n");
+      take(Line(text.substr(0, end)));
+      if (end == std::string_view::npos) return;
+      text.remove_prefix(end + 2);
+    }
+  }
+
+ private:
+  std::string_view Line(std::string_view cp932);
+
+  Cp932Utf8Table table_;
+  std::size_t room_ = 0;
+  std::unique_ptr<char[]> line_;
+};
+
+// The references a writer names: all of them, or the root and the
+// kReferencesKept nearest to the article.
+std::vector<std::string_view> KeptReferences(std::span<const std::string> references);

@@ -129,15 +129,26 @@ Json ExportAndReadBack(const std::string& log_bytes, const std::string& letter) 
   return ReadBack(e2e, "out.mbox", "out.json");
 }
 
+// A board's id or title as the export writes it: without the blanks that
+// pad it to its column (or that a KTCBBS date line puts in front).
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string BoardText(int number, const std::pair<std::string, std::string>& board) {
   std::string text = std::to_string(number);
-  if (!board.first.empty()) text += " " + board.first;
-  if (!board.second.empty()) text += " " + board.second;
+  if (!Trimmed(board.first).empty()) text += " " + Trimmed(board.first);
+  if (!Trimmed(board.second).empty()) text += " " + Trimmed(board.second);
   return text;
 }
 
 // The export read back holds every article the reader shows, in table
-// order, with the same texts, and links every response to its thread's root.
+// order, with the same texts; a response names its parent in In-Reply-To
+// and the chain from its root in References, by the ids of those articles
+// where the log holds them. The fields' cleaning is held against the samples
+// in tests/export/log_articles_test.cpp; here the two forms agree on them.
 void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::string& what) {
   ASSERT_TRUE(back.is_object()) << what;
   const Json& messages = back["mbox"];
@@ -147,6 +158,7 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
   ASSERT_EQ(messages.size(), shown.articles.size()) << what;
   ASSERT_EQ(articles.size(), shown.articles.size()) << what;
   EXPECT_EQ(document["host"], shown.host_type) << what;
+  EXPECT_EQ(document["site"], "bbs") << what;
   EXPECT_EQ(document["log"], "TEST.LOG") << what;
 
   std::map<std::pair<int, int>, std::string> ids;  // board and number -> Message-ID
@@ -170,8 +182,6 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
       }
       mbox_text.push_back(line.substr(from));
     }
-    EXPECT_EQ(m["title"], ToUtf8(e.Title)) << at;
-    EXPECT_EQ(m["handle"], ToUtf8(e.Handle)) << at;
     EXPECT_EQ(m["date"], ExpectedIsoDate(e.Date)) << at;
     EXPECT_EQ(m["text"], mbox_text) << at;
     EXPECT_EQ(m["board"], BoardText(e.Board, shown.boards.at(e.Board))) << at;
@@ -179,26 +189,36 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
     EXPECT_EQ(m["envelope"].get<std::string>().substr(0, m["address"].get<std::string>().size() + 1),
               m["address"].get<std::string>() + " ")
         << at;
-    if (e.IsRoot()) {
+    EXPECT_EQ(m["id"], j["message_id"]) << at;
+    const int parent = j["parent"];
+    const int root = j["root"];
+    if (parent == 0) {
       EXPECT_TRUE(m["in_reply_to"].is_null()) << at;
+      EXPECT_EQ(root, e.Number) << at;
     } else {
-      EXPECT_EQ(m["references"], m["in_reply_to"]) << at;
-      auto root = ids.find(std::pair(static_cast<int>(e.Board), e.ResTo));
-      if (root != ids.end()) {
-        EXPECT_EQ(m["in_reply_to"], root->second) << at;
+      EXPECT_EQ(m["in_reply_to"], j["in_reply_to"]) << at;
+      const std::vector<std::string> references = j["references"];
+      ASSERT_FALSE(references.empty()) << at;
+      EXPECT_EQ(references.back(), m["in_reply_to"]) << at;
+      EXPECT_EQ(m["references"].get<std::string>().find(references.front()), 0u) << at;
+      auto answered = ids.find(std::pair(static_cast<int>(e.Board), parent));
+      if (answered != ids.end()) {
+        EXPECT_EQ(m["in_reply_to"], answered->second) << at;
         ++linked;
+      }
+      auto top = ids.find(std::pair(static_cast<int>(e.Board), root));
+      if (top != ids.end()) {
+        EXPECT_EQ(references.front(), top->second) << at;
       }
     }
     EXPECT_EQ(j["slot"], i + 1) << at;
     EXPECT_EQ(j["board"], e.Board) << at;
     EXPECT_EQ(j["number"], e.Number) << at;
-    EXPECT_EQ(j["root"], e.ResTo) << at;
     EXPECT_EQ(j["res_count"], e.ResCount) << at;
     EXPECT_EQ(j["unread"], e.Unread) << at;
-    EXPECT_EQ(j["sender"], ToUtf8(e.Sender)) << at;
     EXPECT_EQ(j["handle"], m["handle"]) << at;
     EXPECT_EQ(j["title"], m["title"]) << at;
-    EXPECT_EQ(j["date"], ToUtf8(e.Date)) << at;
+    EXPECT_EQ(ToUtf8(e.Date).find(j["date"].get<std::string>()), 0u) << at;
     EXPECT_EQ(j["iso_date"], m["date"]) << at;
     EXPECT_EQ(j["text"], a.text) << at;
   }
@@ -206,7 +226,7 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
     bool listed = false;
     for (const Json& b : document["boards"]) {
       if (b["number"] == number) {
-        listed = b["id"] == board.first && b["title"] == board.second;
+        listed = b["id"] == Trimmed(board.first) && b["title"] == Trimmed(board.second);
       }
     }
     EXPECT_TRUE(listed) << what << " board " << number;
@@ -282,8 +302,9 @@ TEST(ExportE2eTest, CutCharactersAndFromLinesSurviveTheRoundTrip) {
   ASSERT_EQ(back["mbox"].size(), 2u);
   const std::string fffd = Utf8(u8"\uFFFD");
   const Json& root = back["mbox"][0];
-  EXPECT_EQ(root["title"], Utf8(u8"x今日の天気はいかがでしたかみなさんのと") + fffd);
-  EXPECT_EQ(root["handle"], Utf8(u8"aみずきみずき") + fffd);
+  // A character cut in half at the end of a field is dropped from it.
+  EXPECT_EQ(root["title"], Utf8(u8"x今日の天気はいかがでしたかみなさんのと"));
+  EXPECT_EQ(root["handle"], Utf8(u8"aみずきみずき"));
   const std::vector<std::string> body = root["text"];
   for (const std::string& line :
        {std::string("From here on it snowed."), std::string(">From the quoted mail"),
