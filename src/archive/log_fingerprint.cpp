@@ -30,7 +30,7 @@ struct OpenLog {
 
 LogFingerprint FingerprintOf(const std::string& path) {
   OpenLog log(path);
-  if (const int error = RegularFileError(log.fd)) throw RuntimeError(error, path);
+  CheckRegularFile(log.fd, path).ThrowIfFailed();
   StreamDigest digest;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
   for (;;) {
