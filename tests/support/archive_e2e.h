@@ -44,6 +44,7 @@ class ArchiveE2e {
   ArchiveE2e();
 
   E2e& e2e() { return e2e_; }
+  const E2e& e2e() const { return e2e_; }
   std::string Path(std::string_view name) const { return (e2e_.dir() / name).string(); }
   void WriteLog(const std::string& name, std::string_view bytes) const { e2e_.WriteFile(name, bytes); }
 
