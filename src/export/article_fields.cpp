@@ -139,14 +139,6 @@ constexpr FieldRule kFieldRules[] = {
     {.hosts = {MAIL}, .what = "display name without its quotes", .clean = MailHandle},
 };
 
-// What a session's lines before its first article say of its user.
-struct SessionUserLines {
-  HostSet hosts;
-  std::string_view id_line;      // begins the login line, the id after it
-  std::string_view greeting;     // begins the greeting, the handle after it
-  std::string_view greeting_end; // ends the greeting
-};
-
 constexpr SessionUserLines kSessionUserLines[] = {
     {.hosts = {BIGM}, .id_line = "ＩＤ：", .greeting = "ようこそ ", .greeting_end = " さん"},
 };
@@ -177,6 +169,8 @@ std::string_view TrimmedField(std::string_view text) {
 std::string CleanBoardText(std::string_view text) { return std::string(TrimmedField(text)); }
 
 std::span<const FieldRule> FieldRules() { return kFieldRules; }
+
+std::span<const SessionUserLines> SessionUserRows() { return kSessionUserLines; }
 
 void SessionUserReader::Feed(std::string_view line) {
   for (const SessionUserLines& row : kSessionUserLines) {

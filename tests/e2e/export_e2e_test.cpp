@@ -340,6 +340,9 @@ TEST(ExportE2eTest, UsageErrorsAndUnreadableLogs) {
       {{"--export", "mbox", "--host", "k", "fifo.log"}, 1,
        "orben: fifo.log (not a regular file): Invalid argument\n"},
       {{"--export", "mbox", "--host", "k", kLongName}, 0, ""},  // a long path as it stands
+      // The kind named finds no article: the kind that does is named.
+      {{"--export", "json", "--host", "i", "TEST.LOG"}, 1,
+       "orben: TEST.LOG: no article of host kind I (IRIS) in this log; it reads as K (KT)\n"},
   };
   for (const Case& c : cases) {
     E2eResult r = e2e.Run(c.args, "", {}, 20);
