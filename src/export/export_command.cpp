@@ -52,13 +52,24 @@ void CheckLogUnchanged(const std::string& path, const LogByName& before) {
   if (!same) throw RuntimeError(ESTALE, path + " (replaced or cut short while it was read)");
 }
 
-// Hands every article of the log, in table order, to the writer; returns how
-// many there were.
-std::int32_t WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
+// Hands every article of the log, in table order, to the writer: its fields,
+// then its text line by line as it is read from the log.
+void WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
   LogArticle article;
-  while (reader.Next(article)) writer.Write(article, reader.References(article));
+  const auto line = [&](std::string_view cp932) { writer.TextLine(cp932); };
+  while (reader.NextHead(article)) {
+    writer.BeginArticle(article, reader.References(article));
+    std::string_view head = article.text;
+    while (!head.empty()) {
+      const std::size_t end = head.find("\r\n");
+      line(head.substr(0, end));
+      if (end == std::string_view::npos) break;
+      head.remove_prefix(end + 2);
+    }
+    reader.ReadRestOfText(line);
+    writer.EndArticle();
+  }
   writer.Finish();
-  return reader.counts().articles;
 }
 
 std::string KindText(const HostKind& kind) {

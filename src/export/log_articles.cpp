@@ -1,6 +1,7 @@
 #include "export/log_articles.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "export/article_fields.h"
@@ -50,6 +51,10 @@ struct LogArticleReader::State {
   std::vector<std::int32_t> roots;    // by slot
   int next_slot = 1;
   std::string uidl;
+  std::optional<ArticleLines> text_lines;  // of the record handed over last
+
+  bool Fill(LogArticle& article);
+  void ReadHead(LogArticle& article);
 
   void FindArticleStarts();
   void ListBoards();
@@ -186,38 +191,71 @@ std::vector<LogBoard> LogArticleReader::Boards() const {
   return boards;
 }
 
-bool LogArticleReader::Next(LogArticle& article) {
-  State& s = *state_;
-  if (s.next_slot > s.index->ArticleCount) return false;
-  const int slot = s.next_slot++;
-  const ArticleEntry& entry = s.index->Entry(slot);
-  article.site = s.site;
-  article.kind = s.kind.code;
-  article.host_type = s.host_type;
+// The lines the fields are taken from: the first two, and an Internet
+// mail's header to its end (an empty line), though not past kHeadMax lines.
+constexpr int kHeadLines = 2;
+constexpr int kHeadMax = 1000;
+
+void LogArticleReader::State::ReadHead(LogArticle& article) {
+  const bool whole_header = kOwnMailHeaders.Has(host_type);
+  std::string_view line;
+  for (int n = 1; n <= kHeadMax; ++n) {
+    if (n > kHeadLines && !whole_header) return;
+    if (!text_lines->Next(line)) return;
+    article.text += line;
+    article.text += "\r\n";
+    if (whole_header && line.empty()) return;
+  }
+}
+
+// The record of the next slot, with the head of its text.
+bool LogArticleReader::State::Fill(LogArticle& article) {
+  if (next_slot > index->ArticleCount) return false;
+  const int slot = next_slot++;
+  const ArticleEntry& entry = index->Entry(slot);
+  article.site = site;
+  article.kind = kind.code;
+  article.host_type = host_type;
   article.slot = slot;
-  article.board = s.BoardOf(entry.Board);
+  article.board = BoardOf(entry.Board);
   article.number = entry.Number;
   SetShownNumber(article);
   article.sender.assign(entry.Sender.view());
   article.handle.assign(entry.Handle.view());
   article.title.assign(entry.Title.view());
   article.date.assign(entry.Date.view());
-  article.parent = s.parents[static_cast<std::size_t>(slot)];
-  article.root = s.roots[static_cast<std::size_t>(slot)];
+  article.parent = parents[static_cast<std::size_t>(slot)];
+  article.root = roots[static_cast<std::size_t>(slot)];
   article.res_count = entry.ResCount;
   article.unread = entry.Unread;
   article.text.clear();
-  s.log.Seek(s.starts[static_cast<std::size_t>(slot)]);
-  ReadArticleLinesHere(s.log, s.host_type, entry.LogLine, [&](std::string_view line) {
+  log.Seek(starts[static_cast<std::size_t>(slot)]);
+  text_lines.emplace(log, host_type, entry.LogLine);
+  ReadHead(article);
+  article.mail = MailFields{};
+  uidl.clear();
+  if (kOwnMailHeaders.Has(host_type)) article.mail = ReadMailFields(article.text, uidl);
+  CleanArticleFields(user, article);
+  article.when = ParseLogDate(article.date);
+  article.message_id = RecordMessageId(article, uidl);
+  return true;
+}
+
+bool LogArticleReader::NextHead(LogArticle& article) { return state_->Fill(article); }
+
+void LogArticleReader::ReadRestOfText(const std::function<void(std::string_view line)>& take) {
+  State& s = *state_;
+  if (!s.text_lines) return;
+  for (std::string_view line; s.text_lines->Next(line);) take(line);
+  s.text_lines.reset();
+}
+
+bool LogArticleReader::Next(LogArticle& article) {
+  if (!state_->Fill(article)) return false;
+  ReadRestOfText([&](std::string_view line) {
     article.text += line;
     article.text += "\r\n";
   });
-  article.mail = MailFields{};
-  s.uidl.clear();
-  if (kOwnMailHeaders.Has(s.host_type)) article.mail = ReadMailFields(article.text, s.uidl);
-  CleanArticleFields(s.user, article);
-  article.when = ParseLogDate(article.date);
-  article.message_id = RecordMessageId(article, s.uidl);
   return true;
 }
 
