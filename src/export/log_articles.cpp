@@ -1,6 +1,7 @@
 #include "export/log_articles.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <utility>
 
@@ -32,15 +33,16 @@ std::int32_t ParentOf(const ArticleEntry& entry) {
 
 struct LogArticleReader::State {
   State(const std::string& log_path, const HostKind& host_kind, std::string_view site_name)
-      : kind(host_kind), site(site_name.empty() ? kDefaultSite : site_name),
-        index(std::make_unique<ArticleIndex>(ArticleIndex::kUnbounded)),
-        log(log_path, LineReader::LineEnds::kLog) {}
+      : path(log_path), kind(host_kind), site(site_name.empty() ? kDefaultSite : site_name),
+        index(std::make_unique<ArticleIndex>(ArticleIndex::kUnbounded)) {}
+
+  std::string path;
 
   const HostKind& kind;
   std::string site;
   HostCode host_type = HostCode::None;
   std::unique_ptr<ArticleIndex> index;
-  LineReader log;  // where the texts are read
+  std::optional<LineReader> log;  // where the texts are read
   LogArticleCounts counts;
   SessionUser user;
   std::vector<std::uint64_t> starts;  // where each slot's article begins (slot 0 unused)
@@ -53,6 +55,7 @@ struct LogArticleReader::State {
   std::string uidl;
   std::optional<ArticleLines> text_lines;  // of the record handed over last
 
+  void OpenTexts(off_t log_size);
   bool Fill(LogArticle& article);
   void ReadHead(LogArticle& article);
 
@@ -67,6 +70,7 @@ struct LogArticleReader::State {
 // slot, in the order of the log, is counted to in one pass. The lines before
 // the first article are read for what they tell of the session's user.
 void LogArticleReader::State::FindArticleStarts() {
+  LineReader counted(path, LineReader::LineEnds::kLog);
   const int count = index->ArticleCount;
   std::vector<std::pair<std::int32_t, int>> lines;  // (log line, slot)
   lines.reserve(static_cast<std::size_t>(count));
@@ -78,16 +82,16 @@ void LogArticleReader::State::FindArticleStarts() {
   for (const auto& [line, slot] : lines) {
     if (line > at) {
       if (at == 1) {
-        while (at < line && !log.AtEnd()) {
-          session.Feed(log.Next(LineReader::kLineMax));
+        while (at < line && !counted.AtEnd()) {
+          session.Feed(counted.Next(LineReader::kLineMax));
           ++at;
         }
       } else {
-        log.Skip(line - at);
+        counted.Skip(line - at);
       }
       at = line;
     }
-    starts[static_cast<std::size_t>(slot)] = log.Offset();
+    starts[static_cast<std::size_t>(slot)] = counted.Offset();
   }
   user = session.user();
 }
@@ -168,6 +172,7 @@ LogArticleReader::LogArticleReader(const std::string& log_path, const HostKind& 
   s.FindArticleStarts();
   s.ListBoards();
   s.FindRoots();
+  s.OpenTexts(run.log.size);
 }
 
 LogArticleReader::~LogArticleReader() = default;
@@ -189,6 +194,20 @@ std::vector<LogBoard> LogArticleReader::Boards() const {
     if (listed[static_cast<std::size_t>(n)]) boards.push_back(s.boards[static_cast<std::size_t>(n)]);
   }
   return boards;
+}
+
+// Every text is read from where it begins, and every such seek fills the
+// reader's buffer anew: the buffer is twice what an article takes on
+// average (at least 4 KiB, at most the line reader's own size), so that a
+// log of many short articles is not read many times over. Its first line,
+// read at once, settles how the log's lines end, as it does for orben.
+void LogArticleReader::State::OpenTexts(off_t log_size) {
+  const std::uint64_t average = static_cast<std::uint64_t>(std::max<off_t>(log_size, 0)) /
+                                static_cast<std::uint64_t>(std::max(index->ArticleCount, 1));
+  const std::size_t buffer = std::clamp<std::uint64_t>(std::bit_ceil(2 * average + 1), 4 * 1024,
+                                                       LineReader::kBufferSize);
+  log.emplace(path, LineReader::LineEnds::kLog, LineReaderTuning{.buffer_size = buffer});
+  log->Next(LineReader::kLineMax);
 }
 
 // The lines the fields are taken from: the first two, and an Internet
@@ -229,8 +248,8 @@ bool LogArticleReader::State::Fill(LogArticle& article) {
   article.res_count = entry.ResCount;
   article.unread = entry.Unread;
   article.text.clear();
-  log.Seek(starts[static_cast<std::size_t>(slot)]);
-  text_lines.emplace(log, host_type, entry.LogLine);
+  log->Seek(starts[static_cast<std::size_t>(slot)]);
+  text_lines.emplace(*log, host_type, entry.LogLine);
   ReadHead(article);
   article.mail = MailFields{};
   uidl.clear();
