@@ -428,6 +428,43 @@ std::string LargeKtLog() {
   return Join(lines);
 }
 
+// A generated KT log of 3,000 messages, far more than orben's table of
+// 370: every one is exported, each once, and the threads link by parent.
+TEST(ExportE2eTest, EveryArticleOfALargeLogIsExported) {
+  constexpr int kMessages = 3000;
+  Lines lines;
+  for (int n = 1; n <= kMessages; ++n) {
+    lines.push_back("Message  #" + std::to_string(1000 + n) + " is from: USR00012 みずき");
+    lines.push_back("Time: 96/12/20 22:10:45 Sec     2: 雑談ボード");
+    lines.push_back(n % 2 == 0 ? "Subj: Re(" + std::to_string(999 + n) + ") 続き" : "Subj: 話題");
+    lines.push_back("本文 " + std::to_string(n));
+    lines.push_back("");
+  }
+  lines.push_back("MAIN COMMAND (?=Help) > Q");
+  E2e e2e;
+  e2e.WriteFile("TEST.LOG", Join(lines));
+  E2eResult mbox = e2e.Run({"--export", "mbox", "--host", "k", "TEST.LOG"}, "");
+  E2eResult json = e2e.Run({"--export", "json", "--host", "k", "TEST.LOG"}, "");
+  ASSERT_EQ(mbox.exit_code, 0) << mbox.errors;
+  ASSERT_EQ(json.exit_code, 0) << json.errors;
+  e2e.WriteFile("out.mbox", mbox.screen);
+  e2e.WriteFile("out.json", json.screen);
+  const Json back = ReadBack(e2e, "out.mbox", "out.json");
+  ASSERT_TRUE(back.is_object());
+  ASSERT_EQ(back["mbox"].size(), static_cast<std::size_t>(kMessages));
+  ASSERT_EQ(back["json"]["articles"].size(), static_cast<std::size_t>(kMessages));
+  std::map<std::string, int> ids;
+  for (const Json& m : back["mbox"]) ids[m["id"]] += 1;
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kMessages));
+  int linked = 0;
+  for (const Json& m : back["mbox"]) {
+    if (m["in_reply_to"].is_null()) continue;
+    EXPECT_EQ(ids.count(m["in_reply_to"].get<std::string>()), 1u) << m["id"];
+    ++linked;
+  }
+  EXPECT_EQ(linked, kMessages / 2);
+}
+
 // The export notices a log replaced or cut short while it reads the
 // articles: the program blocks on a full pipe half way through its output,
 // the log is changed then, and only after that is the pipe read.
