@@ -56,17 +56,10 @@ void CheckLogUnchanged(const std::string& path, const LogByName& before) {
 // then its text line by line as it is read from the log.
 void WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
   LogArticle article;
-  const auto line = [&](std::string_view cp932) { writer.TextLine(cp932); };
   while (reader.NextHead(article)) {
     writer.BeginArticle(article, reader.References(article));
-    std::string_view head = article.text;
-    while (!head.empty()) {
-      const std::size_t end = head.find("\r\n");
-      line(head.substr(0, end));
-      if (end == std::string_view::npos) break;
-      head.remove_prefix(end + 2);
-    }
-    reader.ReadRestOfText(line);
+    writer.TextLines(article.text);
+    reader.ReadRestOfText([&](std::string_view cp932) { writer.TextLine(cp932); });
     writer.EndArticle();
   }
   writer.Finish();

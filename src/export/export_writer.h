@@ -36,6 +36,8 @@ class ExportWriter {
 
   // An article whose whole text is in the record (CR LF ended lines).
   void Write(const LogArticle& article, std::span<const std::string> references);
+  // The lines of a record's text (or of its first lines), one by one.
+  void TextLines(std::string_view text);
 };
 
 // What a writer has made and not yet written: bytes are added to it, and it

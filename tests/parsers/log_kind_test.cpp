@@ -10,19 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "parsers/host_kinds.h"
 #include "support/case_name.h"
 #include "support/sample_logs.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Join(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The kind's letter, or the candidates' letters in brackets ("[MU]", "[]").
 std::string Found(const LogKind& found) {
