@@ -190,6 +190,10 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
               m["address"].get<std::string>() + " ")
         << at;
     EXPECT_EQ(m["id"], j["message_id"]) << at;
+    // Internet mail keeps its own To (and Cc); the others have none.
+    EXPECT_EQ(m["to"].is_null() ? Json("") : m["to"], j["to"]) << at;
+    EXPECT_EQ(m["cc"].is_null() ? Json("") : m["cc"], j["cc"]) << at;
+    EXPECT_EQ(j["to"] != "", shown.host_type == "MAIL") << at;
     const int parent = j["parent"];
     const int root = j["root"];
     if (parent == 0) {
