@@ -17,11 +17,6 @@
 
 namespace {
 
-using ArticleKey = std::uint64_t;
-ArticleKey KeyOf(std::int16_t board, std::int32_t number) {
-  return (ArticleKey{static_cast<std::uint16_t>(board)} << 32) | static_cast<std::uint32_t>(number);
-}
-
 // The Number an entry answers, as the parser found it: a smaller number on
 // its board; anything else (its own number, 0 for none, a later number)
 // answers nothing.

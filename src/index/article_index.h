@@ -44,6 +44,13 @@ struct ArticleEntry {
   bool IsRoot() const { return ResTo == Number; }
 };
 
+// A board and a number as one value that sorts by board, then number: what
+// names an article of the table (no two entries share it once finished).
+using ArticleKey = std::uint64_t;
+inline ArticleKey KeyOf(std::int16_t board, std::int32_t number) {
+  return (ArticleKey{static_cast<std::uint16_t>(board)} << 32) | static_cast<std::uint32_t>(number);
+}
+
 struct BoardEntry {
   std::int16_t BoardNumber = 0;
   ShortText<17> BoardId;

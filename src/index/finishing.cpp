@@ -30,12 +30,6 @@ bool DateNotBefore(std::string_view date, std::string_view pointer) {
   return DateKey(date) >= DateKey(pointer);
 }
 
-// A board and a number as one value that sorts by board, then number.
-using ArticleKey = std::uint64_t;
-ArticleKey KeyOf(std::int16_t board, std::int32_t number) {
-  return (ArticleKey{static_cast<std::uint16_t>(board)} << 32) | static_cast<std::uint32_t>(number);
-}
-
 // The (board, number) pairs of a table, each numbered 0 to size() - 1.
 class KeyNumbers {
  public:
