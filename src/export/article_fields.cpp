@@ -50,10 +50,11 @@ bool IsBlankCharacter(std::string_view character) {
   return character == " " || character == kFullWidthBlank;
 }
 
+// Without the mark that opens it and the one that closes it, each where it
+// stands: a field cut to its width may have lost its closing mark.
 std::string_view WithoutMarks(std::string_view text, std::string_view open, std::string_view close) {
-  if (bytes::Begins(text, open) && bytes::Ends(text.substr(open.size()), close)) {
-    return text.substr(open.size(), text.size() - open.size() - close.size());
-  }
+  if (bytes::Begins(text, open)) text.remove_prefix(open.size());
+  if (bytes::Ends(text, close)) text.remove_suffix(close.size());
   return text;
 }
 
