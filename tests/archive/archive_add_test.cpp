@@ -108,6 +108,24 @@ TEST(ArchiveAddTest, ALaterLogAddsOnlyWhereItSawAnArticleAndKeepsTheLongerCopy) 
                  archive.Text("SELECT text FROM article WHERE number = 3"));
 }
 
+// KTBBS private mail, which each log numbers in its own order.
+std::string PrivateMail(const std::string& date, const std::string& title) {
+  return "Private Message from: USR00034 ゆうき to: GUEST042 みずき\r\nTime: " + date + "\r\nSubj: " + title +
+         "\r\n\r\nお元気ですか。\r\n\r\n";
+}
+
+TEST(ArchiveAddTest, PrivateMailIsTheSameMailWhereverALogNumbersIt) {
+  ArchiveE2e archive;
+  archive.WriteLog("a.log", "ようこそ。\r\n" + PrivateMail("96/12/21 08:15:00", "年末の件"));
+  archive.WriteLog("b.log", "ようこそ。\r\n" + PrivateMail("96/12/22 09:00:00", "忘年会") +
+                                PrivateMail("96/12/21 08:15:00", "年末の件"));
+  ASSERT_EQ(archive.Run({"add", "--host", "k", "a.log"}).exit_code, 0);
+  const E2eResult r = archive.Run({"add", "--host", "k", "b.log"});
+  EXPECT_THAT(r, ShowsText("新規 1 件、既存 1 件、長い版 0 件"));
+  EXPECT_THAT(AsText(r.errors), Not(ShowsText("警告")));
+  EXPECT_EQ(archive.Count(kCount), 2);
+}
+
 TEST(ArchiveAddTest, ALogCutShortInTheMiddleOfAnArticleKeepsWhatItHolds) {
   ArchiveE2e archive;
   std::vector<KtMessage> messages = SecondLog();
@@ -238,12 +256,7 @@ TEST(ArchiveAddTest, ADatabaseOfANewerVersionIsRefusedUntouched) {
   ArchiveE2e archive;
   archive.WriteLog("a.log", KtLog(FirstLog()));
   ASSERT_EQ(archive.Run({"add", "--host", "k", "a.log"}).exit_code, 0);
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(archive.Path(ArchiveE2e::kDb).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-  }
+  archive.Execute("PRAGMA user_version = 99");
   const std::string before = archive.DatabaseBytes();
   archive.WriteLog("b.log", KtLog(SecondLog()));
   for (const std::vector<std::string>& args :
@@ -259,12 +272,7 @@ TEST(ArchiveAddTest, ADatabaseOfANewerVersionIsRefusedUntouched) {
 
 TEST(ArchiveAddTest, AnotherProgramsDatabaseIsRefusedUntouched) {
   ArchiveE2e archive;
-  {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(archive.Path(ArchiveE2e::kDb).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text)", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-  }
+  archive.Execute("CREATE TABLE notes (text)");
   const std::string before = archive.DatabaseBytes();
   archive.WriteLog("a.log", KtLog(FirstLog()));
   const E2eResult r = archive.Run({"add", "--host", "k", "a.log"});

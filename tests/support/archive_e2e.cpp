@@ -91,6 +91,17 @@ std::vector<nlohmann::json> ArchiveE2e::SearchJson(std::vector<std::string> args
   return lines;
 }
 
+void ArchiveE2e::Execute(const std::string& sql) const {
+  sqlite3* db = nullptr;
+  char* error = nullptr;
+  const bool done = sqlite3_open(Path(kDb).c_str(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+  const std::string why = error != nullptr ? error : "cannot open the database";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (!done) throw std::runtime_error(sql + ": " + why);
+}
+
 std::int64_t ArchiveE2e::Count(const std::string& sql) const {
   std::int64_t value = -1;
   QueryFirst(Path(kDb), sql, [&](sqlite3_stmt* s) { value = sqlite3_column_int64(s, 0); });

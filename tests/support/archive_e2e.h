@@ -57,6 +57,8 @@ class ArchiveE2e {
   // The JSON objects of `search --json` (one a line).
   std::vector<nlohmann::json> SearchJson(std::vector<std::string> args) const;
 
+  // Runs `sql` on the database (to make a file the program must refuse).
+  void Execute(const std::string& sql) const;
   // The first column of the first row of `sql` on the database.
   std::int64_t Count(const std::string& sql) const;
   std::string Text(const std::string& sql) const;
