@@ -123,7 +123,7 @@ class ArticleIndex {
   void Grow(int i);
 
   // Slot place k (from 0) in its block.
-  static constexpr std::size_t kBlock = 4096;
+  static constexpr std::size_t kBlock = 1024;
   ArticleEntry& At(std::size_t k) { return blocks_[k / kBlock][k % kBlock]; }
   const ArticleEntry& At(std::size_t k) const { return blocks_[k / kBlock][k % kBlock]; }
 
