@@ -49,6 +49,8 @@ bench: deps
 	build-bench/orben_bench --dir build-bench/logs $(BENCH_ARGS)
 	cmake --build build-bench -j$(JOBS) --target orben_handover_bench
 	build-bench/orben_handover_bench
+	cmake --build build-bench -j$(JOBS) --target orben_finishing_bench
+	build-bench/orben_finishing_bench
 	cmake --build build-bench -j$(JOBS) --target orben_archive_bench
 	build-bench/orben_archive_bench --dir build-bench/archive $(ARCHIVE_BENCH_ARGS)
 

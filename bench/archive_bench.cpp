@@ -139,15 +139,6 @@ struct Vocabulary {
   }
 };
 
-std::string Two(long n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02ld", n % 100);
-  return text;
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 // "93/12/20 23:31:02" of a second counted from 1970-01-01 00:00 in Japan time.
 std::string KtDate(std::int64_t seconds) {

@@ -60,3 +60,13 @@ void WriteText(const std::string& path, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), file);
   std::fclose(file);
 }
+
+std::string Two(long n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02ld", n % 100);
+  return text;
+}
+
+std::string Padded(const std::string& text, std::size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}

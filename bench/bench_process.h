@@ -1,7 +1,9 @@
 // What the benchmarks share: the monotonic clock, whole processes run and
-// measured (their time and peak memory), the median of a set of times.
+// measured (their time and peak memory), the median of a set of times, and
+// the pieces the made-up logs' lines are built from.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,3 +26,8 @@ Ran RunProcess(const std::vector<std::string>& args, const std::string& dir, con
 double Median(std::vector<double> values);
 
 void WriteText(const std::string& path, const std::string& text);
+
+// The last two digits of `n`, "07".
+std::string Two(long n);
+// The text with blanks after it up to `width` bytes.
+std::string Padded(const std::string& text, std::size_t width);

@@ -67,15 +67,6 @@ const T& Pick(const T (&items)[N], long i) {
   return items[static_cast<std::size_t>(i) % N];
 }
 
-std::string Two(long n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02ld", n % 100);
-  return text;
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 class LogWriter {
  public:

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <cerrno>
@@ -40,6 +41,15 @@ void MakeFolders(const std::string& path) {
   }
 }
 
+// A database that SQLite cannot open for reading the usual way may still be
+// read as it stands when its folder cannot be written (so that no writer
+// can be at work in it) and no write-ahead log lies beside it.
+bool ReadableAsItStands(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  return ::access(folder.c_str(), W_OK) != 0 && !NameExists(path + "-wal");
+}
+
 void Refuse(Printer& err, const std::string& path, std::string_view why) {
   err.Say("orben-archive: ");
   err.Show(path);
@@ -58,21 +68,20 @@ std::string DefaultArchivePath(const Environment& env) {
   return JoinPath(JoinPath(home, ".local/share/orben"), kFileName);
 }
 
-ArchiveDb::ArchiveDb(const std::string& path, Access access, std::function<void()> on_wait)
-    : connection_(path, access == Access::kWrite ? SqliteConnection::Mode::kReadWriteCreate
-                                                 : SqliteConnection::Mode::kReadOnly),
-      on_wait_(std::move(on_wait)) {
+ArchiveDb::ArchiveDb(const std::string& path, SqliteConnection::Mode mode, std::function<void()> on_wait)
+    : connection_(path, mode), on_wait_(std::move(on_wait)) {
   sqlite3_busy_handler(connection_.handle(), &ArchiveDb::WaitForLock, this);
   ngram::RegisterNgramTokenizer(connection_.handle(), path);
-  if (access == Access::kWrite) {
-    // Readers go on while a log is added, and a writer killed half way
-    // leaves the file as the last whole transaction left it.
-    connection_.Execute("PRAGMA journal_mode = WAL");
-    connection_.Execute("PRAGMA synchronous = NORMAL");
-    // Replaced texts need not be wiped from the free pages: it only costs time.
-    connection_.Execute("PRAGMA secure_delete = OFF");
-  }
   connection_.Execute("PRAGMA cache_size = -4096");
+}
+
+void ArchiveDb::PrepareForWriting() {
+  // Readers go on while a log is added, and a writer killed half way leaves
+  // the file as the last whole transaction left it.
+  connection_.Execute("PRAGMA journal_mode = WAL");
+  connection_.Execute("PRAGMA synchronous = NORMAL");
+  // Replaced texts need not be wiped from the free pages: it only costs time.
+  connection_.Execute("PRAGMA secure_delete = OFF");
 }
 
 ArchiveDb::~ArchiveDb() = default;
@@ -84,10 +93,22 @@ std::unique_ptr<ArchiveDb> ArchiveDb::Open(const std::string& path, Access acces
     return nullptr;
   }
   if (access == Access::kWrite) MakeFolders(path);
-  std::unique_ptr<ArchiveDb> db(new ArchiveDb(path, access, std::move(on_wait)));
-  const schema::Settled settled = schema::Settle(db->connection_, access == Access::kWrite);
+  const bool write = access == Access::kWrite;
+  std::unique_ptr<ArchiveDb> db;
+  schema::Settled settled;
+  try {
+    db.reset(new ArchiveDb(path, write ? SqliteConnection::Mode::kReadWriteCreate
+                                       : SqliteConnection::Mode::kReadOnly,
+                           on_wait));
+    settled = schema::Settle(db->connection_, write);
+  } catch (const RuntimeError&) {
+    if (write || !ReadableAsItStands(path)) throw;
+    db.reset(new ArchiveDb(path, SqliteConnection::Mode::kImmutable, on_wait));
+    settled = schema::Settle(db->connection_, false);
+  }
   switch (settled.state) {
     case schema::State::kReady:
+      if (access == Access::kWrite) db->PrepareForWriting();
       return db;
     case schema::State::kNewer:
       Refuse(err, path,

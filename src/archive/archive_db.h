@@ -35,9 +35,11 @@ class ArchiveDb {
 
   // Opens the archive at `path`; nothing, after the reason went to `err`,
   // when it is of a newer version, another program's file, or (for kRead)
-  // missing or too old to be read without writing. `on_wait` is called the
-  // first time the database has to wait for another writer. Any other
-  // failure is the run-time error.
+  // missing or too old to be read without writing. A file on a disk that
+  // cannot be written, with no write-ahead log beside it, is read as it
+  // stands (SQLite's immutable files: no lock and no shared memory to make).
+  // `on_wait` is called the first time the database has to wait for
+  // another writer. Any other failure is the run-time error.
   static std::unique_ptr<ArchiveDb> Open(const std::string& path, Access access, Printer& err,
                                          std::function<void()> on_wait = {});
   ~ArchiveDb();
@@ -52,8 +54,10 @@ class ArchiveDb {
   SqliteStatement& Statement(std::string_view sql);
 
  private:
-  ArchiveDb(const std::string& path, Access access, std::function<void()> on_wait);
+  ArchiveDb(const std::string& path, SqliteConnection::Mode mode, std::function<void()> on_wait);
   static int WaitForLock(void* self, int attempts);
+  // Once the schema is settled: nothing writes to a file that is refused.
+  void PrepareForWriting();
 
   SqliteConnection connection_;
   std::function<void()> on_wait_;

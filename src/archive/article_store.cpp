@@ -63,6 +63,15 @@ constexpr std::string_view kLinkWaitingSql =
 
 bool HasOwnMessageId(const LogArticle& record) { return !record.mail.message_id.empty(); }
 
+// True when the record's Message-ID is made from its board and number, so
+// that they name the article in every log; Internet mail and KTBBS private
+// mail, which each log numbers in its own order, are named otherwise (their
+// own Message-Id; the date and the sender).
+bool NamedByNumber(const LogArticle& record) {
+  return !HasOwnMessageId(record) &&
+         record.message_id == ArticleMessageId(record.site, record.kind, record.board.key, record.number);
+}
+
 // The Message-ID the record names as its parent's, and its thread's root's.
 // Internet mail names them itself; the other hosts by number on the board.
 std::string ParentMessageId(const LogArticle& record, std::span<const std::string> references) {
@@ -116,7 +125,7 @@ std::int64_t ArticleStore::BoardRow(const LogArticle& record) {
 std::optional<ArticleStore::Copy> ArticleStore::FindCopy(const LogArticle& record,
                                                          std::int64_t board, bool& clash) {
   std::optional<Copy> copy;
-  if (HasOwnMessageId(record)) {
+  if (!NamedByNumber(record)) {
     SqliteStatement& statement = db_.Statement(kByMessageIdSql).Bind(1, message_id_);
     if (statement.Step()) copy = Copy{.id = statement.Int(0), .size = statement.Int(1)};
     statement.Reset();
@@ -180,7 +189,7 @@ std::int64_t ArticleStore::ArticleOfMessageId(const std::string& message_id) {
 void ArticleStore::Insert(const LogArticle& record, std::span<const std::string> references,
                           std::int64_t board) {
   const std::int64_t id = FreeId(record);
-  const std::string message_id = HasOwnMessageId(record) ? message_id_ : FreeMessageId(message_id_);
+  const std::string message_id = NamedByNumber(record) ? FreeMessageId(message_id_) : message_id_;
   std::string parent_id, root_id, to, cc;
   texts_.Field(ParentMessageId(record, references), parent_id, unused_);
   texts_.Field(RootMessageId(record, references, parent_id), root_id, unused_);

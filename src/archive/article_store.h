@@ -1,6 +1,7 @@
 // Stores the articles of one log in the archive, inside the transaction of
 // that log: each article once (by its site, host kind, board and number
-// with the same sender and date; Internet mail by its own Message-Id), the
+// with the same sender and date; Internet mail by its own Message-Id, KTBBS
+// private mail by its date and sender), the
 // log it was seen in for every article, the longer text where two copies
 // differ, and the link from every response to the article it answers,
 // made when the second of the two arrives, whichever log comes first.

@@ -41,11 +41,12 @@ std::string SelectSql() {
 }
 constexpr int kFirstBytesColumn = 25;
 
-constexpr std::string_view kBoardsSql =
-    "SELECT DISTINCT b.number, b.board_id, b.title, b.key FROM board b JOIN article a ON a.board = b.id"
-    " WHERE (?10 IS NULL OR b.site = ?10) AND (?11 IS NULL OR b.kind = ?11)"
-    " AND (?12 IS NULL OR b.number = ?12) AND (?13 IS NULL OR lower(b.board_id) = lower(?13))"
-    " ORDER BY b.site, b.kind, b.number, b.key";
+// The boards of the articles selected.
+std::string BoardsSql() {
+  return "SELECT b.number, b.board_id, b.title, b.key FROM board b WHERE b.id IN (SELECT a.board FROM " +
+         std::string(kArticleTables) + " WHERE " + FilterCondition("a.id") +
+         ") ORDER BY b.site, b.kind, b.number, b.key";
+}
 
 HostCode CodeNamed(std::string_view text) {
   for (HostCode code : kFinalHostCodes) {
@@ -138,7 +139,8 @@ class RecordMaker {
 };
 
 std::vector<LogBoard> SelectedBoards(ArchiveDb& db, const ArticleFilter& filter) {
-  SqliteStatement& statement = db.Statement(kBoardsSql);
+  static const std::string sql = BoardsSql();
+  SqliteStatement& statement = db.Statement(sql);
   BindFilter(statement, filter);
   IconvConverter to_cp932("CP932", "UTF-8");
   std::vector<LogBoard> boards;

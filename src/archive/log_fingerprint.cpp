@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/file_descriptor.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
 #include "platform/stream_digest.h"
@@ -15,26 +16,17 @@ namespace {
 
 constexpr std::size_t kPiece = 256 * 1024;
 
-// Closes the descriptor when the read is over, however it ends.
-struct OpenLog {
-  explicit OpenLog(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-    ThrowIf(fd < 0, path);
-  }
-  ~OpenLog() { ::close(fd); }
-  OpenLog(const OpenLog&) = delete;
-  OpenLog& operator=(const OpenLog&) = delete;
-  int fd;
-};
-
 }  // namespace
 
 LogFingerprint FingerprintOf(const std::string& path) {
-  OpenLog log(path);
-  CheckRegularFile(log.fd, path).ThrowIfFailed();
+  // Opened without waiting: a FIFO is refused, never read from.
+  const FileDescriptor log(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  ThrowIf(!log.is_open(), path);
+  CheckRegularFile(log.get(), path).ThrowIfFailed();
   StreamDigest digest;
   const auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
   for (;;) {
-    const ssize_t got = ::read(log.fd, buffer.get(), kPiece);
+    const ssize_t got = ::read(log.get(), buffer.get(), kPiece);
     if (got < 0 && errno == EINTR) continue;
     ThrowIf(got < 0, path);
     if (got == 0) break;

@@ -109,11 +109,39 @@ Snippet FindSnippet(std::string_view text, const std::vector<SearchTerm>& terms)
                  .end = std::max(match_end, Forward(text, begin, kSnippet))};
 }
 
-std::string SnippetText(std::string_view text, const Snippet& snippet) {
-  std::string out(snippet.begin > 0 ? kEllipsis : "");
-  out += OneLine(text.substr(snippet.begin, snippet.end - snippet.begin));
-  if (snippet.end < text.size()) out += kEllipsis;
-  return out;
+// A piece of the text on one line: every run of blanks and line ends is
+// one blank.
+std::string Flattened(std::string_view text) {
+  std::string line;
+  bool blank = false;
+  for (char c : text) {
+    const bool is_blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (is_blank && blank) continue;
+    line += is_blank ? ' ' : c;
+    blank = is_blank;
+  }
+  return line;
+}
+
+// The snippet as three pieces on one line: before the match, the match and
+// after it, with "…" where the text goes on.
+struct SnippetPieces {
+  std::string before, match, after;
+  std::string Joined() const { return before + match + after; }
+};
+
+SnippetPieces PiecesOf(std::string_view text, const Snippet& snippet) {
+  SnippetPieces pieces{.before = std::string(snippet.begin > 0 ? kEllipsis : ""), .match = {}, .after = {}};
+  const std::size_t match = snippet.match_end == 0 ? snippet.end : snippet.match;
+  std::string before = Flattened(text.substr(snippet.begin, match - snippet.begin));
+  if (!before.empty() && before.front() == ' ') before.erase(0, 1);
+  pieces.before += before;
+  pieces.match = Flattened(text.substr(match, snippet.match_end == 0 ? 0 : snippet.match_end - match));
+  const std::size_t after = snippet.match_end == 0 ? snippet.end : snippet.match_end;
+  pieces.after = Flattened(text.substr(after, snippet.end - after));
+  while (!pieces.after.empty() && pieces.after.back() == ' ') pieces.after.pop_back();
+  if (snippet.end < text.size()) pieces.after += kEllipsis;
+  return pieces;
 }
 
 std::string BoardName(const StoredArticle& article) {
@@ -144,18 +172,16 @@ class ResultPrinter {
     out.Show(std::to_string(article.id) + "  " + ShownDate(article) + "  " + BoardName(article) +
              "  " + NumberText(article) + "  " + OneLine(article.handle) + "  " +
              OneLine(article.title) + "  ");
-    const std::string_view text = article.text;
-    if (snippet.match_end == 0) {
-      out.Show(SnippetText(text, snippet));
+    const SnippetPieces pieces = PiecesOf(article.text, snippet);
+    out.Show(pieces.before);
+    if (bold_ && !pieces.match.empty()) {
+      out.Raw(kBold);
+      out.Show(pieces.match);
+      out.Raw(kNormal);
     } else {
-      out.Show(std::string(snippet.begin > 0 ? kEllipsis : "") +
-               OneLine(text.substr(snippet.begin, snippet.match - snippet.begin)));
-      if (bold_) out.Raw(kBold);
-      out.Show(OneLine(text.substr(snippet.match, snippet.match_end - snippet.match)));
-      if (bold_) out.Raw(kNormal);
-      out.Show(OneLine(text.substr(snippet.match_end, snippet.end - snippet.match_end)) +
-               std::string(snippet.end < text.size() ? kEllipsis : ""));
+      out.Show(pieces.match);
     }
+    out.Show(pieces.after);
     out.Say("\n");
   }
 
@@ -179,7 +205,7 @@ class ResultPrinter {
     line["parent"] = id_or_null(article.parent);
     line["root"] = RootOf(db_, article);
     line["message_id"] = article.message_id;
-    line["snippet"] = SnippetText(article.text, snippet);
+    line["snippet"] = PiecesOf(article.text, snippet).Joined();
     run_.out.Raw(line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
   }
 

@@ -53,7 +53,9 @@ class SqliteStatement {
 
 class SqliteConnection {
  public:
-  enum class Mode { kReadWriteCreate, kReadOnly };
+  // kImmutable reads a file that nobody can write (a read-only disk): SQLite
+  // then needs no lock and no shared-memory file beside it.
+  enum class Mode { kReadWriteCreate, kReadOnly, kImmutable };
 
   // Opens (or makes) the database file. A failure is the run-time error.
   SqliteConnection(const std::string& path, Mode mode);

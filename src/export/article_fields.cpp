@@ -50,10 +50,11 @@ bool IsBlankCharacter(std::string_view character) {
   return character == " " || character == kFullWidthBlank;
 }
 
+// Without the mark that opens it and the one that closes it, each where it
+// stands: a field cut to its width may have lost its closing mark.
 std::string_view WithoutMarks(std::string_view text, std::string_view open, std::string_view close) {
-  if (bytes::Begins(text, open) && bytes::Ends(text.substr(open.size()), close)) {
-    return text.substr(open.size(), text.size() - open.size() - close.size());
-  }
+  if (bytes::Begins(text, open)) text.remove_prefix(open.size());
+  if (bytes::Ends(text, close)) text.remove_suffix(close.size());
   return text;
 }
 
@@ -139,14 +140,6 @@ constexpr FieldRule kFieldRules[] = {
     {.hosts = {MAIL}, .what = "display name without its quotes", .clean = MailHandle},
 };
 
-// What a session's lines before its first article say of its user.
-struct SessionUserLines {
-  HostSet hosts;
-  std::string_view id_line;      // begins the login line, the id after it
-  std::string_view greeting;     // begins the greeting, the handle after it
-  std::string_view greeting_end; // ends the greeting
-};
-
 constexpr SessionUserLines kSessionUserLines[] = {
     {.hosts = {BIGM}, .id_line = "ＩＤ：", .greeting = "ようこそ ", .greeting_end = " さん"},
 };
@@ -177,6 +170,8 @@ std::string_view TrimmedField(std::string_view text) {
 std::string CleanBoardText(std::string_view text) { return std::string(TrimmedField(text)); }
 
 std::span<const FieldRule> FieldRules() { return kFieldRules; }
+
+std::span<const SessionUserLines> SessionUserRows() { return kSessionUserLines; }
 
 void SessionUserReader::Feed(std::string_view line) {
   for (const SessionUserLines& row : kSessionUserLines) {

@@ -25,6 +25,17 @@ struct SessionUser {
   std::string handle;
 };
 
+// Where a host's session names its user: the line that begins with
+// `id_line` and the id after it, then the greeting between `greeting` and
+// `greeting_end`.
+struct SessionUserLines {
+  HostSet hosts;
+  std::string_view id_line;
+  std::string_view greeting;
+  std::string_view greeting_end;
+};
+std::span<const SessionUserLines> SessionUserRows();
+
 // Reads the lines before the first article of a log of `host_type`, one at a
 // time, for what they say of the session's user.
 class SessionUserReader {

@@ -12,6 +12,7 @@
 #include "export/mail_address.h"
 #include "export/mbox_writer.h"
 #include "parsers/host_kinds.h"
+#include "parsers/log_kind.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -51,20 +52,34 @@ void CheckLogUnchanged(const std::string& path, const LogByName& before) {
   if (!same) throw RuntimeError(ESTALE, path + " (replaced or cut short while it was read)");
 }
 
-// Hands every article of the log, in table order, to the writer; returns how
-// many there were.
-std::int32_t WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
+// Hands every article of the log, in table order, to the writer: its fields,
+// then its text line by line as it is read from the log.
+void WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
   LogArticle article;
-  while (reader.Next(article)) writer.Write(article, reader.References(article));
+  while (reader.NextHead(article)) {
+    writer.BeginArticle(article, reader.References(article));
+    writer.TextLines(article.text);
+    reader.ReadRestOfText([&](std::string_view cp932) { writer.TextLine(cp932); });
+    writer.EndArticle();
+  }
   writer.Finish();
-  return reader.counts().articles;
+}
+
+std::string KindText(const HostKind& kind) {
+  return std::string(1, kind.letter) + " (" + std::string(CodeText(kind.code)) + ")";
 }
 
 // What the export of a log writes on standard error when the kind named finds
-// no article in it: the log is not of that kind (or holds no article).
+// no article in it: the log is not of that kind (or holds no article), and
+// the kinds that do find articles in it, if any.
 std::string NoArticleText(const ExportRequest& request) {
-  return request.log + ": no article of host kind " + std::string(1, request.kind->letter) + " (" +
-         std::string(CodeText(request.kind->code)) + ") in this log";
+  std::string text = request.log + ": no article of host kind " + KindText(*request.kind) + " in this log";
+  const LogKind found = FindLogKind(request.log);
+  if (found.kind != nullptr) return text + "; it reads as " + KindText(*found.kind);
+  for (std::size_t i = 0; i < found.candidates.size(); ++i) {
+    text += (i == 0 ? "; it reads as " : " or ") + KindText(*found.candidates[i]);
+  }
+  return text;
 }
 
 // Returns false, writing nothing, when the log holds no article of the kind.

@@ -33,3 +33,18 @@ std::vector<std::string_view> KeptReferences(std::span<const std::string> refere
   for (std::size_t i = references.size() - tail; i < references.size(); ++i) kept.push_back(references[i]);
   return kept;
 }
+
+void ExportWriter::TextLines(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = text.find("\r\n");
+    TextLine(text.substr(0, end));
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + 2);
+  }
+}
+
+void ExportWriter::Write(const LogArticle& article, std::span<const std::string> references) {
+  BeginArticle(article, references);
+  TextLines(article.text);
+  EndArticle();
+}

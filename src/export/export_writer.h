@@ -1,9 +1,10 @@
 // One form of the export, written as it goes: the records are handed over
 // one by one (export/log_articles.h: the fields and the text in CP932), each
-// with the Message-IDs of its thread from its root down to its parent, and
-// what a writer makes of them goes out in UTF-8 through one large buffer, so
-// that nothing grows with the log. The same writers serve orben's export of
-// one log and the archive's export of what it holds.
+// with the Message-IDs of its thread from its root down to its parent and
+// then its text line by line, and what a writer makes of them goes out in
+// UTF-8 through one large buffer, so that nothing grows with the log or with
+// an article. The same writers serve orben's export of one log and the
+// archive's export of what it holds.
 #pragma once
 
 #include <cstddef>
@@ -20,13 +21,23 @@
 class ExportWriter {
  public:
   virtual ~ExportWriter() = default;
-  // The next article. `references` are the Message-IDs of its thread from
-  // its root down to its parent (empty for a root), as the caller knows
-  // them; more than kReferencesKept + 1 keep the root and the nearest ones.
-  virtual void Write(const LogArticle& article, std::span<const std::string> references) = 0;
+  // The next article's fields (its text in the record is not looked at).
+  // `references` are the Message-IDs of its thread from its root down to its
+  // parent (empty for a root), as the caller knows them; of more than
+  // kReferencesKept + 1 the root and the nearest ones are named.
+  virtual void BeginArticle(const LogArticle& article, std::span<const std::string> references) = 0;
+  // The next line of the article's text, in CP932 without its line end.
+  virtual void TextLine(std::string_view cp932) = 0;
+  // The article's text is over.
+  virtual void EndArticle() = 0;
   // Every article was handed over: the rest goes to the output (which the
   // caller flushes).
   virtual void Finish() = 0;
+
+  // An article whose whole text is in the record (CR LF ended lines).
+  void Write(const LogArticle& article, std::span<const std::string> references);
+  // The lines of a record's text (or of its first lines), one by one.
+  void TextLines(std::string_view text);
 };
 
 // What a writer has made and not yet written: bytes are added to it, and it
@@ -57,21 +68,10 @@ class Utf8Texts {
  public:
   Utf8Texts();
   std::string Field(std::string_view cp932) { return table_.Utf8(cp932); }
-  // Hands every line of a record's text (CR LF ended) to `take` in UTF-8; a
-  // line stays valid until the next.
-  template <typename Take>
-  void ForEachLine(std::string_view text, Take&& take) {
-    while (!text.empty()) {
-      const std::size_t end = text.find("\r\n");
-      take(Line(text.substr(0, end)));
-      if (end == std::string_view::npos) return;
-      text.remove_prefix(end + 2);
-    }
-  }
-
- private:
+  // One line in UTF-8, valid until the next.
   std::string_view Line(std::string_view cp932);
 
+ private:
   Cp932Utf8Table table_;
   std::size_t room_ = 0;
   std::unique_ptr<char[]> line_;

@@ -178,7 +178,7 @@ JsonWriter::JsonWriter(const JsonDocumentHead& head, ExportOutput& out) : pendin
   document.Key("articles");
 }
 
-void JsonWriter::Write(const LogArticle& article, std::span<const std::string> references) {
+void JsonWriter::BeginArticle(const LogArticle& article, std::span<const std::string> references) {
   std::string& text = pending_.text();
   AppendElementStart(text, !any_article_);
   any_article_ = true;
@@ -221,15 +221,21 @@ void JsonWriter::Write(const LogArticle& article, std::span<const std::string> r
   members.String("to", utf8_.Field(article.mail.to));
   members.String("cc", utf8_.Field(article.mail.cc));
   members.Key("text");
-  bool any_line = false;
-  utf8_.ForEachLine(article.text, [&](std::string_view line) {
-    AppendElementStart(text, !any_line);
-    any_line = true;
-    text += kTextLine;
-    AppendJsonString(text, line);
-    pending_.Settle();
-  });
-  AppendArrayEnd(text, any_line, kElementMember);
+  any_line_ = false;
+}
+
+void JsonWriter::TextLine(std::string_view cp932) {
+  std::string& text = pending_.text();
+  AppendElementStart(text, !any_line_);
+  any_line_ = true;
+  text += kTextLine;
+  AppendJsonString(text, utf8_.Line(cp932));
+  pending_.Settle();
+}
+
+void JsonWriter::EndArticle() {
+  std::string& text = pending_.text();
+  AppendArrayEnd(text, any_line_, kElementMember);
   AppendElementObjectEnd(text);
 }
 

@@ -26,13 +26,16 @@ class JsonWriter : public ExportWriter {
   // Writes the document's start.
   JsonWriter(const JsonDocumentHead& head, ExportOutput& out);
 
-  void Write(const LogArticle& article, std::span<const std::string> references) override;
+  void BeginArticle(const LogArticle& article, std::span<const std::string> references) override;
+  void TextLine(std::string_view cp932) override;
+  void EndArticle() override;
   void Finish() override;
 
  private:
   PendingOutput pending_;
   Utf8Texts utf8_;
   bool any_article_ = false;
+  bool any_line_ = false;
 };
 
 // Appends the UTF-8 text as a JSON string, quotes and all: a quote, a

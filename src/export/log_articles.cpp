@@ -1,6 +1,8 @@
 #include "export/log_articles.h"
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 #include <utility>
 
 #include "export/article_fields.h"
@@ -15,11 +17,6 @@
 
 namespace {
 
-using ArticleKey = std::uint64_t;
-ArticleKey KeyOf(std::int16_t board, std::int32_t number) {
-  return (ArticleKey{static_cast<std::uint16_t>(board)} << 32) | static_cast<std::uint32_t>(number);
-}
-
 // The Number an entry answers, as the parser found it: a smaller number on
 // its board; anything else (its own number, 0 for none, a later number)
 // answers nothing.
@@ -31,15 +28,16 @@ std::int32_t ParentOf(const ArticleEntry& entry) {
 
 struct LogArticleReader::State {
   State(const std::string& log_path, const HostKind& host_kind, std::string_view site_name)
-      : kind(host_kind), site(site_name.empty() ? kDefaultSite : site_name),
-        index(std::make_unique<ArticleIndex>(ArticleIndex::kUnbounded)),
-        log(log_path, LineReader::LineEnds::kLog) {}
+      : path(log_path), kind(host_kind), site(site_name.empty() ? kDefaultSite : site_name),
+        index(std::make_unique<ArticleIndex>(ArticleIndex::kUnbounded)) {}
+
+  std::string path;
 
   const HostKind& kind;
   std::string site;
   HostCode host_type = HostCode::None;
   std::unique_ptr<ArticleIndex> index;
-  LineReader log;  // where the texts are read
+  std::optional<LineReader> log;  // where the texts are read
   LogArticleCounts counts;
   SessionUser user;
   std::vector<std::uint64_t> starts;  // where each slot's article begins (slot 0 unused)
@@ -50,6 +48,11 @@ struct LogArticleReader::State {
   std::vector<std::int32_t> roots;    // by slot
   int next_slot = 1;
   std::string uidl;
+  std::optional<ArticleLines> text_lines;  // of the record handed over last
+
+  void OpenTexts(off_t log_size);
+  bool Fill(LogArticle& article);
+  void ReadHead(LogArticle& article);
 
   void FindArticleStarts();
   void ListBoards();
@@ -62,6 +65,7 @@ struct LogArticleReader::State {
 // slot, in the order of the log, is counted to in one pass. The lines before
 // the first article are read for what they tell of the session's user.
 void LogArticleReader::State::FindArticleStarts() {
+  LineReader counted(path, LineReader::LineEnds::kLog);
   const int count = index->ArticleCount;
   std::vector<std::pair<std::int32_t, int>> lines;  // (log line, slot)
   lines.reserve(static_cast<std::size_t>(count));
@@ -73,16 +77,16 @@ void LogArticleReader::State::FindArticleStarts() {
   for (const auto& [line, slot] : lines) {
     if (line > at) {
       if (at == 1) {
-        while (at < line && !log.AtEnd()) {
-          session.Feed(log.Next(LineReader::kLineMax));
+        while (at < line && !counted.AtEnd()) {
+          session.Feed(counted.Next(LineReader::kLineMax));
           ++at;
         }
       } else {
-        log.Skip(line - at);
+        counted.Skip(line - at);
       }
       at = line;
     }
-    starts[static_cast<std::size_t>(slot)] = log.Offset();
+    starts[static_cast<std::size_t>(slot)] = counted.Offset();
   }
   user = session.user();
 }
@@ -163,6 +167,7 @@ LogArticleReader::LogArticleReader(const std::string& log_path, const HostKind& 
   s.FindArticleStarts();
   s.ListBoards();
   s.FindRoots();
+  s.OpenTexts(run.log.size);
 }
 
 LogArticleReader::~LogArticleReader() = default;
@@ -186,38 +191,85 @@ std::vector<LogBoard> LogArticleReader::Boards() const {
   return boards;
 }
 
-bool LogArticleReader::Next(LogArticle& article) {
-  State& s = *state_;
-  if (s.next_slot > s.index->ArticleCount) return false;
-  const int slot = s.next_slot++;
-  const ArticleEntry& entry = s.index->Entry(slot);
-  article.site = s.site;
-  article.kind = s.kind.code;
-  article.host_type = s.host_type;
+// Every text is read from where it begins, and every such seek fills the
+// reader's buffer anew: the buffer is twice what an article takes on
+// average (at least 4 KiB, at most the line reader's own size), so that a
+// log of many short articles is not read many times over. Its first line,
+// read at once, settles how the log's lines end, as it does for orben.
+void LogArticleReader::State::OpenTexts(off_t log_size) {
+  const std::uint64_t average = static_cast<std::uint64_t>(std::max<off_t>(log_size, 0)) /
+                                static_cast<std::uint64_t>(std::max(index->ArticleCount, 1));
+  const std::size_t buffer = std::clamp<std::uint64_t>(std::bit_ceil(2 * average + 1), 4 * 1024,
+                                                       LineReader::kBufferSize);
+  log.emplace(path, LineReader::LineEnds::kLog, LineReaderTuning{.buffer_size = buffer});
+  log->Next(LineReader::kLineMax);
+}
+
+// The lines the fields are taken from: the first two, and an Internet
+// mail's header to its end (an empty line), though not past kHeadMax lines.
+constexpr int kHeadLines = 2;
+constexpr int kHeadMax = 1000;
+
+void LogArticleReader::State::ReadHead(LogArticle& article) {
+  const bool whole_header = kOwnMailHeaders.Has(host_type);
+  std::string_view line;
+  for (int n = 1; n <= kHeadMax; ++n) {
+    if (n > kHeadLines && !whole_header) return;
+    if (!text_lines->Next(line)) return;
+    article.text += line;
+    article.text += "\r\n";
+    if (whole_header && line.empty()) return;
+  }
+}
+
+// The record of the next slot, with the head of its text.
+bool LogArticleReader::State::Fill(LogArticle& article) {
+  if (next_slot > index->ArticleCount) return false;
+  const int slot = next_slot++;
+  const ArticleEntry& entry = index->Entry(slot);
+  article.site = site;
+  article.kind = kind.code;
+  article.host_type = host_type;
   article.slot = slot;
-  article.board = s.BoardOf(entry.Board);
+  article.board = BoardOf(entry.Board);
   article.number = entry.Number;
   SetShownNumber(article);
   article.sender.assign(entry.Sender.view());
   article.handle.assign(entry.Handle.view());
   article.title.assign(entry.Title.view());
   article.date.assign(entry.Date.view());
-  article.parent = s.parents[static_cast<std::size_t>(slot)];
-  article.root = s.roots[static_cast<std::size_t>(slot)];
+  article.parent = parents[static_cast<std::size_t>(slot)];
+  article.root = roots[static_cast<std::size_t>(slot)];
   article.res_count = entry.ResCount;
   article.unread = entry.Unread;
   article.text.clear();
-  s.log.Seek(s.starts[static_cast<std::size_t>(slot)]);
-  ReadArticleLinesHere(s.log, s.host_type, entry.LogLine, [&](std::string_view line) {
+  log->Seek(starts[static_cast<std::size_t>(slot)]);
+  text_lines.emplace(*log, host_type, entry.LogLine);
+  ReadHead(article);
+  article.mail = MailFields{};
+  uidl.clear();
+  if (kOwnMailHeaders.Has(host_type)) article.mail = ReadMailFields(article.text, uidl);
+  CleanArticleFields(user, article);
+  article.when = ParseLogDate(article.date);
+  article.message_id = RecordMessageId(article, uidl);
+  return true;
+}
+
+bool LogArticleReader::NextHead(LogArticle& article) { return state_->Fill(article); }
+
+void LogArticleReader::ReadRestOfText(const std::function<void(std::string_view line)>& take) {
+  State& s = *state_;
+  if (!s.text_lines) return;
+  for (std::string_view line; s.text_lines->Next(line);) take(line);
+  s.text_lines.reset();
+}
+
+bool LogArticleReader::Next(LogArticle& article) {
+  if (!state_->Fill(article)) return false;
+  ReadRestOfText([&](std::string_view line) {
     article.text += line;
     article.text += "\r\n";
   });
-  article.mail = MailFields{};
-  s.uidl.clear();
-  if (kOwnMailHeaders.Has(s.host_type)) article.mail = ReadMailFields(article.text, s.uidl);
-  CleanArticleFields(s.user, article);
-  article.when = ParseLogDate(article.date);
-  article.message_id = RecordMessageId(article, s.uidl);
   return true;
 }
 

@@ -121,6 +121,12 @@ class LogArticleReader {
   // The next record in table order, its text read from the log; false after
   // the last. The record is overwritten (its strings keep their room).
   bool Next(LogArticle& article);
+  // The same with only the first lines of the text in the record (those the
+  // fields are taken from: two, or an Internet mail's header); the rest of
+  // it, before the next record, through ReadRestOfText, one line at a time
+  // (CP932, without its CR LF), so that no text is held whole.
+  bool NextHead(LogArticle& article);
+  void ReadRestOfText(const std::function<void(std::string_view line)>& take);
   // The Message-IDs of the article's thread from its root down to its
   // parent, as this log tells them (a parent not in the log ends the walk
   // up: it is then the first), empty for a root; of a long chain the root

@@ -1,6 +1,7 @@
-// The addresses and message ids of the export. Every host kind gets its own
-// domain under ".invalid", which never names a real host: the sender id of a
-// BBS is no mail address, and a mail reader must not offer to write to one.
+// The addresses and the domain of the message ids of the export. Every host
+// kind of every site gets its own domain under ".invalid", which never names
+// a real host: the sender id of a BBS is no mail address, and a mail reader
+// must not offer to write to one.
 #pragma once
 
 #include <cstdint>

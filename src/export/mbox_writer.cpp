@@ -96,13 +96,15 @@ std::string MboxHeaders(const LogArticle& article, std::span<const std::string> 
 
 MboxWriter::MboxWriter(ExportOutput& out) : pending_(out) {}
 
-void MboxWriter::Write(const LogArticle& article, std::span<const std::string> references) {
+void MboxWriter::BeginArticle(const LogArticle& article, std::span<const std::string> references) {
   pending_.text() += MboxHeaders(article, references, utf8_);
-  utf8_.ForEachLine(article.text, [&](std::string_view line) {
-    AppendBodyLine(pending_.text(), line);
-    pending_.Settle();
-  });
-  AppendLine(pending_.text(), "");
 }
+
+void MboxWriter::TextLine(std::string_view cp932) {
+  AppendBodyLine(pending_.text(), utf8_.Line(cp932));
+  pending_.Settle();
+}
+
+void MboxWriter::EndArticle() { AppendLine(pending_.text(), ""); }
 
 void MboxWriter::Finish() { pending_.Write(); }

@@ -13,7 +13,9 @@ class MboxWriter : public ExportWriter {
  public:
   explicit MboxWriter(ExportOutput& out);
 
-  void Write(const LogArticle& article, std::span<const std::string> references) override;
+  void BeginArticle(const LogArticle& article, std::span<const std::string> references) override;
+  void TextLine(std::string_view cp932) override;
+  void EndArticle() override;
   void Finish() override;
 
  private:

@@ -3,14 +3,16 @@
 // has a capacity: orben's host run keeps slots 1 to 370, reserved whole when
 // the index is reset, and the parsers stop there; the export and the archive
 // keep every article of the log, the table growing by one slot as a parser
-// fills the next. Article texts stay in the log; an entry records the log
-// line at which its article begins.
+// fills the next, in blocks of slots that stay where they are (so that a
+// large table never needs room for two copies of itself). Article texts stay
+// in the log; an entry records the log line at which its article begins.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +44,13 @@ struct ArticleEntry {
   bool IsRoot() const { return ResTo == Number; }
 };
 
+// A board and a number as one value that sorts by board, then number: what
+// names an article of the table (no two entries share it once finished).
+using ArticleKey = std::uint64_t;
+inline ArticleKey KeyOf(std::int16_t board, std::int32_t number) {
+  return (ArticleKey{static_cast<std::uint16_t>(board)} << 32) | static_cast<std::uint32_t>(number);
+}
+
 struct BoardEntry {
   std::int16_t BoardNumber = 0;
   ShortText<17> BoardId;
@@ -69,17 +78,17 @@ class ArticleIndex {
   // ArticleCount, MaxBoard, ReadPointerCount and CurrentReadPointer are left
   // for the parser and finishing to set.
   void Reset();
-  void ResetEntry(int i) { articles_[Slot(i)] = ArticleEntry{}; }
+  void ResetEntry(int i) { At(Slot(i)) = ArticleEntry{}; }
   void SwapEntries(int i, int j);
 
   // Slot i of the ArticleTable, 1 to the capacity. A table that keeps every
   // article grows to slot i, with reset entries, when a parser fills it;
   // read through a const index, a slot must be there already.
   ArticleEntry& Entry(int i) {
-    if (static_cast<std::size_t>(i) > articles_.size()) Grow(i);
-    return articles_[Slot(i)];
+    if (static_cast<std::size_t>(i) > slots_) Grow(i);
+    return At(Slot(i));
   }
-  const ArticleEntry& Entry(int i) const { return articles_[Slot(i)]; }
+  const ArticleEntry& Entry(int i) const { return At(Slot(i)); }
 
   // Board n of the BoardTable, 0 to 99.
   static bool IsBoardNumber(int n) { return n >= 0 && n < kBoards; }
@@ -100,9 +109,7 @@ class ArticleIndex {
   // parsers test what a log gives them first (IsBoardNumber, Full). It
   // throws std::logic_error, so that a test sees it, and nothing is ever
   // read or written outside the tables.
-  std::size_t Slot(int i) const {
-    return Checked(i, 1, static_cast<int>(articles_.size()), "article slot");
-  }
+  std::size_t Slot(int i) const { return Checked(i, 1, static_cast<int>(slots_), "article slot"); }
   static std::size_t BoardSlot(int n) { return Checked(n, 0, kBoards - 1, "board"); }
   static std::size_t PointerSlot(int k) { return Checked(k, 1, kReadPointers, "read pointer"); }
 
@@ -115,8 +122,14 @@ class ArticleIndex {
   // Adds reset slots up to slot i; beyond the capacity it is the fault above.
   void Grow(int i);
 
+  // Slot place k (from 0) in its block.
+  static constexpr std::size_t kBlock = 1024;
+  ArticleEntry& At(std::size_t k) { return blocks_[k / kBlock][k % kBlock]; }
+  const ArticleEntry& At(std::size_t k) const { return blocks_[k / kBlock][k % kBlock]; }
+
   std::int32_t capacity_;
-  std::vector<ArticleEntry> articles_;
+  std::size_t slots_ = 0;  // the slots there are
+  std::vector<std::unique_ptr<ArticleEntry[]>> blocks_;
   std::array<BoardEntry, kBoards> boards_{};
   std::array<ShortText<17>, kReadPointers> read_pointers_{};
 };

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -29,12 +28,6 @@ std::string_view DateKey(std::string_view date) { return date.substr(0, 16); }
 
 bool DateNotBefore(std::string_view date, std::string_view pointer) {
   return DateKey(date) >= DateKey(pointer);
-}
-
-// A board and a number as one value that sorts by board, then number.
-using ArticleKey = std::uint64_t;
-ArticleKey KeyOf(std::int16_t board, std::int32_t number) {
-  return (ArticleKey{static_cast<std::uint16_t>(board)} << 32) | static_cast<std::uint32_t>(number);
 }
 
 // The (board, number) pairs of a table, each numbered 0 to size() - 1.
@@ -192,31 +185,46 @@ std::vector<bool> RemoveDuplicates(ArticleIndex& index, int& duplicates) {
 // The finished order: live entries first, then Board, ResTo (threads in the
 // order of their root numbers), Number. No two live entries share Board and
 // Number, so the order is total; the removed entries are alike and follow.
-bool OrdersBefore(const ArticleEntry& a, bool a_removed, const ArticleEntry& b, bool b_removed) {
-  if (a_removed != b_removed) return b_removed;
-  if (a.Board != b.Board) return a.Board < b.Board;
-  if (a.ResTo != b.ResTo) return a.ResTo < b.ResTo;
-  return a.Number < b.Number;
+// A slot's place in it is one pair of unsigned numbers that sort alike:
+// removed, Board and ResTo in the first, Number in the second (the signed
+// values shifted by half their range).
+struct OrderKey {
+  std::uint64_t removed_board_target;
+  std::uint32_t number;
+  int slot;
+
+  bool operator<(const OrderKey& other) const {
+    if (removed_board_target != other.removed_board_target) {
+      return removed_board_target < other.removed_board_target;
+    }
+    return number < other.number;
+  }
+};
+
+OrderKey OrderKeyOf(const ArticleEntry& entry, bool removed, int slot) {
+  const std::uint64_t board = static_cast<std::uint16_t>(entry.Board) ^ 0x8000u;
+  const std::uint64_t target = static_cast<std::uint32_t>(entry.ResTo) ^ 0x80000000u;
+  return {.removed_board_target = (std::uint64_t{removed} << 48) | (board << 32) | target,
+          .number = static_cast<std::uint32_t>(entry.Number) ^ 0x80000000u,
+          .slot = slot};
 }
 
 // Sorts the slots, then moves every entry to its place along the cycles of
 // that order, one swap per entry.
 void OrderEntries(ArticleIndex& index, const std::vector<bool>& removed) {
   const int n = index.ArticleCount;
-  std::vector<int> order(static_cast<std::size_t>(n));
-  std::iota(order.begin(), order.end(), 1);
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return OrdersBefore(index.Entry(a), removed[static_cast<std::size_t>(a)], index.Entry(b),
-                        removed[static_cast<std::size_t>(b)]);
-  });
-  // order[k] is the slot whose entry belongs in slot k + 1.
+  std::vector<OrderKey> order;
+  order.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) order.push_back(OrderKeyOf(index.Entry(i), removed[static_cast<std::size_t>(i)], i));
+  std::sort(order.begin(), order.end());
+  // order[k].slot is the slot whose entry belongs in slot k + 1.
   std::vector<bool> placed(static_cast<std::size_t>(n) + 1, false);
   for (int start = 1; start <= n; ++start) {
     if (placed[static_cast<std::size_t>(start)]) continue;
     int slot = start;
     for (;;) {
       placed[static_cast<std::size_t>(slot)] = true;
-      const int from = order[static_cast<std::size_t>(slot - 1)];
+      const int from = order[static_cast<std::size_t>(slot - 1)].slot;
       if (from == start) break;
       index.SwapEntries(slot, from);
       slot = from;

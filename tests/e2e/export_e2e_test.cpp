@@ -190,6 +190,10 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
               m["address"].get<std::string>() + " ")
         << at;
     EXPECT_EQ(m["id"], j["message_id"]) << at;
+    // Internet mail keeps its own To (and Cc); the others have none.
+    EXPECT_EQ(m["to"].is_null() ? Json("") : m["to"], j["to"]) << at;
+    EXPECT_EQ(m["cc"].is_null() ? Json("") : m["cc"], j["cc"]) << at;
+    EXPECT_EQ(j["to"] != "", shown.host_type == "MAIL") << at;
     const int parent = j["parent"];
     const int root = j["root"];
     if (parent == 0) {
@@ -340,6 +344,9 @@ TEST(ExportE2eTest, UsageErrorsAndUnreadableLogs) {
       {{"--export", "mbox", "--host", "k", "fifo.log"}, 1,
        "orben: fifo.log (not a regular file): Invalid argument\n"},
       {{"--export", "mbox", "--host", "k", kLongName}, 0, ""},  // a long path as it stands
+      // The kind named finds no article: the kind that does is named.
+      {{"--export", "json", "--host", "i", "TEST.LOG"}, 1,
+       "orben: TEST.LOG: no article of host kind I (IRIS) in this log; it reads as K (KT)\n"},
   };
   for (const Case& c : cases) {
     E2eResult r = e2e.Run(c.args, "", {}, 20);
@@ -423,6 +430,43 @@ std::string LargeKtLog() {
   }
   lines.push_back("MAIN COMMAND (?=Help) > Q");
   return Join(lines);
+}
+
+// A generated KT log of 3,000 messages, far more than orben's table of
+// 370: every one is exported, each once, and the threads link by parent.
+TEST(ExportE2eTest, EveryArticleOfALargeLogIsExported) {
+  constexpr int kMessages = 3000;
+  Lines lines;
+  for (int n = 1; n <= kMessages; ++n) {
+    lines.push_back("Message  #" + std::to_string(1000 + n) + " is from: USR00012 みずき");
+    lines.push_back("Time: 96/12/20 22:10:45 Sec     2: 雑談ボード");
+    lines.push_back(n % 2 == 0 ? "Subj: Re(" + std::to_string(999 + n) + ") 続き" : "Subj: 話題");
+    lines.push_back("本文 " + std::to_string(n));
+    lines.push_back("");
+  }
+  lines.push_back("MAIN COMMAND (?=Help) > Q");
+  E2e e2e;
+  e2e.WriteFile("TEST.LOG", Join(lines));
+  E2eResult mbox = e2e.Run({"--export", "mbox", "--host", "k", "TEST.LOG"}, "");
+  E2eResult json = e2e.Run({"--export", "json", "--host", "k", "TEST.LOG"}, "");
+  ASSERT_EQ(mbox.exit_code, 0) << mbox.errors;
+  ASSERT_EQ(json.exit_code, 0) << json.errors;
+  e2e.WriteFile("out.mbox", mbox.screen);
+  e2e.WriteFile("out.json", json.screen);
+  const Json back = ReadBack(e2e, "out.mbox", "out.json");
+  ASSERT_TRUE(back.is_object());
+  ASSERT_EQ(back["mbox"].size(), static_cast<std::size_t>(kMessages));
+  ASSERT_EQ(back["json"]["articles"].size(), static_cast<std::size_t>(kMessages));
+  std::map<std::string, int> ids;
+  for (const Json& m : back["mbox"]) ids[m["id"]] += 1;
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kMessages));
+  int linked = 0;
+  for (const Json& m : back["mbox"]) {
+    if (m["in_reply_to"].is_null()) continue;
+    EXPECT_EQ(ids.count(m["in_reply_to"].get<std::string>()), 1u) << m["id"];
+    ++linked;
+  }
+  EXPECT_EQ(linked, kMessages / 2);
 }
 
 // The export notices a log replaced or cut short while it reads the

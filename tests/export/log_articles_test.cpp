@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/host_e2e_support.h"
 #include "parsers/host_kinds.h"
 #include "platform/line_reader.h"
 #include "reader/article_display.h"
@@ -22,13 +23,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string Join(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // A log written to the temporary folder for as long as the object lives,
 // named after the test (CTest runs the tests at once).
