@@ -363,6 +363,58 @@ TEST(ArchiveHtmlTest, AHostilePostShowsAsTextAndRunsNothing) {
   EXPECT_THAT(shown.dom, HasSubstr("&lt;i&gt;" + Utf8(u8"悪") + "&lt;/i&gt;"));
 }
 
+// ---- on a phone and a desktop --------------------------------------------------
+
+// A table of full-width and half-width characters, a line far wider than
+// a phone, a title of one long word and a chain of twelve answers.
+std::string WideLog() {
+  std::vector<KtMessage> messages = {KtMessage{
+      .number = 1,
+      .title = "忘年会の出欠表",
+      .lines = {"+--------------+--------+", "| 名前         | 出欠   |", "| みずき       | 出席   |",
+                "| Taro Yamada  | 欠席   |", "| ＡＢＣ商店   | 出席   |", "+--------------+--------+",
+                "ｶﾀｶﾅ: ｱｲｳｴｵ", "とても長い行: " + std::string(60, 'x') + "あいうえおかきくけこさしすせそたちつてと"}}};
+  for (int number = 2; number <= 13; ++number) {
+    messages.push_back(KtMessage{.number = number,
+                                 .date = "96/12/21 1" + std::to_string(number % 10) + ":00:00",
+                                 .title = "Re(" + std::to_string(number - 1) + ") " + std::string(30, 'W'),
+                                 .lines = {"返事です。"}});
+  }
+  return KtLog(messages);
+}
+
+TEST(ArchiveHtmlTest, OnAPhoneOnlyTheTextBlockScrollsSideways) {
+  if (!Chromium::Missing().empty()) GTEST_SKIP() << Chromium::Missing();
+  ArchiveE2e archive;
+  archive.WriteLog("wide.log", WideLog());
+  ASSERT_EQ(archive.Run({"add", "--host", "k", "wide.log"}).exit_code, 0);
+  ASSERT_EQ(archive.Run({"html", "site"}).exit_code, 0);
+  const std::string top = archive.Text("SELECT id FROM article WHERE number = 1");
+  const std::string last = archive.Text("SELECT id FROM article WHERE number = 13");
+  std::vector<std::string> urls;
+  for (const std::string page : {"index.html", "months.html", "handles.html", "b/1.html", "b/1-1.html",
+                                 "m/199612.html", "h/1.html"}) {
+    urls.push_back(FileUrl(archive.Path("site/" + page)));
+  }
+  urls.push_back(FileUrl(archive.Path("site/t/" + top + ".html")));
+  urls.push_back(FileUrl(archive.Path("site/a/199612/" + top + ".html")));
+  urls.push_back(FileUrl(archive.Path("site/a/199612/" + last + ".html")));
+  urls.push_back(FileUrl(archive.Path("site/filter.html"), "W"));
+  for (const Window window : {Window{.width = 390, .height = 844, .phone = true},
+                              Window{.width = 390, .height = 844, .phone = true, .dark = true},
+                              Window{.width = 1280, .height = 800}}) {
+    SCOPED_TRACE(std::to_string(window.width) + (window.dark ? " dark" : " light"));
+    std::string errors;
+    const std::vector<PageLayout> pages = LayOut(archive.Path("profile"), window, urls, {}, errors);
+    ASSERT_EQ(pages.size(), urls.size()) << errors;
+    for (const PageLayout& page : pages) {
+      EXPECT_EQ(page.width, window.width) << page.url;
+      EXPECT_EQ(page.scroll_width, window.width) << page.url;
+      EXPECT_THAT(page.wide, IsEmpty()) << page.url;
+    }
+  }
+}
+
 // ---- the runs after the first ------------------------------------------------------
 
 // Two logs of one board and a second board: the later one answers articles

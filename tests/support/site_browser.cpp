@@ -126,6 +126,40 @@ bool Chromium::Screenshot(const std::string& url, const std::string& png, int wi
   return ran.exit_code == 0 && std::filesystem::exists(png);
 }
 
+std::vector<PageLayout> LayOut(const std::string& profile, const Window& window, const std::vector<std::string>& urls,
+                               const std::vector<std::string>& screenshots, std::string& errors) {
+  std::filesystem::create_directories(profile);
+  std::vector<std::string> args = {ORBEN_PYTHON3,
+                                   E2e::SourcePath("tests/archive/site_viewport.py"),
+                                   std::string(kChromium),
+                                   profile,
+                                   std::to_string(window.width),
+                                   std::to_string(window.height),
+                                   window.phone ? "1" : "0",
+                                   window.dark ? "1" : "0"};
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    args.push_back(urls[i]);
+    args.push_back(i < screenshots.size() && !screenshots[i].empty() ? screenshots[i] : "-");
+  }
+  const Ran ran = RunTool(args, profile + "/layout", {"PATH=/usr/bin:/bin", "HOME=" + profile, "LANG=C.UTF-8"},
+                          kBrowserSeconds * 2);
+  std::vector<PageLayout> layouts;
+  std::istringstream lines(ran.out);
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json page = nlohmann::json::parse(line, nullptr, false);
+    if (!page.is_object()) continue;
+    layouts.push_back(PageLayout{.url = page["url"].get<std::string>(),
+                                 .scroll_width = page["scroll_width"].get<int>(),
+                                 .width = page["width"].get<int>(),
+                                 .wide = page["wide"].get<std::vector<std::string>>()});
+  }
+  if (ran.exit_code != 0 || layouts.size() != urls.size()) {
+    errors = ran.err;
+    layouts.clear();
+  }
+  return layouts;
+}
+
 std::string FileUrl(const std::string& path, std::string_view query) {
   std::string url = "file://";
   const auto unreserved = [](unsigned char c) {

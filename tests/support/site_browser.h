@@ -42,6 +42,27 @@ class Chromium {
   std::string profile_;
 };
 
+// How a page lays out in a window of a given size (site_viewport.py,
+// through the browser's DevTools protocol): the page's width against the
+// window's, and the elements that stand out past the window's edge outside
+// a box that scrolls by itself.
+struct PageLayout {
+  std::string url;
+  int scroll_width = 0;
+  int width = 0;
+  std::vector<std::string> wide;  // "pre.text 512"
+};
+struct Window {
+  int width = 0, height = 0;
+  bool phone = false;  // a phone's viewport (the viewport tag counts)
+  bool dark = false;   // prefers-color-scheme: dark
+};
+// Lays out every page of `urls` in `window`; a page whose name in
+// `screenshots` is not empty is saved there as a picture. Empty when the
+// browser failed (`errors` says why).
+std::vector<PageLayout> LayOut(const std::string& profile, const Window& window, const std::vector<std::string>& urls,
+                               const std::vector<std::string>& screenshots, std::string& errors);
+
 // The file:// address of an absolute path, with `query` (UTF-8, unescaped)
 // as its ?q= when it is given.
 std::string FileUrl(const std::string& path, std::string_view query = {});
