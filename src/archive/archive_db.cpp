@@ -72,7 +72,9 @@ ArchiveDb::ArchiveDb(const std::string& path, SqliteConnection::Mode mode, std::
     : connection_(path, mode), on_wait_(std::move(on_wait)) {
   sqlite3_busy_handler(connection_.handle(), &ArchiveDb::WaitForLock, this);
   ngram::RegisterNgramTokenizer(connection_.handle(), path);
-  connection_.Execute("PRAGMA cache_size = -4096");
+  // 2 MiB of pages: an add also holds the log's article table (about 190
+  // bytes an article), and a larger cache gains it only a few per cent.
+  connection_.Execute("PRAGMA cache_size = -2048");
 }
 
 void ArchiveDb::PrepareForWriting() {

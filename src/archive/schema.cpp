@@ -104,16 +104,22 @@ bool IsEmpty(SqliteConnection& connection) {
   return connection.QueryInt("SELECT count(*) FROM sqlite_schema") == 0;
 }
 
-void RunStep(SqliteConnection& connection, const Step& step, bool first) {
+// Brings the file from its version to kVersion in one transaction, so that
+// an upgrade stopped half way leaves the file at its old version.
+void Upgrade(SqliteConnection& connection) {
   WriteTransaction transaction(connection);
   // Another add may have made or upgraded the file while this one waited for
   // the lock: look again under it.
-  if (UserVersion(connection) >= step.to) return;
-  connection.Execute(step.sql);
-  if (first) {
-    connection.Execute("PRAGMA application_id = " + std::to_string(kApplicationId));
+  const int version = UserVersion(connection);
+  if (version >= kVersion) return;
+  for (const Step& step : kSteps) {
+    if (step.to <= version) continue;
+    connection.Execute(step.sql);
+    if (step.to == kSteps[0].to) {
+      connection.Execute("PRAGMA application_id = " + std::to_string(kApplicationId));
+    }
   }
-  connection.Execute("PRAGMA user_version = " + std::to_string(step.to));
+  connection.Execute("PRAGMA user_version = " + std::to_string(kVersion));
   transaction.Commit();
 }
 
@@ -136,9 +142,7 @@ Settled Settle(SqliteConnection& connection, bool writable) {
     settled.state = State::kReadOnly;
     return settled;
   }
-  for (const Step& step : kSteps) {
-    if (step.to > version) RunStep(connection, step, step.to == kSteps[0].to);
-  }
+  Upgrade(connection);
   return settled;
 }
 

@@ -18,6 +18,7 @@
 
 #include "support/archive_e2e.h"
 #include "support/e2e.h"
+#include "support/sample_logs.h"
 #include "support/screen_matcher.h"
 #include "support/small_disk.h"
 #include "support/text_diff.h"
@@ -176,12 +177,17 @@ TEST(ArchiveAddTest, ALogWithoutHostIsReadAsTheKindWhoseRulesFindArticles) {
   ArchiveE2e archive;
   archive.WriteLog("a.log", KtLog(FirstLog()));
   archive.WriteLog("noise.log", "ATDT0312345678\r\nNO CARRIER\r\n");
-  const E2eResult r = archive.Run({"add", "a.log", "noise.log"});
+  archive.WriteLog("mmm.log", SampleBytes("ktxmmm.log"));
+  const E2eResult r = archive.Run({"add", "a.log", "noise.log", "mmm.log"});
   EXPECT_EQ(r.exit_code, 1) << "a log that could not be added";
   EXPECT_THAT(r, ShowsText("a.log: [K] KTBBS/KTCBBS (KTモード)、新規 3 件"));
   EXPECT_THAT(AsText(r.errors),
               ShowsText("noise.log: どのホストの種類の規則でもアーティクルが見付かりません。"));
+  EXPECT_THAT(AsText(r.errors), ShowsText("mmm.log: ホストの種類が決まりません (M U のどれでも読めます)。"
+                                          "--host で指定して下さい。"))
+      << "the two mmm kinds read this log alike";
   EXPECT_EQ(archive.Count(kCount), 3) << "the other log is kept";
+  EXPECT_EQ(archive.Run({"add", "--host", "m", "mmm.log"}).exit_code, 0);
 }
 
 TEST(ArchiveAddTest, AMissingLogIsReportedAndTheOthersAreAdded) {

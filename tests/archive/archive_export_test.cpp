@@ -1,7 +1,8 @@
 // orben-archive export end to end: the mbox and the JSON document of two
 // logs that share articles, read back with Python's mailbox, email and json
 // modules (tests/e2e/export_readback.py): each article once, with the ids
-// the archive gave it, and the threads linked across the logs.
+// the archive gave it, and the threads linked across the logs; Internet
+// mail with its own Message-Id, To and Cc.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "support/archive_e2e.h"
+#include "support/sample_logs.h"
 #include "support/screen_matcher.h"
 #include "support/utf8_literals.h"
 
@@ -101,6 +103,44 @@ TEST(ArchiveExportTest, TheFiltersSelectWhatIsExported) {
   EXPECT_EQ(read["json"]["articles"].size(), 2u);
   // A response whose parent is not exported still names it.
   EXPECT_EQ(read["mbox"][0]["in_reply_to"], "<1.2@kt.bbs.invalid>");
+}
+
+// The sample Internet mail log, its first mail sent to a second address as
+// well and its third naming the second as the mail it answers.
+std::string MailLog() {
+  std::string log = SampleBytes("esemail.log");
+  const auto insert_after = [&log](const std::string& line, const std::string& added) {
+    const std::size_t at = log.find(line);
+    if (at != std::string::npos) log.insert(at + line.size(), added);
+  };
+  insert_after("To: yuki@example.jp\r\n", "Cc: hanako@example.jp, taro@example.com\r\n");
+  insert_after("Message-Id: <a1b2c3d4e5f60003.hanako@example.jp>\r\n",
+               "In-Reply-To: <a1b2c3d4e5f60002.taro@example.com>\r\n");
+  return log;
+}
+
+TEST(ArchiveExportTest, InternetMailKeepsItsOwnMessageIdToAndCc) {
+  ArchiveE2e archive;
+  archive.WriteLog("mail.log", MailLog());
+  ASSERT_EQ(archive.Run({"add", "--host", "n", "mail.log"}).exit_code, 0);
+  const E2eResult mbox = archive.Run({"export", "--format", "mbox"});
+  ASSERT_EQ(mbox.exit_code, 0) << mbox.errors;
+  archive.e2e().WriteFile("out.mbox", mbox.screen);
+  archive.e2e().WriteFile("out.json", archive.Run({"export", "--format", "json"}).screen);
+  const Json read = ReadBack(archive, "out.mbox", "out.json");
+  ASSERT_TRUE(read.is_object());
+  const Json& mail = read["mbox"];
+  ASSERT_EQ(mail.size(), 4u);
+  const char* const kOwnIds[] = {"<a1b2c3d4e5f60001.admin@example.com>", "<a1b2c3d4e5f60002.taro@example.com>",
+                                 "<a1b2c3d4e5f60003.hanako@example.jp>", "<a1b2c3d4e5f60004.news@example.com>"};
+  for (std::size_t i = 0; i < mail.size(); ++i) {
+    EXPECT_EQ(mail[i]["id"], kOwnIds[i]);
+    EXPECT_EQ(mail[i]["to"], "yuki@example.jp");
+  }
+  EXPECT_EQ(mail[0]["cc"], "hanako@example.jp, taro@example.com");
+  EXPECT_TRUE(mail[1]["cc"].is_null());
+  EXPECT_EQ(mail[2]["in_reply_to"], "<a1b2c3d4e5f60002.taro@example.com>");
+  EXPECT_EQ(mail[2]["references"], "<a1b2c3d4e5f60002.taro@example.com>");
 }
 
 }  // namespace
