@@ -12,7 +12,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,11 +25,9 @@
 namespace {
 
 using ::testing::AllOf;
-using ::testing::Contains;
 using ::testing::Gt;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Lt;
 using ::testing::Not;
 
 namespace fs = std::filesystem;
@@ -66,6 +63,17 @@ std::map<std::string, std::string> SiteFiles(const std::string& site) {
     files[name] = std::string(std::istreambuf_iterator<char>(in), {});
   }
   return files;
+}
+
+// Every page of `site` stands as in `anew`, a site made from scratch, and
+// no other page does.
+void ExpectSameSite(const std::map<std::string, std::string>& site,
+                    const std::map<std::string, std::string>& anew) {
+  for (const auto& [name, bytes] : anew) {
+    const auto page = site.find(name);
+    EXPECT_TRUE(page != site.end() && page->second == bytes) << name << " differs from the site made anew";
+  }
+  for (const auto& [name, bytes] : site) EXPECT_TRUE(anew.contains(name)) << name << " is not on the site made anew";
 }
 
 std::map<std::string, ino_t> Inodes(const std::string& site) {
@@ -464,14 +472,7 @@ TEST(ArchiveHtmlTest, AfterANewLogOnlyTheChangedPagesAreWrittenAndTheSiteIsAsIfM
   ASSERT_EQ(archive.Run({"html", "anew"}).exit_code, 0);
 
   const std::map<std::string, std::string> updated = SiteFiles(archive.Path("site"));
-  const std::map<std::string, std::string> anew = SiteFiles(archive.Path("anew"));
-  EXPECT_EQ(updated.size(), anew.size());
-  for (const auto& [name, bytes] : anew) {
-    EXPECT_TRUE(updated.contains(name)) << name;
-    if (updated.contains(name)) {
-      EXPECT_TRUE(updated.at(name) == bytes) << name << " differs from the site made anew";
-    }
-  }
+  ExpectSameSite(updated, SiteFiles(archive.Path("anew")));
   int changed = 0, same = 0;
   const std::map<std::string, ino_t> new_inodes = Inodes(archive.Path("site"));
   for (const auto& [name, bytes] : updated) {
@@ -513,12 +514,7 @@ TEST(ArchiveHtmlTest, ThreadsThatMoveBetweenPagesOfABoardLeaveTheSiteAsIfMadeAne
   ASSERT_EQ(update.exit_code, 0) << update.errors;
   ASSERT_EQ(archive.Run({"html", "anew"}).exit_code, 0);
   EXPECT_TRUE(archive.e2e().Exists("site/b/1-3.html"));
-  const std::map<std::string, std::string> updated = SiteFiles(archive.Path("site"));
-  const std::map<std::string, std::string> anew = SiteFiles(archive.Path("anew"));
-  EXPECT_EQ(updated.size(), anew.size());
-  for (const auto& [name, bytes] : anew) {
-    EXPECT_TRUE(updated.contains(name) && updated.at(name) == bytes) << name << " differs from the site made anew";
-  }
+  ExpectSameSite(SiteFiles(archive.Path("site")), SiteFiles(archive.Path("anew")));
 }
 
 TEST(ArchiveHtmlTest, ANarrowerSelectionRemovesThePagesOfArticlesNoLongerSelected) {
@@ -531,14 +527,7 @@ TEST(ArchiveHtmlTest, ANarrowerSelectionRemovesThePagesOfArticlesNoLongerSelecte
   ASSERT_EQ(narrower.exit_code, 0) << narrower.errors;
   ASSERT_EQ(archive.Run({"html", "--board", "2", "--until", "1996-11-30", "anew"}).exit_code, 0);
   const std::map<std::string, std::string> site = SiteFiles(archive.Path("site"));
-  const std::map<std::string, std::string> anew = SiteFiles(archive.Path("anew"));
-  std::set<std::string> names, anew_names;
-  for (const auto& [name, bytes] : site) names.insert(name);
-  for (const auto& [name, bytes] : anew) anew_names.insert(name);
-  EXPECT_EQ(names, anew_names);
-  for (const auto& [name, bytes] : anew) {
-    EXPECT_TRUE(site.contains(name) && site.at(name) == bytes) << name;
-  }
+  ExpectSameSite(site, SiteFiles(archive.Path("anew")));
   int removed = 0;
   for (const auto& [name, bytes] : whole) removed += site.contains(name) ? 0 : 1;
   EXPECT_THAT(removed, Gt(5));

@@ -22,6 +22,8 @@ struct EscapeCase {
   std::string script;  // what AppendScriptString makes of it
 };
 
+void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
+
 class SiteEscapeTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(SiteEscapeTest, ATextOfALogBecomesTextInMarkupAndInAScriptString) {
@@ -42,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\\u003cscript>alert(1)\\u003c/script>"},
         EscapeCase{"AttributeBreakout", "\"><img src=x onerror='alert(2)'>",
                    "&quot;&gt;&lt;img src=x onerror=&#39;alert(2)&#39;&gt;",
-                   "\\\"><img src=x onerror='alert(2)'>"},
+                   "\\\">\\u003cimg src=x onerror='alert(2)'>"},
         EscapeCase{"References", "&#60; &lt; &amp;", "&amp;#60; &amp;lt; &amp;amp;", "&#60; &lt; &amp;"},
         EscapeCase{"ControlBytes", std::string("a\0b\x1b[2J\x07\x7f", 9), "a^@b^[[2J^G^?",
                    "a\\u0000b\\u001b[2J\\u0007\\u007f"},
@@ -64,6 +66,8 @@ struct PathCase {
   std::string path;
   std::string up;
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.path; }
 
 class SitePathTest : public ::testing::TestWithParam<PathCase> {};
 
