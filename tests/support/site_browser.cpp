@@ -113,19 +113,6 @@ BrowserPage Chromium::Open(const std::string& url) const {
   return page;
 }
 
-bool Chromium::Screenshot(const std::string& url, const std::string& png, int width, int height, bool dark) const {
-  std::filesystem::create_directories(profile_);
-  std::vector<std::string> args = {std::string(kChromium), "--headless", "--no-sandbox", "--disable-gpu",
-                                   "--no-first-run", "--hide-scrollbars", "--user-data-dir=" + profile_,
-                                   "--window-size=" + std::to_string(width) + "," + std::to_string(height),
-                                   "--screenshot=" + png};
-  if (dark) args.push_back("--blink-settings=preferredColorScheme=0");
-  args.push_back(url);
-  const Ran ran = RunTool(args, profile_ + "/run", {"PATH=/usr/bin:/bin", "HOME=" + profile_, "LANG=C.UTF-8"},
-                          kBrowserSeconds);
-  return ran.exit_code == 0 && std::filesystem::exists(png);
-}
-
 std::vector<PageLayout> LayOut(const std::string& profile, const Window& window, const std::vector<std::string>& urls,
                                const std::vector<std::string>& screenshots, std::string& errors) {
   std::filesystem::create_directories(profile);

@@ -1,8 +1,11 @@
 // The tools that look at a site orben-archive html wrote as its readers
 // do: Debian's headless chromium (the page's DOM after its scripts ran,
-// its console messages, a screenshot), tidy (the markup's errors) and the
-// link check of tests/archive/site_check.py. A tool that is missing gives
-// the reason, and the test skips with it:
+// its console messages; a page's layout and picture at a window's size),
+// tidy (the markup's errors) and the link check of
+// tests/archive/site_check.py. Layouts at a phone's width go through
+// LayOut (the DevTools protocol): below 500 pixels the browser's own
+// --window-size still lays a page out 500 wide. A tool that is missing
+// gives the reason, and the test skips with it:
 //
 //   if (!Chromium::Missing().empty()) GTEST_SKIP() << Chromium::Missing();
 //   Chromium browser(archive.Path("profile"));
@@ -33,10 +36,6 @@ class Chromium {
 
   // Opens `url` and waits until its scripts have run.
   BrowserPage Open(const std::string& url) const;
-  // Saves a picture of `url` as it shows in a window of `width` x `height`
-  // pixels, in the light scheme or the dark one; false when the browser
-  // failed.
-  bool Screenshot(const std::string& url, const std::string& png, int width, int height, bool dark) const;
 
  private:
   std::string profile_;
