@@ -94,7 +94,10 @@ SiteCatalog::SiteCatalog(const std::string& dir)
     : connection_(JoinPath(dir, kCatalogName), SqliteConnection::Mode::kReadWriteCreate) {
   // Another run on the same site waits for this one to end.
   connection_.Execute("PRAGMA busy_timeout = 600000");
-  connection_.Execute("PRAGMA cache_size = -16384");
+  // 2 MiB of pages in memory, as the archive keeps: a run's memory stays
+  // the same whatever the site's size, and a larger cache saves little (the
+  // pages read again come from the system's file cache).
+  connection_.Execute("PRAGMA cache_size = -2048");
   Settle(connection_);
 }
 
