@@ -64,7 +64,8 @@ int RunCommand(const ArchiveCommand& command, ArchiveRun& run) {
 
 std::vector<const ArchiveCommand*> ArchiveCommands() {
   return {&AddCommand(),  &SearchCommand(), &ShowCommand(),
-          &ThreadCommand(), &ListCommand(),   &ExportCommand()};
+          &ThreadCommand(), &ListCommand(),   &ExportCommand(),
+          &HtmlCommand()};
 }
 
 int UsageError(ArchiveRun& run, const ArchiveCommand& command, std::string_view problem) {

@@ -42,6 +42,7 @@ const ArchiveCommand& ShowCommand();
 const ArchiveCommand& ThreadCommand();
 const ArchiveCommand& ListCommand();
 const ArchiveCommand& ExportCommand();
+const ArchiveCommand& HtmlCommand();
 
 // Every subcommand, in the order the usage lists them.
 std::vector<const ArchiveCommand*> ArchiveCommands();
