@@ -1,6 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,17 @@ line_scan::Ends ScanEnds(LineReader::LineEnds ends) {
                                                        : line_scan::Ends::kCarriageReturnOrLineFeed;
 }
 
+// The buffer for the open file: `wanted` bytes, or for a smaller file its
+// size in whole pages (at least one). Every file opened takes a buffer of
+// its own, and most are far smaller than the default.
+std::size_t BufferFor(int fd, std::size_t wanted) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size < 0) return wanted;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::size_t pages = std::max<std::size_t>((size + kPageSize - 1) / kPageSize, 1);
+  return std::min(wanted, pages * kPageSize);
+}
+
 }  // namespace
 
 LineReader::LineReader(Bytes bytes, LineEnds ends, LineReaderTuning tuning)
@@ -59,6 +71,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
     ::close(fd_);  // no destructor runs for a reader that was never made
     throw RuntimeError(error, "opening " + path);
   }
+  buffer_size_ = BufferFor(fd_, buffer_size_);
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
   void* aligned = storage_.get();
