@@ -379,9 +379,13 @@ ESCAPES = {"t": "\t", "r": "\r", "n": "\n", "\\": "\\", '"': '"', "e": "\x1b"}
 
 
 def literals(paths):
+    """The string literals of the sources (not the names of the headers
+    they include), as CP932 bytes."""
     found = set()
     for path in paths:
-        for match in LITERAL.finditer(path.read_text(encoding="utf-8")):
+        code = "".join(line for line in path.read_text(encoding="utf-8").splitlines(keepends=True)
+                       if not line.startswith("#include"))
+        for match in LITERAL.finditer(code):
             text = re.sub(r"\\(.)", lambda m: ESCAPES.get(m.group(1), m.group(1)), match.group(1))
             try:
                 data = sjis(text)
