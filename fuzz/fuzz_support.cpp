@@ -1,5 +1,8 @@
 #include "fuzz_support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +28,21 @@ void RunOnCopy(std::string_view input, void (*one)(std::string_view input)) {
   auto copy = std::make_unique<char[]>(input.size());
   std::copy(input.begin(), input.end(), copy.get());
   one(std::string_view(copy.get(), input.size()));
+}
+
+// Removes the folder and all it holds: a file with one call, a folder in it
+// through the library.
+void RemoveFolder(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (::unlinkat(::dirfd(dir), entry->d_name, 0) != 0) std::filesystem::remove_all(folder / name, ignored);
+    }
+    ::closedir(dir);
+  }
+  if (::rmdir(folder.c_str()) != 0) std::filesystem::remove_all(folder, ignored);
 }
 
 std::string ReadFile(const char* path) {
@@ -98,21 +116,35 @@ int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input)) {
   return 0;
 }
 
-ScratchFolder::ScratchFolder() : old_(std::filesystem::current_path()) {
-  dir_ = std::filesystem::temp_directory_path() / ("orben-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
+ScratchFolder::ScratchFolder()
+    : dir_(std::filesystem::temp_directory_path() / ("orben-fuzz-" + std::to_string(::getpid()))),
+      old_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (::mkdir(dir_.c_str(), 0777) != 0) {  // left behind by a run that was stopped
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
   std::filesystem::current_path(dir_);
 }
 
 ScratchFolder::~ScratchFolder() {
-  std::filesystem::current_path(old_);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  if (old_ >= 0) {
+    (void)::fchdir(old_);
+    ::close(old_);
+  }
+  RemoveFolder(dir_);
 }
 
 void ScratchFolder::Write(const std::string& name, std::string_view bytes) const {
-  std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // As a file stream would, a file that cannot be made is left for the
+  // target to find.
+  const int fd = ::open((dir_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  ::close(fd);
 }
 
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts) {

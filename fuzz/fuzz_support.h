@@ -31,17 +31,22 @@
 int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input));
 
 // A fresh working folder for one input, made the current directory; removed
-// again (and the old directory restored) when the object goes.
+// again (and the old directory restored) when the object goes. Made,
+// written and removed with plain system calls: every input makes one.
 class ScratchFolder {
  public:
   ScratchFolder();
   ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // Writes the file `name` (in the folder unless the name is absolute) anew.
   void Write(const std::string& name, std::string_view bytes) const;
   const std::filesystem::path& path() const { return dir_; }
 
  private:
   std::filesystem::path dir_;
-  std::filesystem::path old_;
+  int old_ = -1;  // the directory that was current
 };
 
 // Splits `input` at the line "----8<----" into at most `parts` pieces.

@@ -125,12 +125,14 @@ export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 # The GCC plugin writes a 64 KiB map; without this afl-fuzz scans 8 MiB
 # after every run. Allocation stacks are not recorded: a crash is replayed
 # under the sanitizer build of CTest for its report. Freed memory waits in a
-# quarantine of 64 MiB, not 256, before it is handed out again (a use after
-# free is caught meanwhile): one input frees a few MiB, and a quarantine of
-# 256 MiB, filled by thousands of inputs in one process, makes the allocator
-# take fresh pages for every input (a quarter slower).
+# quarantine of 16 MiB, not 256, before it is handed out again (a use after
+# free is caught meanwhile): one input frees up to about 5 MiB (the program
+# walking every screen of a sample log), and a larger quarantine, filled by
+# thousands of inputs in one process, makes the allocator hand out memory
+# that has long left the processor's caches (64 MiB: a tenth slower, 256 MiB
+# a quarter, and fresh pages for every input).
 export AFL_MAP_SIZE=65536
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0:malloc_context_size=0:quarantine_size_mb=64
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0:malloc_context_size=0:quarantine_size_mb=16
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 if [ -n "${FUZZ_TMPDIR:-}" ]; then
   export TMPDIR=$FUZZ_TMPDIR
