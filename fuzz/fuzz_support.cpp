@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -119,9 +120,15 @@ int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input)) {
 ScratchFolder::ScratchFolder()
     : dir_(std::filesystem::temp_directory_path() / ("orben-fuzz-" + std::to_string(::getpid()))),
       old_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
-  if (::mkdir(dir_.c_str(), 0777) != 0) {  // left behind by a run that was stopped
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+  // A folder of this name may be left by a process that was stopped half
+  // way (process numbers come round again soon). It goes inside the
+  // library, so that whether there was one changes no branch the fuzzer
+  // sees.
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+  if (::mkdir(dir_.c_str(), 0777) != 0) {
+    std::perror(dir_.c_str());
+    std::abort();
   }
   std::filesystem::current_path(dir_);
 }
