@@ -10,7 +10,7 @@
 // one way, and the fuzzer reaches every way by changing that byte; without
 // a script the length of the input modulo 18 chooses it. The second byte
 // chooses the small buffer's size (1 to 256 bytes; 7 without it); every
-// later byte, up to 512 of them, is one call:
+// later byte, up to 256 of them, is one call:
 //   b % 4 == 0 or 1   Next(max), max = 0, 1, 2, 5, 64, 255, 4096 or 5000 by b / 4 % 8
 //   b % 4 == 2        Skip(n), n = -1 to 5 by b / 4 % 8, or all lines for 7
 //   b % 4 == 3        Rewind() for b / 4 % 8 == 0; ForEachLine for n = 1, 3
@@ -29,8 +29,8 @@ namespace {
 
 // A script of more calls reads the same bytes again and again (each Rewind
 // starts over) and only repeats what fewer do; Skip(5) alone reaches line
-// 2,560 in as many.
-constexpr std::size_t kMaxCalls = 512;
+// 1,280 in as many, past the 1,024 line ends the reader finds at a time.
+constexpr std::size_t kMaxCalls = 256;
 
 // The calls of the script, at most kMaxCalls of them.
 std::vector<ReaderCall> Calls(std::string_view script) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <fstream>
 #include <memory>
 
@@ -67,8 +68,15 @@ struct Seen {
   Outcome Kept() const { return {std::string(Text()), at_end}; }
 };
 
+// Appended in place: the fuzz target keeps thousands of lines a run.
+void AppendNumber(std::string& lines, std::uint64_t number) {
+  char digits[20];
+  lines.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 void KeepLine(std::string& lines, std::string_view line) {
-  lines += std::to_string(line.size()) + ":";
+  AppendNumber(lines, line.size());
+  lines += ':';
   lines.append(line);
 }
 
@@ -123,7 +131,9 @@ constexpr auto kComparisonSieveTable = [] {
 // kSift: the product hands over the lines its sieve lets through, the
 // reference reads every line and keeps those the sieve accepts.
 void KeepNumberedLine(std::string& lines, std::int64_t number, std::string_view line) {
-  lines += "#" + std::to_string(number) + " ";
+  lines += '#';
+  AppendNumber(lines, static_cast<std::uint64_t>(number));
+  lines += ' ';
   KeepLine(lines, line);
 }
 void TakeSiftedLines(LineReader& reader, const ReaderCall& call, std::string& lines) {
