@@ -65,13 +65,10 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
   // Opened without waiting, and read only when it is a regular file: a FIFO
   // or a device put in a file's place would hold the program or never end.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  ThrowIf(fd_ < 0, "opening " + path);
-  if (int error = RegularFileError(fd_)) {
-    ::close(fd_);  // no destructor runs for a reader that was never made
-    throw RuntimeError(error, "opening " + path);
-  }
-  buffer_size_ = BufferFor(fd_, buffer_size_);
+  fd_.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  ThrowIf(!fd_.is_open(), "opening " + path);
+  CheckRegularFile(fd_.get(), "opening " + path).ThrowIfFailed();
+  buffer_size_ = BufferFor(fd_.get(), buffer_size_);
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
   void* aligned = storage_.get();
@@ -82,9 +79,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
   Fill();
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 const char* LineReader::ScannerName() const { return scanner_->name; }
 
@@ -169,7 +164,7 @@ void LineReader::Fill() {
   pos_ = base;
   end_ = base + left;
   while (!eof_ && end_ < base + buffer_size_) {
-    ssize_t got = ::read(fd_, base + left, buffer_size_ - left);
+    ssize_t got = ::read(fd_.get(), base + left, buffer_size_ - left);
     if (got < 0 && errno == EINTR) continue;
     ThrowIf(got < 0, place_);
     if (got == 0) {
@@ -263,7 +258,7 @@ void LineReader::Skip(std::int64_t n) {
 
 void LineReader::KeepDigest() {
   const auto held = static_cast<std::uint64_t>(end_ - buffer_);
-  if (fd_ >= 0 && held != bytes_read_) {
+  if (fd_.is_open() && held != bytes_read_) {
     throw std::logic_error("KeepDigest: the buffer no longer holds the file from its start");
   }
   digest_.emplace();
@@ -272,15 +267,15 @@ void LineReader::KeepDigest() {
 
 std::uint64_t LineReader::Offset() const {
   const auto unread = static_cast<std::uint64_t>(end_ - pos_);
-  if (fd_ < 0) return static_cast<std::uint64_t>(pos_ - buffer_);
+  if (!fd_.is_open()) return static_cast<std::uint64_t>(pos_ - buffer_);
   return bytes_read_ - unread;
 }
 
 void LineReader::Seek(std::uint64_t offset) {
   if (digest_ && offset != 0) throw std::logic_error("Seek: a digest starts at the first byte");
   ForgetFoundLines();
-  if (fd_ >= 0) {
-    ThrowIf(::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0, place_);
+  if (fd_.is_open()) {
+    ThrowIf(::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0, place_);
     bytes_read_ = offset;
     if (digest_) digest_->Reset();
     pos_ = end_ = file_buffer_;
