@@ -143,15 +143,12 @@ void Append(std::string_view input) {
   std::string_view old = parts[0].substr(0, kOldMax);
   std::string_view post = parts[1].substr(0, kPostMax);
   const std::string_view mode_bytes = parts[2];
-  auto byte = [mode_bytes](std::size_t i) {
-    return i < mode_bytes.size() ? static_cast<unsigned char>(mode_bytes[i]) : 0U;
-  };
-  const unsigned mode = byte(0);
+  const unsigned mode = ByteAt(mode_bytes, 0);
   const bool missing = (mode & 1) != 0;
   if (missing) old = {};
   InjectedCalls calls;
   calls.rollback = static_cast<RollbackFault>((mode >> 1) & 3);
-  InjectCase(byte(1) | byte(2) << 8, post.size(), calls);
+  InjectCase(TwoBytesAt(mode_bytes, 1), post.size(), calls);
 
   ScratchFolder folder;
   if (!missing) WriteOld(old);

@@ -163,14 +163,11 @@ void Handover(std::string_view input) {
   std::vector<std::string_view> parts = SplitInput(input, 3);
   const std::string_view original = parts[0].substr(0, kPartMax);
   const std::string_view mode_bytes = parts[2];
-  auto byte = [mode_bytes](std::size_t i) {
-    return i < mode_bytes.size() ? static_cast<unsigned char>(mode_bytes[i]) : 0U;
-  };
-  const unsigned mode = byte(0);
+  const unsigned mode = ByteAt(mode_bytes, 0);
   const Charset charset = (mode & 1) ? Charset::kBytes : Charset::kUtf8;
   std::string left(parts[1].substr(0, kPartMax));
   if (left.empty()) left = EditedCopy(HandedText(charset, original), mode >> 1);
-  switch (byte(1) % 3) {
+  switch (ByteAt(mode_bytes, 1) % 3) {
     case 0:
       CheckTakeBack(charset, original, left);
       break;

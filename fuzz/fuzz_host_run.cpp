@@ -1,11 +1,12 @@
 // Fuzz target: one host run over any log. The first byte of the input picks
 // the host kind: a host menu letter (either case) picks that host, any other
-// byte picks one by its value. The next two (low byte first) pick the entry
-// extracted, counted round the entries of the index, so that each run
-// extracts one and the fuzzer reaches every entry by changing them. The rest
-// is the log. The log is counted, parsed and the index finished; then the
-// entry is extracted, the read pointer is moved to every slot in turn and
-// the thread list is shown.
+// byte picks one by its value. The next two (low byte first; one missing
+// counts as 0) pick the entry extracted, counted round the entries of the
+// index, so that each run extracts one and the fuzzer reaches every entry by
+// changing them. The rest is the log. The log is counted, parsed and the
+// index finished; then the entry is extracted, the read pointer is moved to
+// every slot in turn and the thread list is shown.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -65,11 +66,11 @@ void MoveReadPointerAndList(Screen& screen, MemoryConsole& console, const Option
 }
 
 void ReadAndShowHostRun(std::string_view input) {
-  if (input.size() < 3 || HostKinds().empty()) return;
+  if (input.empty() || HostKinds().empty()) return;
   const HostKind& kind = PickHostKind(input[0]);
-  const unsigned entry = static_cast<unsigned char>(input[1]) | static_cast<unsigned char>(input[2]) << 8U;
+  const unsigned entry = TwoBytesAt(input, 1);
   ScratchFolder folder;
-  folder.Write("FUZZ.LOG", input.substr(3));
+  folder.Write("FUZZ.LOG", input.substr(std::min<std::size_t>(input.size(), 3)));
 
   // The host run needs no run of the program: a console for its lines, a
   // screen for the thread list, the names and the page length.

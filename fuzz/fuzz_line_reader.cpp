@@ -78,9 +78,8 @@ void CompareLineReaders(std::string_view input) {
     script = input.substr(0, at);
     bytes = input.substr(at + kCut.size());
   }
-  auto byte = [script](std::size_t i) { return static_cast<unsigned char>(script[i]); };
-  const auto way = static_cast<unsigned>((script.empty() ? input.size() : byte(0)) % kWays);
-  const std::size_t small_buffer = script.size() < 2 ? 7 : 1 + byte(1);
+  const auto way = static_cast<unsigned>((script.empty() ? input.size() : ByteAt(script, 0)) % kWays);
+  const std::size_t small_buffer = script.size() < 2 ? 7 : 1 + ByteAt(script, 1);
   const std::vector<ReaderCall> calls = Calls(script.substr(std::min<std::size_t>(script.size(), 2)));
 
   const bool avx2 = way / 3 % 2 == 0;

@@ -216,10 +216,7 @@ int TryOnce(const Try& t, const Expected& e, InjectedCalls& calls) {
 void Replace(std::string_view input) {
   std::vector<std::string_view> parts = SplitInput(input, 4);
   const std::string_view mode_bytes = parts[3];
-  auto byte = [mode_bytes](std::size_t i) {
-    return i < mode_bytes.size() ? static_cast<unsigned char>(mode_bytes[i]) : 0U;
-  };
-  const unsigned mode = byte(0);
+  const unsigned mode = ByteAt(mode_bytes, 0);
   Try t{.old = parts[0].substr(0, kPartMax),
         .left = parts[1].substr(0, kPartMax),
         .meanwhile = parts[2].substr(0, kPartMax),
@@ -233,7 +230,7 @@ void Replace(std::string_view input) {
   const int steps = TryOnce(t, expected, counting);
   if (steps == 0) return;
   InjectedCalls calls;
-  calls.fail_at = static_cast<int>((byte(1) | byte(2) << 8U) % static_cast<unsigned>(steps));
+  calls.fail_at = static_cast<int>(TwoBytesAt(mode_bytes, 1) % static_cast<unsigned>(steps));
   calls.all_after = (mode & 4) != 0;
   calls.no_unnamed = counting.no_unnamed;
   calls.piece = counting.piece;

@@ -168,6 +168,14 @@ std::vector<std::string_view> SplitInput(std::string_view input, std::size_t par
   return out;
 }
 
+unsigned ByteAt(std::string_view bytes, std::size_t i) {
+  return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U;
+}
+
+unsigned TwoBytesAt(std::string_view bytes, std::size_t i) {
+  return ByteAt(bytes, i) | ByteAt(bytes, i + 1) << 8U;
+}
+
 std::string InsideFolder(std::string_view settings) {
   std::string out(settings);
   for (char& c : out) {

@@ -52,6 +52,11 @@ class ScratchFolder {
 // Splits `input` at the line "----8<----" into at most `parts` pieces.
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts);
 
+// The byte at `i`, or 0 past the end (the mode bytes a target reads may be
+// missing), and the number of the two bytes from `i`, the low byte first.
+unsigned ByteAt(std::string_view bytes, std::size_t i);
+unsigned TwoBytesAt(std::string_view bytes, std::size_t i);
+
 // The settings bytes with every "/" made "_": a fuzzed directory setting can
 // then name nothing outside the scratch folder.
 std::string InsideFolder(std::string_view settings);
