@@ -90,12 +90,11 @@ void CompareLineReaders(std::string_view input) {
   };
   const ReaderSetup& setup = setups[way / 6];
   // The file only for a way that reads one.
-  std::optional<ScratchFolder> folder;
+  std::optional<MemoryFile> file;
   std::string path;
   if (setup.from_file) {
-    folder.emplace();
-    folder->Write("bytes", bytes);
-    path = (folder->path() / "bytes").string();
+    file.emplace(bytes);
+    path = file->path();
   }
   const ReaderComparison comparison(bytes, kEnds[way % 3], calls, path);
   const std::string difference = comparison.Check(setup);

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -26,9 +28,18 @@ namespace {
 // sanitizer sees a read past its end (in the fuzzer's shared memory, or in
 // a string with room to spare, it would not).
 void RunOnCopy(std::string_view input, void (*one)(std::string_view input)) {
-  auto copy = std::make_unique<char[]>(input.size());
-  std::copy(input.begin(), input.end(), copy.get());
+  auto copy = std::make_unique_for_overwrite<char[]>(input.size());
+  if (!input.empty()) std::memcpy(copy.get(), input.data(), input.size());
   one(std::string_view(copy.get(), input.size()));
+}
+
+// Writes what it can of `bytes` to `fd`.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
 }
 
 // Removes the folder and all it holds: a file with one call, a folder in it
@@ -146,13 +157,21 @@ void ScratchFolder::Write(const std::string& name, std::string_view bytes) const
   // target to find.
   const int fd = ::open((dir_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  while (!bytes.empty()) {
-    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
+  WriteAll(fd, bytes);
   ::close(fd);
 }
+
+MemoryFile::MemoryFile(std::string_view bytes) : fd_(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+  if (fd_ < 0) {
+    std::perror("memfd_create");
+    std::abort();
+  }
+  WriteAll(fd_, bytes);
+}
+
+MemoryFile::~MemoryFile() { ::close(fd_); }
+
+std::string MemoryFile::path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts) {
   static constexpr std::string_view kCut = "\n----8<----\n";

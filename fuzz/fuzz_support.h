@@ -49,6 +49,22 @@ class ScratchFolder {
   int old_ = -1;  // the directory that was current
 };
 
+// A regular file in memory that holds `bytes`, named by its descriptor's
+// path in /proc: for a target that only reads a file, without a folder made
+// and removed for every input. Closed when the object goes.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view bytes);
+  ~MemoryFile();
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  std::string path() const;
+
+ private:
+  int fd_ = -1;
+};
+
 // Splits `input` at the line "----8<----" into at most `parts` pieces.
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts);
 

@@ -34,9 +34,10 @@ line_scan::Ends ScanEnds(LineReader::LineEnds ends) {
                                                        : line_scan::Ends::kCarriageReturnOrLineFeed;
 }
 
-// The buffer for the open file: `wanted` bytes, or for a smaller file its
-// size in whole pages (at least one). Every file opened takes a buffer of
-// its own, and most are far smaller than the default.
+}  // namespace
+
+// Every file opened takes a buffer of its own, and most are far smaller
+// than the default.
 std::size_t BufferFor(int fd, std::size_t wanted) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || info.st_size < 0) return wanted;
@@ -44,8 +45,6 @@ std::size_t BufferFor(int fd, std::size_t wanted) {
   const std::size_t pages = std::max<std::size_t>((size + kPageSize - 1) / kPageSize, 1);
   return std::min(wanted, pages * kPageSize);
 }
-
-}  // namespace
 
 LineReader::LineReader(Bytes bytes, LineEnds ends, LineReaderTuning tuning)
     : ends_(ends),
