@@ -1,12 +1,17 @@
 // Fuzz target: the UpText append and its rollback. The input is split at
-// "----8<----" lines into the UpText's old bytes, the post and a mode byte
-// (bit 0: no UpText yet; bits 1-2: the rollback's truncation, write or
-// flush fails too). The post is appended with a write failure injected at
-// every byte offset of it in turn, then with the append's own truncation and
-// flush failing; after each try the UpText holds exactly its old bytes, or
-// its old bytes (byte-26 rule applied), a line end when they ended inside a
-// line and the post has bytes, and the whole post; nothing else unless the
-// rollback itself was made to fail and says so.
+// "----8<----" lines into the UpText's old bytes, the post and the mode
+// bytes. The first mode byte: bit 0, no UpText yet; bits 1-2, the rollback's
+// truncation, write or flush fails too. The next two (low byte first; one
+// missing counts as 0) pick the failure of this run, counted round the
+// post's cases: a write failure once 0, 1, ... bytes are written, for every
+// byte offset of the post and of the line end that may go before it (the
+// last offset lets the whole post through), then the append's own
+// truncation failing, then its flush. So each run is one try, and the
+// fuzzer reaches every offset by changing those bytes. After the try the
+// UpText holds exactly its old bytes, or its old bytes (byte-26 rule
+// applied), a line end when they ended inside a line and the post has
+// bytes, and the whole post; nothing else unless the rollback itself was
+// made to fail and says so.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -78,14 +83,9 @@ class InjectedCalls : public AppendCalls {
   bool failed_ = false;
 };
 
-// The UpText is put back and read again before and after every one of the
-// many tries of an input, with plain calls: a file stream's buffer would be
-// allocated (and filled by the sanitizer) twice a try.
-void PutBack(std::string_view old, bool missing) {
-  if (missing) {
-    ::unlink(kPath);
-    return;
-  }
+// The UpText is written and read again with plain calls: a file stream's
+// buffer would be allocated (and filled by the sanitizer) for each.
+void WriteOld(std::string_view old) {
   const int fd = ::open(kPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0 || ::write(fd, old.data(), old.size()) != static_cast<ssize_t>(old.size())) {
     __builtin_trap();  // the scratch folder refuses a small file
@@ -126,12 +126,32 @@ std::string Appended(std::string_view old, std::string_view post) {
   return kept + std::string(post);
 }
 
-// One append with the failures `calls` injects, on the UpText as it was at
-// the start (written anew unless the try before left it so, as its rollback
-// said and the check saw). Returns whether the UpText is as at the start.
-bool TryOnce(std::string_view old, bool missing, std::string_view post, InjectedCalls& calls,
-             bool as_before) {
-  if (!as_before) PutBack(old, missing);
+// Sets up the failure of the `pick`th case of a post of `post_size` bytes.
+void InjectCase(unsigned pick, std::size_t post_size, InjectedCalls& calls) {
+  const std::size_t offsets = post_size + 3;  // 0 to post_size + 2 bytes written
+  const std::size_t chosen = pick % (offsets + 2);
+  if (chosen < offsets) {
+    calls.room = static_cast<long long>(chosen);
+  } else {
+    calls.truncate_fails = chosen == offsets;
+    calls.sync_fails = !calls.truncate_fails;
+  }
+}
+
+void Append(std::string_view input) {
+  std::vector<std::string_view> parts = SplitInput(input, 3);
+  std::string_view old = parts[0].substr(0, kOldMax);
+  std::string_view post = parts[1].substr(0, kPostMax);
+  const std::string_view mode_bytes = parts[2];
+  const unsigned mode = ByteAt(mode_bytes, 0);
+  const bool missing = (mode & 1) != 0;
+  if (missing) old = {};
+  InjectedCalls calls;
+  calls.rollback = static_cast<RollbackFault>((mode >> 1) & 3);
+  InjectCase(TwoBytesAt(mode_bytes, 1), post.size(), calls);
+
+  ScratchFolder folder;
+  if (!missing) WriteOld(old);
   TextSource source(post);
   AppendOutcome outcome = AppendBlock(kPath, source, calls);
   bool exists = false;
@@ -143,33 +163,6 @@ bool TryOnce(std::string_view old, bool missing, std::string_view post, Injected
     if (exists == missing || (exists && after != old)) __builtin_trap();
   } else if (calls.rollback == RollbackFault::kNone) {
     __builtin_trap();  // a rollback that was let work may not fail
-  }
-  return !outcome.ok() && outcome.restored;
-}
-
-void Append(std::string_view input) {
-  std::vector<std::string_view> parts = SplitInput(input, 3);
-  std::string_view old = parts[0].substr(0, kOldMax);
-  std::string_view post = parts[1].substr(0, kPostMax);
-  unsigned char mode = parts[2].empty() ? 0 : static_cast<unsigned char>(parts[2][0]);
-  bool missing = (mode & 1) != 0;
-  if (missing) old = {};
-  auto rollback = static_cast<RollbackFault>((mode >> 1) & 3);
-  ScratchFolder folder;
-  bool as_before = false;
-  // Every byte offset of the post and of the line end that may go before it.
-  for (std::size_t room = 0; room <= post.size() + 2; ++room) {
-    InjectedCalls calls;
-    calls.room = static_cast<long long>(room);
-    calls.rollback = rollback;
-    as_before = TryOnce(old, missing, post, calls, as_before);
-  }
-  for (bool truncate_fails : {true, false}) {
-    InjectedCalls calls;
-    calls.truncate_fails = truncate_fails;
-    calls.sync_fails = !truncate_fails;
-    calls.rollback = rollback;
-    as_before = TryOnce(old, missing, post, calls, as_before);
   }
 }
 

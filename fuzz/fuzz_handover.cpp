@@ -1,9 +1,12 @@
 // Fuzz target: taking back what the user's editor left. The input is split
 // at "----8<----" lines into the file handed over (a post or the UpText, in
-// CP932), what the editor left (bytes) and a mode byte (bit 0: the byte
-// console, else the UTF-8 one; bits 1-7: a line of the copy the editor
-// changed, when the second part is empty). With both the text functions and
-// the hand-over through real files:
+// CP932), what the editor left (bytes) and the mode bytes: the first says
+// the console and the edit (bit 0: the byte console, else the UTF-8 one;
+// bits 1-7: a line of the copy the editor changed, when the second part is
+// empty), the next one, modulo 3, what is checked: the text functions, the
+// hand-over of a post file, or that of the UpText, through real files (each
+// run checks one, and the fuzzer reaches every one by changing that byte;
+// without it, the text functions). What holds:
 // - an unedited round trip gives the file back byte for byte;
 // - no byte 26 survives, nor a byte-order mark at the start, and the marks
 //   change nothing else;
@@ -112,31 +115,42 @@ void CheckTakeBack(Charset charset, std::string_view original, std::string_view 
   Check(Texts(post) == Texts(charset == Charset::kUtf8 ? back : clean));
 }
 
-// The same through files: the post file and the UpText in a scratch folder,
-// the editor a stand-in that leaves `left`.
-void CheckFiles(Charset charset, std::string_view original, std::string_view left) {
-  ScratchFolder folder;
-  const StartUserProgram editor = [&folder, left](const std::string& file) {
+// True when the scratch folder holds no file but `name`.
+bool OnlyFileLeft(const ScratchFolder& folder, const std::string& name) {
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    if (entry.path().filename().string() != name) return false;
+    ++files;
+  }
+  return files == 1;
+}
+
+// An editor that leaves `left` in the file it is handed.
+StartUserProgram EditorLeaving(const ScratchFolder& folder, std::string_view left) {
+  return [&folder, left](const std::string& file) {
     folder.Write(file, left);
     return ProgramEnd::kSucceeded;
   };
-  folder.Write("temp.001", original);
-  const PostEdit post = EditPostFile(charset, "temp.001", "", editor);
-  Check(post.read() && post.text == SettledPost(charset, original, left));
+}
 
+// A post through a real file in a scratch folder.
+void CheckPostFile(Charset charset, std::string_view original, std::string_view left) {
+  ScratchFolder folder;
+  folder.Write("temp.001", original);
+  const PostEdit post = EditPostFile(charset, "temp.001", "", EditorLeaving(folder, left));
+  Check(post.read() && post.text == SettledPost(charset, original, left));
+  Check(OnlyFileLeft(folder, "temp.001"));
+}
+
+// The UpText through a real file in a scratch folder.
+void CheckKeptFile(Charset charset, std::string_view original, std::string_view left) {
+  ScratchFolder folder;
   folder.Write("TEST.UPT", original);
-  const KeptFileEdit kept = EditKeptFile(charset, "TEST.UPT", "", editor);
+  const KeptFileEdit kept = EditKeptFile(charset, "TEST.UPT", "", EditorLeaving(folder, left));
   const std::string copy = HandedText(charset, original);
   const std::string expected = left == copy ? std::string(original) : TakeBackText(charset, original, left);
   Check(kept.outcome == (expected == original ? KeptFileEdit::kUnchanged : KeptFileEdit::kReplaced));
-
-  std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
-    const std::string name = entry.path().filename().string();
-    Check(name == "temp.001" || name == "TEST.UPT");
-    ++files;
-  }
-  Check(files == 2);
+  Check(OnlyFileLeft(folder, "TEST.UPT"));
   std::string now;
   {
     std::ifstream in(folder.path() / "TEST.UPT", std::ios::binary);
@@ -148,12 +162,22 @@ void CheckFiles(Charset charset, std::string_view original, std::string_view lef
 void Handover(std::string_view input) {
   std::vector<std::string_view> parts = SplitInput(input, 3);
   const std::string_view original = parts[0].substr(0, kPartMax);
-  const unsigned char mode = parts[2].empty() ? 0 : static_cast<unsigned char>(parts[2][0]);
+  const std::string_view mode_bytes = parts[2];
+  const unsigned mode = ByteAt(mode_bytes, 0);
   const Charset charset = (mode & 1) ? Charset::kBytes : Charset::kUtf8;
   std::string left(parts[1].substr(0, kPartMax));
   if (left.empty()) left = EditedCopy(HandedText(charset, original), mode >> 1);
-  CheckTakeBack(charset, original, left);
-  CheckFiles(charset, original, left);
+  switch (ByteAt(mode_bytes, 1) % 3) {
+    case 0:
+      CheckTakeBack(charset, original, left);
+      break;
+    case 1:
+      CheckPostFile(charset, original, left);
+      break;
+    default:
+      CheckKeptFile(charset, original, left);
+      break;
+  }
 }
 
 }  // namespace

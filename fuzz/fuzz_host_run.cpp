@@ -1,8 +1,12 @@
 // Fuzz target: one host run over any log. The first byte of the input picks
 // the host kind: a host menu letter (either case) picks that host, any other
-// byte picks one by its value. The rest is the log. The log is counted,
-// parsed and the index finished; then every entry is extracted, the read
-// pointer is moved to every slot in turn and the thread list is shown.
+// byte picks one by its value. The next two (low byte first; one missing
+// counts as 0) pick the entry extracted, counted round the entries of the
+// index, so that each run extracts one and the fuzzer reaches every entry by
+// changing them. The rest is the log. The log is counted, parsed and the
+// index finished; then the entry is extracted, the read pointer is moved to
+// every slot in turn and the thread list is shown.
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -37,13 +41,14 @@ void UseScratchNames(FileNames& f) {
   f.TempFta = "temp.fta";
 }
 
-void ExtractEveryEntry(const FileNames& files, const HostRun& host) {
+// The `pick`th entry, counted round the entries.
+void ExtractEntry(const FileNames& files, const HostRun& host, unsigned pick) {
+  if (host.index.ArticleCount <= 0) return;
   LineReader log(files.LogPath.str());
   ReaderState state;
-  for (int i = 1; i <= host.index.ArticleCount; ++i) {
-    state.CurrentArticle = static_cast<std::int16_t>(i);
-    ExtractArticle(files, host, log, state);
-  }
+  const auto count = static_cast<unsigned>(host.index.ArticleCount);
+  state.CurrentArticle = static_cast<std::int16_t>(1 + pick % count);
+  ExtractArticle(files, host, log, state);
 }
 
 // Every read-pointer slot in turn (the Unread marks follow each), then the
@@ -63,8 +68,9 @@ void MoveReadPointerAndList(Screen& screen, MemoryConsole& console, const Option
 void ReadAndShowHostRun(std::string_view input) {
   if (input.empty() || HostKinds().empty()) return;
   const HostKind& kind = PickHostKind(input[0]);
+  const unsigned entry = TwoBytesAt(input, 1);
   ScratchFolder folder;
-  folder.Write("FUZZ.LOG", input.substr(1));
+  folder.Write("FUZZ.LOG", input.substr(std::min<std::size_t>(input.size(), 3)));
 
   // The host run needs no run of the program: a console for its lines, a
   // screen for the thread list, the names and the page length.
@@ -79,7 +85,7 @@ void ReadAndShowHostRun(std::string_view input) {
   const ArticleIndex& index = host->index;
   if (index.ArticleCount < 0 || index.ArticleCount > ArticleIndex::kMaxArticles) __builtin_trap();
   if (index.ReadPointerCount < 1 || index.ReadPointerCount > 16) __builtin_trap();
-  ExtractEveryEntry(*files, *host);
+  ExtractEntry(*files, *host, entry);
   MoveReadPointerAndList(screen, console, options, host->index);
 }
 

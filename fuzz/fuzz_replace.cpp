@@ -1,13 +1,16 @@
 // Fuzz target: "#" putting the edited text in the place of the UpText, with
-// a failure injected at every step of the replacement. The input is split
-// at "----8<----" lines into the UpText's old bytes, what the editor leaves
-// in its copy, what another run does to the UpText while the editor is open
-// (appends a post, or with bit 4 of the mode writes the file anew), and a
-// mode byte (bit 0: the byte console; bit 1: the system cannot make a file
-// without a name; bit 2: every step after the failing one fails too; bit 3:
-// no UpText at first; bits 5-7: short writes of that many bytes). Each
-// step of a replacement that goes through is made to fail in turn; after
-// each try:
+// a failure injected at one step of the replacement. The input is split at
+// "----8<----" lines into the UpText's old bytes, what the editor leaves in
+// its copy, what another run does to the UpText while the editor is open
+// (appends a post, or with bit 4 of the mode writes the file anew), and the
+// mode bytes. The first is the mode (bit 0: the byte console; bit 1: the
+// system cannot make a file without a name; bit 2: every step after the
+// failing one fails too; bit 3: no UpText at first; bits 5-7: short writes
+// of that many bytes). The replacement runs once with nothing failing,
+// which counts its steps, and once with the step that the next two mode
+// bytes pick (low byte first; one missing counts as 0), counted round those
+// steps, made to fail: each run tries one step, and the fuzzer reaches every
+// step by changing those bytes. After each try:
 // - the UpText is the old bytes and what the other run did, or the edited
 //   text followed by the post the other run appended;
 // - a failure names the file that holds the edited text, beside the UpText
@@ -118,8 +121,31 @@ struct Try {
   Charset charset = Charset::kUtf8;
 };
 
+// What a try must leave, worked out once for all the tries of an input.
+struct Expected {
+  std::string old;        // the UpText's bytes at first
+  std::string untouched;  // the UpText as the other run left it
+  std::string edited;     // the edited text that goes in its place
+  bool there_before = false;
+  bool changed = false;
+  bool appended_only = false;
+};
+
+Expected ExpectedOf(const Try& t) {
+  Expected e;
+  e.old = t.missing ? std::string() : std::string(t.old);
+  e.untouched = t.rewrite             ? std::string(t.meanwhile)
+                : t.meanwhile.empty() ? e.old
+                                      : Appended(e.old, t.meanwhile);
+  e.there_before = !t.missing || t.rewrite || !t.meanwhile.empty();
+  e.edited = TakeBackText(t.charset, e.old, t.left);
+  e.changed = t.left != HandedText(t.charset, e.old) && e.edited != e.old;
+  e.appended_only = std::string_view(e.untouched).starts_with(e.old);
+  return e;
+}
+
 // One "#" with the calls given; returns how many calls were made.
-int TryOnce(const Try& t, InjectedCalls& calls) {
+int TryOnce(const Try& t, const Expected& e, InjectedCalls& calls) {
   ScratchFolder folder;
   if (!t.missing) folder.Write(kUpText, t.old);
   std::filesystem::create_directory(folder.path() / "tmp");
@@ -135,31 +161,20 @@ int TryOnce(const Try& t, InjectedCalls& calls) {
   };
   const KeptFileEdit edit = EditKeptFile(t.charset, kUpText, "tmp/", editor, calls);
 
-  const std::string old = t.missing ? std::string() : std::string(t.old);
-  // The UpText as the other run left it, and the edited text in its place.
-  const std::string untouched = t.rewrite             ? std::string(t.meanwhile)
-                                : t.meanwhile.empty() ? old
-                                                      : Appended(old, t.meanwhile);
-  const bool there_before = !t.missing || t.rewrite || !t.meanwhile.empty();
-  const std::string handed = HandedText(t.charset, old);
-  const std::string edited = TakeBackText(t.charset, old, t.left);
-  const bool changed = t.left != handed && edited != old;
-  const bool appended_only = std::string_view(untouched).starts_with(old);
-
   bool exists = false;
   const std::string now = ReadAll(folder.path() / kUpText, exists);
   std::vector<std::string> expected_files;
   switch (edit.outcome) {
     case KeptFileEdit::kUnchanged:
-      Check(!changed && exists == there_before && now == untouched);
+      Check(!e.changed && exists == e.there_before && now == e.untouched);
       break;
     case KeptFileEdit::kReplaced:
-      Check(changed && appended_only && exists && now == edited + untouched.substr(old.size()));
+      Check(e.changed && e.appended_only && exists && now == e.edited + e.untouched.substr(e.old.size()));
       break;
     case KeptFileEdit::kKeptAside:
     case KeptFileEdit::kFailed: {
-      Check(changed && exists == there_before && now == untouched);
-      Check(edit.outcome == KeptFileEdit::kFailed ? appended_only : !appended_only);
+      Check(e.changed && exists == e.there_before && now == e.untouched);
+      Check(edit.outcome == KeptFileEdit::kFailed ? e.appended_only : !e.appended_only);
       Check(edit.outcome == KeptFileEdit::kKeptAside || edit.error != 0);
       const std::string prefix = folder.path().string() + "/";
       Check(edit.aside.starts_with(prefix));
@@ -170,7 +185,7 @@ int TryOnce(const Try& t, InjectedCalls& calls) {
       if (aside.starts_with("tmp/")) {
         Check(edit.error != 0 && kept == t.left);
       } else {
-        Check(aside.starts_with(std::string(kUpText) + ".") && kept == edited);
+        Check(aside.starts_with(std::string(kUpText) + ".") && kept == e.edited);
         expected_files.push_back(aside);
       }
       break;
@@ -200,25 +215,26 @@ int TryOnce(const Try& t, InjectedCalls& calls) {
 
 void Replace(std::string_view input) {
   std::vector<std::string_view> parts = SplitInput(input, 4);
-  const unsigned char mode = parts[3].empty() ? 0 : static_cast<unsigned char>(parts[3][0]);
+  const std::string_view mode_bytes = parts[3];
+  const unsigned mode = ByteAt(mode_bytes, 0);
   Try t{.old = parts[0].substr(0, kPartMax),
         .left = parts[1].substr(0, kPartMax),
         .meanwhile = parts[2].substr(0, kPartMax),
         .rewrite = (mode & 16) != 0,
         .missing = (mode & 8) != 0,
         .charset = (mode & 1) ? Charset::kBytes : Charset::kUtf8};
+  const Expected expected = ExpectedOf(t);
   InjectedCalls counting;
   counting.no_unnamed = (mode & 2) != 0;
   counting.piece = mode >> 5;
-  const int steps = TryOnce(t, counting);
-  for (int fail_at = 0; fail_at < steps; ++fail_at) {
-    InjectedCalls calls;
-    calls.fail_at = fail_at;
-    calls.all_after = (mode & 4) != 0;
-    calls.no_unnamed = counting.no_unnamed;
-    calls.piece = counting.piece;
-    TryOnce(t, calls);
-  }
+  const int steps = TryOnce(t, expected, counting);
+  if (steps == 0) return;
+  InjectedCalls calls;
+  calls.fail_at = static_cast<int>(TwoBytesAt(mode_bytes, 1) % static_cast<unsigned>(steps));
+  calls.all_after = (mode & 4) != 0;
+  calls.no_unnamed = counting.no_unnamed;
+  calls.piece = counting.piece;
+  TryOnce(t, expected, calls);
 }
 
 }  // namespace

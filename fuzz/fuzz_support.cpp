@@ -1,9 +1,15 @@
 #include "fuzz_support.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -22,9 +28,33 @@ namespace {
 // sanitizer sees a read past its end (in the fuzzer's shared memory, or in
 // a string with room to spare, it would not).
 void RunOnCopy(std::string_view input, void (*one)(std::string_view input)) {
-  auto copy = std::make_unique<char[]>(input.size());
-  std::copy(input.begin(), input.end(), copy.get());
+  auto copy = std::make_unique_for_overwrite<char[]>(input.size());
+  if (!input.empty()) std::memcpy(copy.get(), input.data(), input.size());
   one(std::string_view(copy.get(), input.size()));
+}
+
+// Writes what it can of `bytes` to `fd`.
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
+// Removes the folder and all it holds: a file with one call, a folder in it
+// through the library.
+void RemoveFolder(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      if (::unlinkat(::dirfd(dir), entry->d_name, 0) != 0) std::filesystem::remove_all(folder / name, ignored);
+    }
+    ::closedir(dir);
+  }
+  if (::rmdir(folder.c_str()) != 0) std::filesystem::remove_all(folder, ignored);
 }
 
 std::string ReadFile(const char* path) {
@@ -98,22 +128,50 @@ int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input)) {
   return 0;
 }
 
-ScratchFolder::ScratchFolder() : old_(std::filesystem::current_path()) {
-  dir_ = std::filesystem::temp_directory_path() / ("orben-fuzz-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir_);
-  std::filesystem::create_directories(dir_);
+ScratchFolder::ScratchFolder()
+    : dir_(std::filesystem::temp_directory_path() / ("orben-fuzz-" + std::to_string(::getpid()))),
+      old_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  // A folder of this name may be left by a process that was stopped half
+  // way (process numbers come round again soon). It goes inside the
+  // library, so that whether there was one changes no branch the fuzzer
+  // sees.
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+  if (::mkdir(dir_.c_str(), 0777) != 0) {
+    std::perror(dir_.c_str());
+    std::abort();
+  }
   std::filesystem::current_path(dir_);
 }
 
 ScratchFolder::~ScratchFolder() {
-  std::filesystem::current_path(old_);
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  if (old_ >= 0) {
+    (void)::fchdir(old_);
+    ::close(old_);
+  }
+  RemoveFolder(dir_);
 }
 
 void ScratchFolder::Write(const std::string& name, std::string_view bytes) const {
-  std::ofstream(dir_ / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // As a file stream would, a file that cannot be made is left for the
+  // target to find.
+  const int fd = ::open((dir_ / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  WriteAll(fd, bytes);
+  ::close(fd);
 }
+
+MemoryFile::MemoryFile(std::string_view bytes) : fd_(::memfd_create("fuzz-input", MFD_CLOEXEC)) {
+  if (fd_ < 0) {
+    std::perror("memfd_create");
+    std::abort();
+  }
+  WriteAll(fd_, bytes);
+}
+
+MemoryFile::~MemoryFile() { ::close(fd_); }
+
+std::string MemoryFile::path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts) {
   static constexpr std::string_view kCut = "\n----8<----\n";
@@ -127,6 +185,14 @@ std::vector<std::string_view> SplitInput(std::string_view input, std::size_t par
   out.push_back(input);
   while (out.size() < parts) out.emplace_back();
   return out;
+}
+
+unsigned ByteAt(std::string_view bytes, std::size_t i) {
+  return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0U;
+}
+
+unsigned TwoBytesAt(std::string_view bytes, std::size_t i) {
+  return ByteAt(bytes, i) | ByteAt(bytes, i + 1) << 8U;
 }
 
 std::string InsideFolder(std::string_view settings) {

@@ -31,21 +31,47 @@
 int RunOnInputs(int argc, char** argv, void (*one)(std::string_view input));
 
 // A fresh working folder for one input, made the current directory; removed
-// again (and the old directory restored) when the object goes.
+// again (and the old directory restored) when the object goes. Made,
+// written and removed with plain system calls: every input makes one.
 class ScratchFolder {
  public:
   ScratchFolder();
   ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  // Writes the file `name` (in the folder unless the name is absolute) anew.
   void Write(const std::string& name, std::string_view bytes) const;
   const std::filesystem::path& path() const { return dir_; }
 
  private:
   std::filesystem::path dir_;
-  std::filesystem::path old_;
+  int old_ = -1;  // the directory that was current
+};
+
+// A regular file in memory that holds `bytes`, named by its descriptor's
+// path in /proc: for a target that only reads a file, without a folder made
+// and removed for every input. Closed when the object goes.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view bytes);
+  ~MemoryFile();
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  std::string path() const;
+
+ private:
+  int fd_ = -1;
 };
 
 // Splits `input` at the line "----8<----" into at most `parts` pieces.
 std::vector<std::string_view> SplitInput(std::string_view input, std::size_t parts);
+
+// The byte at `i`, or 0 past the end (the mode bytes a target reads may be
+// missing), and the number of the two bytes from `i`, the low byte first.
+unsigned ByteAt(std::string_view bytes, std::size_t i);
+unsigned TwoBytesAt(std::string_view bytes, std::size_t i);
 
 // The settings bytes with every "/" made "_": a fuzzed directory setting can
 // then name nothing outside the scratch folder.

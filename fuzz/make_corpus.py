@@ -10,8 +10,10 @@ dictionaries hold the key words the parsers, the settings reader and the
 header expansion look for, taken from the string literals of the sources
 (converted to CP932, as the compiler does).
 
-Run it again after a parser learns new key words; inputs that once crashed
-(crashes-*, hangs-*) are left alone.
+Run it again after a parser learns new key words or a target reads its
+input anew: the seeds (seed-*) are written afresh, and inputs that once
+crashed or that the fuzzer found (crashes-*, hangs-*, found-*) are left
+alone.
 """
 import pathlib
 import re
@@ -54,15 +56,31 @@ def write(target, name, data):
     (folder / name).write_bytes(data)
 
 
+def remove_seeds():
+    """Every seed written before, so that a seed renamed or dropped here
+    does not stay behind."""
+    for seed in SEEDS.glob("*/seed-*"):
+        seed.unlink()
+
+
+def two_bytes(n):
+    """A number as a target reads it from two bytes, the low byte first."""
+    return bytes([n & 0xFF, n >> 8])
+
+
 def joined(*parts):
     return CUT.join(parts)
 
 
+# The host-run seeds: the host letter, the entry to extract (two bytes,
+# counted round the entries) and the log. Each sample log extracts another
+# entry.
 def host_run_seeds():
-    for letter, log in SAMPLE_LOGS:
-        write("host_run", f"seed-{letter}-{log}", letter.encode() + (EXAMPLES / log).read_bytes())
+    for entry, (letter, log) in enumerate(SAMPLE_LOGS):
+        write("host_run", f"seed-{letter}-{log}",
+              letter.encode() + two_bytes(entry) + (EXAMPLES / log).read_bytes())
     # Numbers at the limits in KTBBS and BaseNote lines.
-    write("host_run", "seed-K-limits", b"K" + crlf([
+    write("host_run", "seed-K-limits", b"K" + two_bytes(1) + crlf([
         "  99  CHAT     雑談ボード                        未読なし",
         " 100  OVER     はみ出しボード                    未読なし",
         "Message  #32767 is from: USR00012 みずき",
@@ -75,7 +93,7 @@ def host_run_seeds():
         "Subj: Re(-1) 題名",
         "",
     ]))
-    write("host_run", "seed-B-limits", b"B" + crlf([
+    write("host_run", "seed-B-limits", b"B" + two_bytes(1) + crlf([
         "0099: CHAT     雑談ボード",
         "Basenote Info #32767 is from: USR00012 みずき",
         "Time: 96/12/20 21:00:00 Category 99:CHAT 32767:1 題名",
@@ -182,8 +200,9 @@ def program_seeds():
         script(["", "x", "#", "k", "#", "r", "w", "n", "w", "", "題名", "n", "c"])))
 
 
-# The line-reader seeds: a call script (its first byte the small buffer's
-# size less one, then one byte per call), the cut line, and the bytes.
+# The line-reader seeds: a call script (its first byte the way of reading,
+# its second the small buffer's size less one, then one byte per call), the
+# cut line, and the bytes.
 def next_call(pick):  # max 0, 1, 2, 5, 64, 255, 4096, 5000
     return bytes([pick * 4])
 
@@ -196,31 +215,54 @@ REWIND = bytes([3])
 SKIP_ALL = skip_call(7)
 
 
-def line_reader_seeds():
-    ktbbs = (EXAMPLES / "ktbbs.log").read_bytes()[:3000]
-    write("line_reader", "seed-ktbbs", ktbbs)
-    every_end = b"".join(b"x" * n + end for n in range(70)
-                         for end in (b"\r", b"\n", b"\r\n", b"\n\r", b"\r\r\n"))
-    write("line_reader", "seed-every-end", joined(
-        bytes([15]) + next_call(5) + skip_call(2) + next_call(2) + REWIND + skip_call(6)
-        + next_call(0), every_end))
-    write("line_reader", "seed-end-of-file-mark", joined(
-        bytes([7]) + next_call(1) + skip_call(3), b"a\r\nb\r\x1a\nc\r\n"))
-    write("line_reader", "seed-long-lines", joined(
+# The ways of reading (the script's first byte): the line-end mode by w % 3,
+# the scanner by w / 3 % 2, memory or a file through the small or the large
+# buffer by w / 6.
+WAYS = 18
+READS = ["memory", "small-buffer", "large-buffer"]
+LINE_ENDS = ["cr", "cr-or-lf", "log"]
+
+
+def way_name(way):
+    scanner = "avx2" if way // 3 % 2 == 0 else "sse2"
+    return f"{READS[way // 6]}-{scanner}-{LINE_ENDS[way % 3]}"
+
+
+# The scripted seeds: the small buffer's size less one, the calls, the bytes.
+LINE_READER_SCRIPTS = {
+    "every-end": (
+        bytes([15]) + next_call(5) + skip_call(2) + next_call(2) + REWIND + skip_call(6) + next_call(0),
+        b"".join(b"x" * n + end for n in range(70) for end in (b"\r", b"\n", b"\r\n", b"\n\r", b"\r\r\n"))),
+    "end-of-file-mark": (bytes([7]) + next_call(1) + skip_call(3), b"a\r\nb\r\x1a\nc\r\n"),
+    "long-lines": (
         bytes([63]) + next_call(5) + next_call(7) + skip_call(2) + next_call(6),
-        b"x" * 300 + b"\r\n" + b"y" * 70 + b"\n" + b"z" * 5000 + b"\r"))
-    write("line_reader", "seed-converted-log", joined(
+        b"x" * 300 + b"\r\n" + b"y" * 70 + b"\n" + b"z" * 5000 + b"\r"),
+    "converted-log": (
         bytes([0]) + next_call(3) + REWIND + SKIP_ALL + next_call(5),
-        crlf(["変換されたログ"]).replace(b"\r\n", b"\n") + crlf(["次の行", "", "最後"])))
-    write("line_reader", "seed-cr-at-buffer-end", joined(
-        bytes([7]) + next_call(5) * 3 + skip_call(1), b"1234567\r\nabcdef\r\r\nz"))
-    write("line_reader", "seed-many-lines", joined(
+        crlf(["変換されたログ"]).replace(b"\r\n", b"\n") + crlf(["次の行", "", "最後"])),
+    "cr-at-buffer-end": (bytes([7]) + next_call(5) * 3 + skip_call(1), b"1234567\r\nabcdef\r\r\nz"),
+    "many-lines": (
         bytes([255]) + next_call(2) + skip_call(6) * 3 + next_call(4) + SKIP_ALL,
-        b"".join(b"a" * (i % 4) + (b"\r\n", b"\r", b"\n")[i % 3] for i in range(1500))))
+        b"".join(b"a" * (i % 4) + (b"\r\n", b"\r", b"\n")[i % 3] for i in range(1500))),
+}
 
 
-# The append seeds: the UpText's old bytes, the post and the mode byte (bit 0:
-# no UpText yet; bits 1-2: the rollback's truncation, write or flush fails).
+def line_reader_seeds():
+    # Without a script the length of the input chooses the way.
+    write("line_reader", "seed-ktbbs", (EXAMPLES / "ktbbs.log").read_bytes()[:3000])
+    # Every scripted seed in three ways, one for each line-end mode, and
+    # every way in some seed.
+    for i, (name, (script, data)) in enumerate(LINE_READER_SCRIPTS.items()):
+        for way in range(3 * i, 3 * i + 3):
+            write("line_reader", f"seed-{name}-{way_name(way % WAYS)}",
+                  joined(bytes([way % WAYS]) + script, data))
+
+
+# The append seeds: the UpText's old bytes, the post and the mode bytes: the
+# mode (bit 0: no UpText yet; bits 1-2: the rollback's truncation, write or
+# flush fails) and the failure of the run (two bytes), counted round the
+# post's cases: a write failure after 0 to len(post) + 2 bytes, the
+# truncation failing, the flush failing.
 EARLIER = crlf(["ew", "1", "前回の書き込み", "y", "本文です。", ".", "S"])
 POST = crlf(["er", "1", "1001", "y", "【『 今年の漢字 』by みずき さんに対して】", "了解です。", ".", "S"])
 HALF = crlf(["er", "1", "1002"]) + sjis("途中で切れた行")
@@ -242,14 +284,24 @@ APPENDS = {
 }
 
 
+def append_cases(post):
+    """Some failures of each kind: at the first byte, half way, none (the
+    whole post fits), the truncation, the flush."""
+    offsets = len(post) + 3
+    return {"write-fails-at-once": 0, "write-fails-half-way": offsets // 2, "whole": offsets - 1,
+            "truncation-fails": offsets, "flush-fails": offsets + 1}
+
+
 def append_seeds():
     for name, (old, post, mode) in APPENDS.items():
-        write("append", f"seed-{name}", joined(old, post, mode))
+        for case, pick in append_cases(post).items():
+            write("append", f"seed-{name}-{case}", joined(old, post, mode + two_bytes(pick)))
 
 
 # The hand-over seeds: the file handed over (CP932), what the editor left,
-# and the mode byte (bit 0: the byte console; bits 1-7: the line changed
-# when the editor's part is empty).
+# and the mode bytes: the mode (bit 0: the byte console; bits 1-7: the line
+# changed when the editor's part is empty) and what is checked (modulo 3:
+# the text functions, a post file, the UpText).
 TWINS = b"\xee\xef" + sjis("と") + b"\xfa\x40"
 TRICKY = crlf(["数字"]) + b"A" + TWINS + b"\r\n" + sjis("半分") + b"\x96\r\n" + b"x\x80y\r\n" + crlf(["①Ⅱ㈱"])
 BOM = b"\xef\xbb\xbf"
@@ -279,15 +331,20 @@ HANDOVERS = {
 }
 
 
+HANDOVER_CHECKS = ["text", "post-file", "uptext"]
+
+
 def handover_seeds():
     for name, (original, left, mode) in HANDOVERS.items():
-        write("handover", f"seed-{name}", joined(original, left, mode))
+        for check, checked in enumerate(HANDOVER_CHECKS):
+            write("handover", f"seed-{name}-{checked}", joined(original, left, mode + bytes([check])))
 
 
 # The replacement seeds: the UpText's old bytes, what the editor left, what
-# another run does meanwhile and the mode byte (bit 0: the byte console; 1: no
-# O_TMPFILE; 2: every step after the failing one fails; 3: no UpText at first;
-# 4: the other run writes the file anew; 5-7: short writes).
+# another run does meanwhile and the mode bytes: the mode (bit 0: the byte
+# console; 1: no O_TMPFILE; 2: every step after the failing one fails; 3: no
+# UpText at first; 4: the other run writes the file anew; 5-7: short writes)
+# and the step that fails (two bytes, counted round the steps).
 REPLACES = {
     "appended-meanwhile": (EARLIER, utf8_copy(EARLIER) + b"added\n", POST, b"\x00"),
     "bytes-console": (EARLIER, EARLIER + b"added\r\n", POST, b"\x01"),
@@ -301,9 +358,18 @@ REPLACES = {
 }
 
 
+# The steps made to fail: a replacement takes six or seven (a file made,
+# written, its mode set, flushed, linked or renamed, closed), with short
+# writes one for every piece written.
+REPLACE_STEPS = range(7)
+REPLACE_SHORT_WRITE_STEPS = [0, 1, 2, 10, 25, 50, 51, 52]
+REPLACE_STEPS_OF = {"short-writes": REPLACE_SHORT_WRITE_STEPS, "unchanged": [0]}
+
+
 def replace_seeds():
     for name, (old, left, meanwhile, mode) in REPLACES.items():
-        write("replace", f"seed-{name}", joined(old, left, meanwhile, mode))
+        for step in REPLACE_STEPS_OF.get(name, REPLACE_STEPS):
+            write("replace", f"seed-{name}-step-{step}", joined(old, left, meanwhile, mode + two_bytes(step)))
 
 
 # --- dictionaries -----------------------------------------------------------
@@ -313,9 +379,13 @@ ESCAPES = {"t": "\t", "r": "\r", "n": "\n", "\\": "\\", '"': '"', "e": "\x1b"}
 
 
 def literals(paths):
+    """The string literals of the sources (not the names of the headers
+    they include), as CP932 bytes."""
     found = set()
     for path in paths:
-        for match in LITERAL.finditer(path.read_text(encoding="utf-8")):
+        code = "".join(line for line in path.read_text(encoding="utf-8").splitlines(keepends=True)
+                       if not line.startswith("#include"))
+        for match in LITERAL.finditer(code):
             text = re.sub(r"\\(.)", lambda m: ESCAPES.get(m.group(1), m.group(1)), match.group(1))
             try:
                 data = sjis(text)
@@ -359,6 +429,7 @@ def dictionaries():
 
 
 if __name__ == "__main__":
+    remove_seeds()
     host_run_seeds()
     settings_seeds()
     header_seeds()

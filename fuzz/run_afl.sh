@@ -35,7 +35,9 @@
 #   FUZZ_TMPDIR   where each run makes its scratch folder (default /dev/shm
 #                 when it can be written, else the system's temporary folder):
 #                 a run writes and empties the work files many times, and on a
-#                 disk that takes longer than the run itself
+#                 disk that takes longer than the run itself. Every afl-fuzz
+#                 instance gets a folder of its own there, removed at the end
+#                 (see below)
 #   FUZZ_BUILD_JOBS  parallel compiles for the build (default: the processors;
 #                 make fuzz passes JOBS)
 set -euo pipefail
@@ -125,12 +127,14 @@ export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 # The GCC plugin writes a 64 KiB map; without this afl-fuzz scans 8 MiB
 # after every run. Allocation stacks are not recorded: a crash is replayed
 # under the sanitizer build of CTest for its report. Freed memory waits in a
-# quarantine of 64 MiB, not 256, before it is handed out again (a use after
-# free is caught meanwhile): one input frees a few MiB, and a quarantine of
-# 256 MiB, filled by thousands of inputs in one process, makes the allocator
-# take fresh pages for every input (a quarter slower).
+# quarantine of 16 MiB, not 256, before it is handed out again (a use after
+# free is caught meanwhile): one input frees up to about 5 MiB (the program
+# walking every screen of a sample log), and a larger quarantine, filled by
+# thousands of inputs in one process, makes the allocator hand out memory
+# that has long left the processor's caches (64 MiB: a tenth slower, 256 MiB
+# a quarter, and fresh pages for every input).
 export AFL_MAP_SIZE=65536
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0:malloc_context_size=0:quarantine_size_mb=64
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0:malloc_context_size=0:quarantine_size_mb=16
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
 if [ -n "${FUZZ_TMPDIR:-}" ]; then
   export TMPDIR=$FUZZ_TMPDIR
@@ -141,9 +145,17 @@ fi
 "$root/fuzz/replay_both_ways.sh" "$build" "${targets[@]}"
 
 # Every run starts afresh: what an earlier run found is in tests/fuzz/ already.
+# Each target runs its seeds once before the fork server starts
+# (FUZZ_WARM_UP), so every process afl-fuzz forks has the caches made.
+# Every input makes and removes its scratch folder, which locks the folder
+# it is made in: each instance makes them in a folder of its own, not where
+# other programs make and remove their files (/dev/shm holds thousands of
+# them: there a replay of 3,372 inputs of the program target waited for the
+# lock 450 to 830 times and took up to a quarter longer).
 mkdir -p "$out"
 rm -f "$out/summary.txt"
 pids=()
+scratches=()
 for t in "${targets[@]}"; do
   rm -rf "${out:?}/$t"
   mkdir -p "$out/$t"
@@ -151,13 +163,17 @@ for t in "${targets[@]}"; do
   [ -f "$root/fuzz/dict/$t.dict" ] && dict=(-x "$root/fuzz/dict/$t.dict")
   for ((i = 0; i < jobs; i++)); do
     if [ "$i" = 0 ]; then role=(-M main); else role=(-S "second$i"); fi
-    afl-fuzz "${role[@]}" -i "$root/tests/fuzz/$t" -o "$out/$t" -m none -t "$timeout" \
+    scratch=$TMPDIR/orben-fuzz-$t-$i
+    mkdir -p "$scratch"
+    scratches+=("$scratch")
+    TMPDIR=$scratch FUZZ_WARM_UP=$root/tests/fuzz/$t afl-fuzz "${role[@]}" -i "$root/tests/fuzz/$t" -o "$out/$t" -m none -t "$timeout" \
       -V "$seconds" "${dict[@]}" -- "$build/fuzz_$t" >"$out/$t.$i.log" 2>&1 &
     pids+=($!)
   done
 done
 status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+rm -rf "${scratches[@]}"
 
 # One line per target: the run time of its main instance; the runs, the runs
 # a second (every instance's execs_per_sec added up, and the runs over the

@@ -1,6 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,16 @@ line_scan::Ends ScanEnds(LineReader::LineEnds ends) {
 
 }  // namespace
 
+// Every file opened takes a buffer of its own, and most are far smaller
+// than the default.
+std::size_t BufferFor(int fd, std::size_t wanted) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || info.st_size < 0) return wanted;
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::size_t pages = std::max<std::size_t>((size + kPageSize - 1) / kPageSize, 1);
+  return std::min(wanted, pages * kPageSize);
+}
+
 LineReader::LineReader(Bytes bytes, LineEnds ends, LineReaderTuning tuning)
     : ends_(ends),
       scanner_(&ChooseScanner(tuning)),
@@ -56,6 +67,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
   fd_.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   ThrowIf(!fd_.is_open(), "opening " + path);
   CheckRegularFile(fd_.get(), "opening " + path).ThrowIfFailed();
+  buffer_size_ = BufferFor(fd_.get(), buffer_size_);
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
   void* aligned = storage_.get();

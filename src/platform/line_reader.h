@@ -36,6 +36,10 @@ struct LineReaderTuning {
   bool avx2 = true;                      // the AVX2 scanner where the processor has it
 };
 
+// The buffer for reading the open file `fd`: `wanted` bytes, or for a
+// smaller file its size in whole pages (at least one).
+std::size_t BufferFor(int fd, std::size_t wanted);
+
 class LineReader {
  public:
   static constexpr std::size_t kLineMax = 255;

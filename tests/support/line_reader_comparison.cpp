@@ -1,6 +1,8 @@
 #include "support/line_reader_comparison.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <fstream>
 #include <memory>
 
@@ -66,8 +68,15 @@ struct Seen {
   Outcome Kept() const { return {std::string(Text()), at_end}; }
 };
 
+// Appended in place: the fuzz target keeps thousands of lines a run.
+void AppendNumber(std::string& lines, std::uint64_t number) {
+  char digits[20];
+  lines.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
+
 void KeepLine(std::string& lines, std::string_view line) {
-  lines += std::to_string(line.size()) + ":";
+  AppendNumber(lines, line.size());
+  lines += ':';
   lines.append(line);
 }
 
@@ -84,7 +93,7 @@ void TakeLines(ReferenceLineReader& reader, std::int64_t n, std::string& lines) 
   for (std::int64_t k = 0; k < n && !reader.AtEnd(); ++k) KeepLine(lines, reader.Next());
 }
 
-LineSieve ComparisonSieve(int which) {
+constexpr LineSieve MakeComparisonSieve(int which) {
   LineSieve sieve;
   switch (which) {
     case 0:
@@ -112,21 +121,30 @@ LineSieve ComparisonSieve(int which) {
   return sieve;
 }
 
+// The sieves, made when this is compiled rather than for every call that sifts.
+constexpr auto kComparisonSieveTable = [] {
+  std::array<LineSieve, kComparisonSieves> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = MakeComparisonSieve(static_cast<int>(i));
+  return table;
+}();
+
 // kSift: the product hands over the lines its sieve lets through, the
 // reference reads every line and keeps those the sieve accepts.
 void KeepNumberedLine(std::string& lines, std::int64_t number, std::string_view line) {
-  lines += "#" + std::to_string(number) + " ";
+  lines += '#';
+  AppendNumber(lines, static_cast<std::uint64_t>(number));
+  lines += ' ';
   KeepLine(lines, line);
 }
 void TakeSiftedLines(LineReader& reader, const ReaderCall& call, std::string& lines) {
-  const LineSieve sieve = ComparisonSieve(call.sieve);
+  const LineSieve& sieve = kComparisonSieveTable[static_cast<std::size_t>(call.sieve)];
   reader.ForEachSiftedLine(sieve, [&](std::string_view line, std::int64_t number) {
     KeepNumberedLine(lines, number, line);
     return number < call.arg;
   });
 }
 void TakeSiftedLines(ReferenceLineReader& reader, const ReaderCall& call, std::string& lines) {
-  const LineSieve sieve = ComparisonSieve(call.sieve);
+  const LineSieve& sieve = kComparisonSieveTable[static_cast<std::size_t>(call.sieve)];
   for (std::int64_t number = 1; !reader.AtEnd(); ++number) {
     const std::string_view line = reader.Next();
     if (!sieve.Accepts(line)) continue;
@@ -177,11 +195,19 @@ std::vector<Outcome> Outcomes(Reader& reader, const std::vector<ReaderCall>& cal
 
 ReaderComparison::ReaderComparison(std::string_view bytes, LineReader::LineEnds ends,
                                    std::vector<ReaderCall> calls, std::string file_path)
-    : bytes_(bytes), ends_(ends), calls_(std::move(calls)), file_path_(std::move(file_path)) {
-  ReferenceLineReader memory(ReferenceLineReader::Bytes{bytes}, ReferenceEnds(ends));
-  from_memory_ = Outcomes(memory, calls_);
-  ReferenceLineReader file(file_path_, ReferenceEnds(ends));
-  from_file_ = Outcomes(file, calls_);
+    : bytes_(bytes), ends_(ends), calls_(std::move(calls)), file_path_(std::move(file_path)) {}
+
+const std::vector<Outcome>& ReaderComparison::Expected(bool from_file) const {
+  std::optional<std::vector<Outcome>>& expected = from_file ? from_file_ : from_memory_;
+  if (expected) return *expected;
+  if (from_file) {
+    ReferenceLineReader file(file_path_, ReferenceEnds(ends_));
+    expected = Outcomes(file, calls_);
+  } else {
+    ReferenceLineReader memory(ReferenceLineReader::Bytes{bytes_}, ReferenceEnds(ends_));
+    expected = Outcomes(memory, calls_);
+  }
+  return *expected;
 }
 
 std::string ReaderComparison::Check(const ReaderSetup& setup) const {
@@ -198,7 +224,7 @@ std::string ReaderComparison::Check(const ReaderSetup& setup) const {
     const LineReader::Bytes exact{{copy.get(), bytes_.size()}};
     product = std::make_unique<LineReader>(exact, ends_, tuning);
   }
-  const std::vector<Outcome>& expected = setup.from_file ? from_file_ : from_memory_;
+  const std::vector<Outcome>& expected = Expected(setup.from_file);
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const ReaderCall& call = i < calls_.size() ? calls_[i] : kReadOn;
     const Seen got = Call(*product, call);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,8 @@ struct ReaderSetup {
 
 // The reference's lines for some bytes, one line-end mode and a list of
 // calls followed by reading to the end, worked out once for memory and once
-// for the file; then any number of product setups are checked against them.
+// for the file (each on the first check that reads from there); then any
+// number of product setups are checked against them.
 class ReaderComparison {
  public:
   // `file_path` names a file that holds `bytes` (the caller writes it).
@@ -59,8 +61,11 @@ class ReaderComparison {
   LineReader::LineEnds ends_;
   std::vector<ReaderCall> calls_;
   std::string file_path_;
-  std::vector<Outcome> from_memory_;  // the calls, then reading on to the end and past it
-  std::vector<Outcome> from_file_;
+  const std::vector<Outcome>& Expected(bool from_file) const;
+
+  // The calls, then reading on to the end and past it.
+  mutable std::optional<std::vector<Outcome>> from_memory_;
+  mutable std::optional<std::vector<Outcome>> from_file_;
 };
 
 // Writes `bytes` to `path` (replacing the file).

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/line_reader.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -32,7 +33,12 @@ ReferenceLineReader::ReferenceLineReader(const std::string& path, LineEnds ends)
   // instead of holding the program.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   ThrowIf(fd_ < 0, "opening " + path);
-  storage_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  // A file smaller than the buffer gets one of its own size, as the
+  // program's reader does: the address sanitizer maps and unmaps a buffer
+  // of 256 KiB anew each time, and the fuzz target opens a file for most
+  // inputs. The lines are the same at any size.
+  buffer_size_ = BufferFor(fd_, kBufferSize);
+  storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_);
   buffer_ = pos_ = end_ = storage_.get();
   eof_ = false;
   Fill();
@@ -68,8 +74,8 @@ void ReferenceLineReader::Fill() {
   std::memmove(base, pos_, left);
   pos_ = base;
   end_ = base + left;
-  while (!eof_ && end_ < base + kBufferSize) {
-    ssize_t got = ::read(fd_, base + left, kBufferSize - left);
+  while (!eof_ && end_ < base + buffer_size_) {
+    ssize_t got = ::read(fd_, base + left, buffer_size_ - left);
     if (got < 0 && errno == EINTR) continue;
     ThrowIf(got < 0, place_);
     if (got == 0) {

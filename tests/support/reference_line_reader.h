@@ -63,6 +63,7 @@ class ReferenceLineReader {
   int fd_ = -1;
   std::string place_;
   std::unique_ptr<char[]> storage_;
+  std::size_t buffer_size_ = kBufferSize;  // of storage_, for a file
   const char* buffer_ = nullptr;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
