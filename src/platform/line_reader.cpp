@@ -1,6 +1,7 @@
 #include "platform/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,6 +71,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
 }
 
 LineReader::~LineReader() {
+  ahead_.reset();  // its thread stops before the file is closed
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -146,30 +148,53 @@ const char* LineReader::FindLineEnd(const char* from, const char* to) {
   return end;
 }
 
-// Moves the unread bytes to the front of the buffer and reads more behind
-// them, until at least one byte came or the file has ended. The table of
-// line ends is empty whenever this runs.
+// Reads the next piece of the file into the buffer (the buffer is used up
+// whenever this runs, and the table of line ends is empty), until at least
+// one byte came or the file has ended.
 void LineReader::Fill() {
-  char* base = file_buffer_;
-  std::size_t left = static_cast<std::size_t>(end_ - pos_);
-  std::memmove(base, pos_, left);
-  pos_ = base;
-  end_ = base + left;
-  while (!eof_ && end_ < base + buffer_size_) {
-    ssize_t got = ::read(fd_, base + left, buffer_size_ - left);
-    if (got < 0 && errno == EINTR) continue;
-    ThrowIf(got < 0, place_);
-    if (got == 0) {
-      eof_ = true;
-    } else {
-      // The bytes just read are still in the cache: the digest takes them now.
-      if (digest_) digest_->Add(end_, static_cast<std::size_t>(got));
-      end_ += got;
-      bytes_read_ += static_cast<std::uint64_t>(got);
-      break;
-    }
+  const ReadAhead::Piece piece = ReadPiece();
+  if (piece.error != 0) {
+    errno = piece.error;
+    throw RuntimeError::FromErrno(place_);
+  }
+  buffer_ = pos_ = end_ = piece.data;
+  if (piece.size == 0) {
+    eof_ = true;
+  } else {
+    // The bytes just read are still in the cache: the digest takes them now.
+    if (digest_) digest_->Add(piece.data, piece.size);
+    end_ += piece.size;
+    bytes_read_ += piece.size;
   }
   FindEndOfFile();
+}
+
+// The next piece of the file from bytes_read_ on: taken from the read-ahead
+// once a walk has started it, else read now into the reader's own buffer.
+ReadAhead::Piece LineReader::ReadPiece() {
+  if (walk_ == WalkState::kStarting) StartReadingAhead();
+  if (ahead_) return ahead_->Take();
+  for (;;) {
+    const ssize_t got = ::pread(fd_, file_buffer_, buffer_size_, static_cast<off_t>(bytes_read_));
+    if (got >= 0) return {file_buffer_, static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {file_buffer_, 0, errno};
+  }
+}
+
+// A walk that reaches the end of the buffer with a large part of the file
+// still to read has it read ahead; a small file never starts a thread.
+void LineReader::StartReadingAhead() {
+  walk_ = WalkState::kUnderWay;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || info.st_size < 0) return;
+  if (static_cast<std::uint64_t>(info.st_size) < bytes_read_ + kReadAheadFrom) return;
+  if (!ahead_) ahead_ = std::make_unique<ReadAhead>(fd_, bytes_read_, buffer_size_);
+  ahead_->Start();
+}
+
+void LineReader::EndWalk() {
+  walk_ = WalkState::kNone;
+  if (ahead_) ahead_->Stop();
 }
 
 void LineReader::Hold(std::string_view part, std::size_t max) {
@@ -234,6 +259,7 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held, bool end
 // without writing them down; a line that crosses the end of the buffer is
 // read the slow way, without keeping any of it.
 void LineReader::Skip(std::int64_t n) {
+  const WalkScope walk(*this);
   while (n > 0 && !AtEnd()) {
     if (next_found_ != found_count_) {
       const std::int64_t left = found_count_ - next_found_;
@@ -267,7 +293,7 @@ void LineReader::Seek(std::uint64_t offset) {
   if (digest_ && offset != 0) throw std::logic_error("Seek: a digest starts at the first byte");
   ForgetFoundLines();
   if (fd_ >= 0) {
-    ThrowIf(::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0, place_);
+    ahead_.reset();  // the pieces it read are not those after `offset`
     bytes_read_ = offset;
     if (digest_) digest_->Reset();
     pos_ = end_ = file_buffer_;

@@ -25,6 +25,7 @@
 
 #include "platform/line_reader_scan.h"
 #include "platform/line_sieve.h"
+#include "platform/read_ahead.h"
 #include "platform/stream_digest.h"
 
 // How a LineReader reads. The program keeps the defaults; tests and the fuzz
@@ -115,6 +116,7 @@ class LineReader {
   template <typename Take>
   void ForEachSiftedLine(const LineSieve& sieve, Take&& take, std::size_t max = kLineMax) {
     max = max < kHeldMax ? max : kHeldMax;
+    const WalkScope walk(*this);
     std::int64_t number = 0;
     auto offer = [&](std::string_view line) { return !sieve.Accepts(line) || take(line, number); };
     if (sieve.every_line()) {
@@ -187,6 +189,23 @@ class LineReader {
   static constexpr std::size_t kHeldMax = 4096;
   static constexpr std::uint32_t kFoundMax = 1024;
   static constexpr std::size_t kPickMax = 256;
+  // A walk reads ahead when at least this much of the file is left to read.
+  static constexpr std::uint64_t kReadAheadFrom = 4 << 20;
+
+  // Where a walk over many lines (ForEachSiftedLine, Skip) stands: the file
+  // is read ahead when the walk reaches the end of the buffer with much of
+  // the file left, and no longer once the walk is over.
+  enum class WalkState { kNone, kStarting, kUnderWay };
+  class WalkScope {
+   public:
+    explicit WalkScope(LineReader& reader) : reader_(reader) { reader.walk_ = WalkState::kStarting; }
+    ~WalkScope() { reader_.EndWalk(); }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+   private:
+    LineReader& reader_;
+  };
 
   // Takes the next line end from the table: the next line begins after it
   // (and after the line feed of a CR LF). Returns the line end. The table
@@ -211,6 +230,9 @@ class LineReader {
   line_scan::Picked PickLines(const LineSieve& sieve);
   std::string_view ReadLineSlowly(std::size_t max);
   void Fill();
+  ReadAhead::Piece ReadPiece();
+  void StartReadingAhead();
+  void EndWalk();
   void FindEndOfFile();
   // The first byte that ends a line in [from, to), or `to` when none does.
   // A log's first line end settles how its lines end.
@@ -233,6 +255,8 @@ class LineReader {
   bool eof_ = true;                 // nothing more comes from the file
   std::uint64_t bytes_read_ = 0;    // from the file, since its first byte
   std::optional<StreamDigest> digest_;  // of those bytes, once KeepDigest was called
+  WalkState walk_ = WalkState::kNone;
+  std::unique_ptr<ReadAhead> ahead_;  // made by the first walk that reads ahead
   // The line ends found ahead of pos_, in the buffer.
   std::uint32_t next_found_ = 0;
   std::uint32_t found_count_ = 0;
