@@ -51,6 +51,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       scanner_(&ChooseScanner(tuning)),
       place_("reading " + path),
       buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
+      read_ahead_from_(tuning.read_ahead_from),
       found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
   // Opened without waiting, and read only when it is a regular file: a FIFO
   // or a device put in a file's place would hold the program or never end.
@@ -123,12 +124,12 @@ bool LineReader::CountLineEnds(std::int64_t& n) {
 // Sifts the bytes ahead of pos_ into picks_, without moving; no line end
 // found means that the next line goes the slow way (a log's first line, or
 // a line that crosses the end of the buffer).
-line_scan::Picked LineReader::PickLines(const LineSieve& sieve) {
+line_scan::Picked LineReader::PickLines(const LineFilter& filter) {
   ForgetFoundLines();
   const std::size_t length = ScanLength();
   if (ends_ == LineEnds::kLog || length == 0) return {};
   if (!picks_) picks_ = std::make_unique_for_overwrite<line_scan::Pick[]>(kPickMax);
-  return scanner_->pick(pos_, pos_ + length, ScanEnds(ends_), sieve, picks_.get(),
+  return scanner_->pick(pos_, pos_ + length, ScanEnds(ends_), filter, picks_.get(),
                         kPickMax);
 }
 
@@ -187,7 +188,7 @@ void LineReader::StartReadingAhead() {
   walk_ = WalkState::kUnderWay;
   struct stat info {};
   if (::fstat(fd_, &info) != 0 || info.st_size < 0) return;
-  if (static_cast<std::uint64_t>(info.st_size) < bytes_read_ + kReadAheadFrom) return;
+  if (static_cast<std::uint64_t>(info.st_size) < bytes_read_ + read_ahead_from_) return;
   if (!ahead_) ahead_ = std::make_unique<ReadAhead>(fd_, bytes_read_, buffer_size_);
   ahead_->Start();
 }

@@ -172,7 +172,7 @@ TEST(LineReaderDifferentialTest, RandomBytesAndCalls) {
       } else if (pick < 11) {
         calls.push_back({kEach, 1 + below(6)});
       } else if (pick < 13) {
-        calls.push_back({kSift, 1 + below(20), below(kComparisonSieves)});
+        calls.push_back({kSift, 1 + below(20), below(kComparisonFilters)});
       } else {
         calls.push_back({kRewind, 0});
       }

@@ -65,7 +65,7 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
   std::ofstream(path, std::ios::binary) << data;
   LineReader reader(path);
   EXPECT_TEXT_EQ(AllLines(reader), expected);
-  reader.Rewind();
+  reader.Seek(0);
   reader.Skip(39999);
   EXPECT_EQ(reader.Next(), expected[39999]);
   std::remove(path.c_str());
@@ -73,7 +73,7 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
 
 // The digest a reader keeps is that of every byte it read from the file,
 // whatever the buffer size, the scanner and the way the lines are taken
-// (sifted, skipped, one by one); a Rewind starts it again. A byte 26 ends
+// (sifted, skipped, one by one); a Seek(0) starts it again. A byte 26 ends
 // the reading: the digest is of the bytes read up to the end of that
 // buffer's read.
 TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
@@ -88,13 +88,13 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
       std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
       LineReader reader(path, LineReader::LineEnds::kLog, tuning);
       reader.KeepDigest();
-      reader.ForEachSiftedLine(LineSieve{}, [](std::string_view, std::int64_t) { return true; });
+      reader.ForEachLine(LineFilter{}, [](std::string_view, std::int64_t) { return true; });
       EXPECT_EQ(reader.digest().length(), data.size()) << setup;
       EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup;
-      reader.Rewind();
+      reader.Seek(0);
       reader.Skip(1000);
       while (!reader.AtEnd()) reader.Next();
-      EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup << ", after a Rewind";
+      EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup << ", after a Seek(0)";
 
       std::ofstream(path, std::ios::binary | std::ios::trunc) << stopped;
       LineReader ended(path, LineReader::LineEnds::kLog, tuning);
