@@ -4,10 +4,15 @@
 #include "support/text_diff.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -72,8 +77,8 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
 }
 
 // The digest a reader keeps is that of every byte it read from the file,
-// whatever the buffer size, the scanner and the way the lines are taken
-// (sifted, skipped, one by one); a Seek(0) starts it again. A byte 26 ends
+// whatever the buffer size, the scanner, the way the lines are taken
+// (filtered, skipped, one by one) and whether the walks read ahead; a Seek(0) starts it again. A byte 26 ends
 // the reading: the digest is of the bytes read up to the end of that
 // buffer's read.
 TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
@@ -83,8 +88,11 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
   const std::string stopped = data.substr(0, 20000) + "\x1a" + data.substr(20000);
   for (std::size_t buffer : {1, 2, 63, 64, 1000, 4096, 256 * 1024}) {
     for (bool avx2 : {true, false}) {
-      const LineReaderTuning tuning{.buffer_size = buffer, .avx2 = avx2};
-      const std::string setup = std::to_string(buffer) + (avx2 ? " AVX2" : " SSE2");
+     for (bool read_ahead : {false, true}) {
+      LineReaderTuning tuning{.buffer_size = buffer, .avx2 = avx2};
+      if (read_ahead) tuning.read_ahead_from = 0;
+      const std::string setup =
+          std::to_string(buffer) + (avx2 ? " AVX2" : " SSE2") + (read_ahead ? ", read ahead" : "");
       std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
       LineReader reader(path, LineReader::LineEnds::kLog, tuning);
       reader.KeepDigest();
@@ -104,6 +112,7 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
       EXPECT_GT(read, 20000u) << setup;
       EXPECT_LE(read, 20001 + buffer) << setup;
       EXPECT_EQ(ended.digest().Value(), DigestOf(stopped.substr(0, read))) << setup;
+     }
     }
   }
   std::remove(path.c_str());
@@ -150,6 +159,116 @@ TEST(LineReaderTest, SeekGoesOnFromWhereOffsetWas) {
       bytes.Skip(1000);
       bytes.Seek(at);
       EXPECT_EQ(bytes.Next(), skipped < lines.size() ? lines[skipped] : "") << setup;
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// The threads of this process.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The threads once a thread that was just joined is gone: the system lists
+// it for a moment after it has ended (a second at most is waited for).
+std::size_t ThreadCountAfterJoins(std::size_t expected) {
+  std::size_t count = ThreadCount();
+  for (int i = 0; i < 1000 && count != expected; ++i) {
+    const timespec millisecond{0, 1000000};
+    nanosleep(&millisecond, nullptr);
+    count = ThreadCount();
+  }
+  return count;
+}
+
+// Lines of about 100 bytes up to `size` bytes.
+std::string LinesOf(std::size_t size) {
+  std::string data;
+  for (int i = 0; data.size() < size; ++i) data += "line " + std::to_string(i) + std::string(i % 190, 'w') + "\r\n";
+  return data;
+}
+
+// A walk over a large file has a thread read it ahead while it runs, and
+// none is left once it is over; a small file, or a program that may run on
+// one processor only, never starts one.
+TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
+  const std::string path = ::testing::TempDir() + "line_reader_read_ahead.txt";
+  const std::uint64_t large = LineReaderTuning{}.read_ahead_from + (1 << 20);
+  cpu_set_t processors;
+  ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
+  const std::size_t alone = ThreadCount();
+  // The most threads seen while the walk hands over its lines; it stops
+  // halfway through the large file, before the thread has read it all.
+  constexpr std::int64_t kHalfway = 25000;
+  auto most_while_walking = [&](LineReader& reader) {
+    std::size_t most = 0;
+    reader.ForEachLine(LineFilter::EveryLine(), [&](std::string_view, std::int64_t number) {
+      if (number % 2000 == 0) most = std::max(most, ThreadCount());
+      return number < kHalfway;
+    });
+    return most;
+  };
+  struct Case {
+    std::uint64_t size;
+    bool one_processor;
+    std::size_t threads_while_walking;
+  };
+  const Case kCases[] = {
+      {large, false, CPU_COUNT(&processors) > 1 ? alone + 1 : alone},
+      {large, true, alone},
+      {large / 4, false, alone},
+  };
+  for (const Case& c : kCases) {
+    const std::string setup =
+        std::to_string(c.size) + " bytes" + (c.one_processor ? " on one processor" : "");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << LinesOf(c.size);
+    if (c.one_processor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    }
+    LineReader reader(path, LineReader::LineEnds::kLog);
+    EXPECT_EQ(most_while_walking(reader), c.threads_while_walking) << setup;
+    EXPECT_EQ(ThreadCountAfterJoins(alone), alone) << setup << ", after the walk";
+    reader.Seek(0);
+    reader.Skip(kHalfway);
+    EXPECT_EQ(ThreadCountAfterJoins(alone), alone) << setup << ", after a Skip";
+    ASSERT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
+  }
+  std::remove(path.c_str());
+}
+
+// A log cut short or grown while a walk reads it is read as it stands when
+// the reading gets there, whether or not the walk reads ahead: the thread
+// is never more than a few buffers ahead of the reader.
+TEST(LineReaderTest, ALogChangedWhileAWalkReadsItIsReadAsItStandsThen) {
+  const std::string path = ::testing::TempDir() + "line_reader_changed.txt";
+  const std::string data = LinesOf(400000);
+  const std::string grown = data + LinesOf(100000);
+  struct Change {
+    const char* name;
+    std::string after;  // what the file holds once changed
+  };
+  const Change kChanges[] = {{"cut short", data.substr(0, 300000)}, {"grown", grown}};
+  for (const Change& change : kChanges) {
+    for (bool read_ahead : {false, true}) {
+      const std::string setup = std::string(change.name) + (read_ahead ? ", read ahead" : "");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+      LineReaderTuning tuning{.buffer_size = 4096};
+      if (read_ahead) tuning.read_ahead_from = 0;
+      LineReader reader(path, LineReader::LineEnds::kLog, tuning);
+      reader.KeepDigest();
+      Lines lines;
+      reader.ForEachLine(LineFilter::EveryLine(), [&](std::string_view line, std::int64_t number) {
+        if (number == 100) std::ofstream(path, std::ios::binary | std::ios::trunc) << change.after;
+        lines.emplace_back(line);
+        return true;
+      });
+      LineReader changed(LineReader::Bytes{change.after}, LineReader::LineEnds::kLog);
+      EXPECT_TEXT_EQ(lines, AllLines(changed)) << setup;
+      EXPECT_EQ(reader.digest().Value(), DigestOf(change.after)) << setup;
     }
   }
   std::remove(path.c_str());
