@@ -72,7 +72,6 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
 }
 
 LineReader::~LineReader() {
-  ahead_.reset();  // its thread stops before the file is closed
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -149,9 +148,9 @@ const char* LineReader::FindLineEnd(const char* from, const char* to) {
   return end;
 }
 
-// Reads the next piece of the file into the buffer (the buffer is used up
-// whenever this runs, and the table of line ends is empty), until at least
-// one byte came or the file has ended.
+// Takes the next piece of the file, one read of the buffer's size, as the
+// buffer: the buffer is used up whenever this runs, and the table of line
+// ends is empty.
 void LineReader::Fill() {
   const ReadAhead::Piece piece = ReadPiece();
   if (piece.error != 0) {
@@ -162,7 +161,8 @@ void LineReader::Fill() {
   if (piece.size == 0) {
     eof_ = true;
   } else {
-    // The bytes just read are still in the cache: the digest takes them now.
+    // The bytes were just read and are scanned next: the digest takes them
+    // now, while they are in the cache.
     if (digest_) digest_->Add(piece.data, piece.size);
     end_ += piece.size;
     bytes_read_ += piece.size;
