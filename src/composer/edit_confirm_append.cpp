@@ -65,14 +65,17 @@ class PostText : public AppendSource {
 
 // The UpText could not take the post: it holds its old bytes again (or says
 // that it may not), and the post is still in the post file, which is kept.
+void SayWhereThePostIs(Console& console, std::string_view file) {
+  console.WriteLine("書き込みは " + std::string(file) + " に残っています。次に起動する前に保存して下さい。");
+}
+
 void ReportFailedAppend(Console& console, const FileNames& files, const AppendOutcome& outcome) {
   console.WriteLine(kNotAppended);
   if (!outcome.restored) {
     console.WriteLine("レスファイル " + files.UpTextPath.str() +
                       " を元に戻せませんでした。書きかけの書き込みが残っているかもしれません。");
   }
-  console.WriteLine("書き込みは " + FullPath(files.Temp001.view()) +
-                    " に残っています。次に起動する前に保存して下さい。");
+  SayWhereThePostIs(console, FullPath(files.Temp001.view()));
 }
 
 // Adds the post at the end of the UpText (created when missing), whole or
@@ -100,6 +103,12 @@ void EditConfirmAppend(ConsoleRun& run, const RunSetup& setup) {
     console.WriteLine(kNotWritten);
     ClearWorkFiles(files);
     return;
+  }
+  if (!post.not_saved.ok()) {
+    // The post file could not take the edited post: the run ends, and the
+    // user is told which file still holds what the editor left.
+    SayWhereThePostIs(console, post.kept);
+    throw RuntimeError(post.not_saved.error, post.not_saved.place);
   }
 
   console.WriteLine(kRule);

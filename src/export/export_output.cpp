@@ -1,10 +1,7 @@
 #include "export/export_output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 FdOutput::FdOutput(int fd, std::string place) : fd_(fd), place_(std::move(place)) {
   buffer_.reserve(kBufferSize);
@@ -41,11 +38,4 @@ void FdOutput::Flush() {
   buffer_.clear();
 }
 
-void FdOutput::WriteOut(std::string_view rest) {
-  while (!rest.empty()) {
-    ssize_t put = ::write(fd_, rest.data(), rest.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) throw RuntimeError::FromErrno(place_);
-    rest.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
+void FdOutput::WriteOut(std::string_view bytes) { WriteAll(fd_, bytes, place_).ThrowIfFailed(); }

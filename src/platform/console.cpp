@@ -6,18 +6,14 @@
 #include <cerrno>
 
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 namespace {
 
 constexpr const char* kConsolePlace = "console input";
 
 void WriteAllTo(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    ThrowIf(put < 0, "console output");
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
+  WriteAll(fd, bytes, "console output").ThrowIfFailed();
 }
 
 // Control bytes (below 0x20 except tab, and 0x7F) are dropped from what is

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "platform/environment.h"
+#include "platform/file_descriptor.h"
+#include "platform/temporary_name.h"
+#include "platform/write_all.h"
 
 bool FileExists(const std::string& path) {
   struct stat info {};
@@ -81,23 +84,21 @@ std::string FindOnPath(std::string_view name, const Environment& env) {
 bool CanOpenForReading(const std::string& path) {
   struct stat named {};
   if (path.empty() || ::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat info {};
-  bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  return regular;
+  return fd.is_open() && ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool CanWriteFile(const std::string& path) {
   if (path.empty() || IsForeignName(path)) return false;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                  0666);
-  if (fd < 0) return false;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  FileDescriptor fd(::open(path.c_str(), kFlags, 0666));
+  if (!fd.is_open()) return false;
   // Checked again on what was opened: the name may have changed meanwhile.
   struct stat info {};
-  bool ours = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
-  return ::close(fd) == 0 && ours;
+  const bool ours =
+      ::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid();
+  return fd.Close() == 0 && ours;
 }
 
 bool IsForeignName(const std::string& path) {
@@ -106,11 +107,11 @@ bool IsForeignName(const std::string& path) {
   return !S_ISREG(info.st_mode) || info.st_uid != ::geteuid();
 }
 
-int RegularFileError(int fd) {
+OsResult CheckRegularFile(int fd, std::string_view place) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return errno;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  return S_ISREG(info.st_mode) ? 0 : EINVAL;
+  if (::fstat(fd, &info) != 0) return OsResult::FromErrno(place);
+  if (S_ISREG(info.st_mode)) return {};
+  return {.error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL, .place = std::string(place)};
 }
 
 namespace {
@@ -238,7 +239,7 @@ int FileCalls::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
 
-int FileCalls::Close(int fd) { return ::close(fd); }
+int FileCalls::Close(int fd) { return FileDescriptor(fd).Close(); }
 
 namespace {
 
@@ -279,65 +280,57 @@ bool CannotMakeUnnamed(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
 }
 
-// One new file being written: the step that failed is kept for the report.
+// One new file being written: the first step that failed is kept for the
+// report, at the place of the whole operation.
 class NewFile {
  public:
-  NewFile(const std::string& prefix, std::string_view suffix, FileCalls& calls)
-      : prefix_(prefix), suffix_(suffix), calls_(calls) {}
+  NewFile(std::string prefix, std::string_view suffix, std::string place, FileCalls& calls)
+      : prefix_(std::move(prefix)), suffix_(suffix), place_(std::move(place)), calls_(calls) {}
 
-  // Makes the file whole and gives it the name `name_` (prefix and six
-  // characters). Nothing is left behind when it fails.
-  FileOutcome Make(std::string_view bytes, const NewFileKind& kind, const std::string& place) {
-    place_ = place;
+  // Makes the file whole under a name of its own (the prefix, six
+  // characters and the suffix), which `made` gets: removed again unless the
+  // caller keeps it. Nothing is left behind when it fails.
+  OsResult Make(std::string_view bytes, const NewFileKind& kind, TemporaryName& made) {
     const std::size_t slash = prefix_.rfind('/');
     const std::string directory = slash == std::string::npos ? "." : prefix_.substr(0, slash + 1);
-    int fd = calls_.OpenUnnamed(directory);
-    if (fd >= 0) {
-      // Closing the file before it has a name drops it, whatever it holds.
-      const bool filled = Fill(fd, bytes, kind);
-      bool linked = filled && LinkIn(fd);
-      int error = error_;
-      if (calls_.Close(fd) != 0 && linked) {
-        error = errno;
-        linked = false;
-        Unlink();
+    FileDescriptor unnamed(calls_.OpenUnnamed(directory));
+    if (unnamed.is_open()) {
+      // Closing the file before it has a name drops it, whatever it holds;
+      // a name it got goes again when the close fails.
+      const bool filled = Fill(unnamed.get(), bytes, kind);
+      TemporaryName named;
+      const bool linked = CloseNew(unnamed, filled && LinkIn(unnamed.get(), named));
+      if (linked) {
+        made = std::move(named);
+        return {};
       }
-      if (linked) return {};
-      if (!filled || !link_unsupported_) return Failed(error);
+      if (!filled || !link_unsupported_) return failure_;
     } else if (!CannotMakeUnnamed(errno)) {
-      return Failed(errno);
+      return OsResult::FromErrno(place_);
     }
     // A hidden name from the start, removed again on every failure.
-    fd = OpenNamed();
-    if (fd < 0) return Failed(error_);
-    bool done = Fill(fd, bytes, kind);
-    int error = error_;
-    if (calls_.Close(fd) != 0 && done) {
-      done = false;
-      error = errno;
-    }
-    if (done) return {};
-    Unlink();
-    return Failed(error);
-  }
-
-  const std::string& name() const { return name_; }
-  void Unlink() {
-    if (!name_.empty()) ::unlink(name_.c_str());
+    TemporaryName named;
+    FileDescriptor fd = OpenNamed(named);
+    if (!fd.is_open()) return failure_;
+    if (!CloseNew(fd, Fill(fd.get(), bytes, kind))) return failure_;
+    made = std::move(named);
+    return {};
   }
 
  private:
   bool Check(bool done) {
-    if (!done) error_ = errno > 0 ? errno : EIO;
+    if (!done) failure_ = OsResult::FromErrno(place_);
     return done;
   }
 
   bool Fill(int fd, std::string_view bytes, const NewFileKind& kind) {
-    while (!bytes.empty()) {
-      ssize_t put = calls_.Write(fd, bytes.data(), bytes.size());
-      if (put < 0 && errno == EINTR) continue;
-      if (!Check(put > 0)) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(put));
+    const auto write = [&](const char* data, std::size_t size, std::size_t) {
+      return calls_.Write(fd, data, size);
+    };
+    OsResult written = WriteAllWith(write, bytes, place_);
+    if (!written.ok()) {
+      failure_ = std::move(written);
+      return false;
     }
     if (!Check(calls_.SetMode(fd, kind.mode) == 0)) return false;
     // Another owner is kept where the run may (as root); otherwise the file
@@ -346,13 +339,20 @@ class NewFile {
     return Check(calls_.Sync(fd) == 0);
   }
 
-  // A name for the unnamed file. A system that cannot name it (no /proc)
-  // makes the file again under a name of its own.
-  bool LinkIn(int fd) {
+  // Closes the new file through the calls, whatever came before; its
+  // failure is the one reported only when every step before went.
+  bool CloseNew(FileDescriptor& fd, bool done_so_far) {
+    const bool closed = calls_.Close(fd.Release()) == 0;
+    return done_so_far && Check(closed);
+  }
+
+  // A name for the unnamed file, which `named` gets. A system that cannot
+  // name it (no /proc) makes the file again under a name of its own.
+  bool LinkIn(int fd, TemporaryName& named) {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-      const std::string name = prefix_ + NameCharacters(attempt) + std::string(suffix_);
+      std::string name = prefix_ + NameCharacters(attempt) + suffix_;
       if (calls_.Link(fd, name) == 0) {
-        name_ = name;
+        named = TemporaryName(std::move(name));
         return true;
       }
       if (errno != EEXIST) {
@@ -364,37 +364,32 @@ class NewFile {
     return Check(false);
   }
 
-  int OpenNamed() {
+  // A new file of a name of its own, which `named` gets.
+  FileDescriptor OpenNamed(TemporaryName& named) {
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
-      const std::string name = prefix_ + NameCharacters(attempt) + std::string(suffix_);
-      int fd = calls_.OpenNamed(name);
-      if (fd >= 0) {
-        name_ = name;
+      std::string name = prefix_ + NameCharacters(attempt) + suffix_;
+      FileDescriptor fd(calls_.OpenNamed(name));
+      if (fd.is_open()) {
+        named = TemporaryName(std::move(name));
         return fd;
       }
       if (errno != EEXIST) break;
     }
     Check(false);
-    return -1;
+    return {};
   }
 
-  FileOutcome Failed(int error) {
-    name_.clear();
-    return {.error = error > 0 ? error : EIO, .place = place_};
-  }
-
-  const std::string& prefix_;
-  std::string_view suffix_;
+  const std::string prefix_;
+  const std::string suffix_;
+  const std::string place_;
   FileCalls& calls_;
-  std::string name_;
-  std::string place_;
-  int error_ = 0;
+  OsResult failure_;
   bool link_unsupported_ = false;
 };
 
 }  // namespace
 
-FileOutcome ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls) {
+OsResult ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls) {
   NewFileKind kind;
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0) {
@@ -405,32 +400,31 @@ FileOutcome ReplaceFile(const std::string& path, std::string_view bytes, FileCal
     kind.mode = 0666 & ~mask;
   }
   const std::string place = "replacing " + path;
-  const std::string prefix = path.substr(0, DirectoryLength(path)) + ".orben-";
-  NewFile fresh(prefix, {}, calls);
-  if (FileOutcome made = fresh.Make(bytes, kind, place); !made.ok()) return made;
-  if (calls.Rename(fresh.name(), path) != 0) {
-    int error = errno > 0 ? errno : EIO;
-    fresh.Unlink();
-    return {.error = error, .place = place};
-  }
+  NewFile fresh(path.substr(0, DirectoryLength(path)) + ".orben-", {}, place, calls);
+  TemporaryName made;
+  if (OsResult result = fresh.Make(bytes, kind, made); !result.ok()) return result;
+  // The new file goes again when it cannot take the old one's place.
+  if (calls.Rename(made.name(), path) != 0) return OsResult::FromErrno(place);
+  made.Keep();  // renamed: the hidden name is no more
   return {};
 }
 
-FileOutcome ReplaceFile(const std::string& path, std::string_view bytes) {
+OsResult ReplaceFile(const std::string& path, std::string_view bytes) {
   FileCalls system_calls;
   return ReplaceFile(path, bytes, system_calls);
 }
 
-FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
-                         std::string& name, FileCalls& calls) {
-  NewFile file(prefix, suffix, calls);
-  FileOutcome outcome = file.Make(bytes, {}, "creating " + prefix + "*" + std::string(suffix));
-  name = file.name();
-  return outcome;
+OsResult WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                      std::string& name, FileCalls& calls) {
+  NewFile file(prefix, suffix, "creating " + prefix + "*" + std::string(suffix), calls);
+  TemporaryName made;
+  OsResult result = file.Make(bytes, {}, made);
+  name = made.Keep();
+  return result;
 }
 
-FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
-                         std::string& name) {
+OsResult WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                      std::string& name) {
   FileCalls system_calls;
   return WriteNewFile(prefix, suffix, bytes, name, system_calls);
 }

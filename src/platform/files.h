@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime_error.h"
+
 class Environment;
 
 // True when `path` names something that exists and is not a directory.
@@ -47,9 +49,10 @@ bool CanWriteFile(const std::string& path);
 // user's file. Links are not followed: this asks about the name itself.
 bool IsForeignName(const std::string& path);
 
-// 0 when the open file `fd` is a regular file; otherwise the error to report
-// for it (EISDIR for a folder, EINVAL for a FIFO, a device or a socket).
-int RegularFileError(int fd);
+// Done when the open file `fd` is a regular file; otherwise the refusal to
+// tell at `place`: EISDIR for a folder, EINVAL for a FIFO, a device or a
+// socket (or the errno of a file that cannot be looked at).
+OsResult CheckRegularFile(int fd, std::string_view place);
 
 // The absolute name that `path` leads to once every symbolic link on the way
 // is followed to its end, a relative link from the folder that holds it; the
@@ -85,13 +88,6 @@ std::size_t DirectoryLength(std::string_view path);
 
 // --- new files made whole before they get their name -------------------------
 
-// The outcome of making or replacing a file.
-struct FileOutcome {
-  int error = 0;      // errno of the failure; 0: done
-  std::string place;  // the failed operation and the file, for the run-time error line
-  bool ok() const { return error == 0; }
-};
-
 // The calls that make a new file and put it in place. The system's are used
 // unless a test hands in others that fail where it wants.
 class FileCalls {
@@ -107,6 +103,8 @@ class FileCalls {
   // Gives the file without a name open as `fd` the name `path`.
   virtual int Link(int fd, const std::string& path);
   virtual int Rename(const std::string& from, const std::string& to);
+  // Closes the new file (its FileDescriptor hands it over): 0, or -1 with
+  // errno.
   virtual int Close(int fd);
 };
 
@@ -117,18 +115,19 @@ class FileCalls {
 // complete. Until then the new file has no name where the system allows
 // (O_TMPFILE), so that even a kill leaves nothing behind; elsewhere it has a
 // hidden name (".orben-" and six characters) and is removed on every
-// failure.
-FileOutcome ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls);
-FileOutcome ReplaceFile(const std::string& path, std::string_view bytes);
+// failure. A failure is told at "replacing " and `path`.
+OsResult ReplaceFile(const std::string& path, std::string_view bytes, FileCalls& calls);
+OsResult ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Writes `bytes` into a new file of a name that no other file has, made of
 // `prefix`, six characters and `suffix`, readable by its owner alone;
 // `name` gets the name. It is made the same way, so that a failure leaves
-// nothing.
-FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
-                         std::string& name, FileCalls& calls);
-FileOutcome WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
-                         std::string& name);
+// nothing (`name` is empty then); a failure is told at "creating ", the
+// prefix, "*" and the suffix.
+OsResult WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                      std::string& name, FileCalls& calls);
+OsResult WriteNewFile(const std::string& prefix, std::string_view suffix, std::string_view bytes,
+                      std::string& name);
 
 // Gives whatever the name `path` stands for (a file, a FIFO, a link) a new
 // name that no other file has: `path`, "." and six characters. Returns the

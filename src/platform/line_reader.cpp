@@ -55,12 +55,9 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
   // Opened without waiting, and read only when it is a regular file: a FIFO
   // or a device put in a file's place would hold the program or never end.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  ThrowIf(fd_ < 0, "opening " + path);
-  if (int error = RegularFileError(fd_)) {
-    ::close(fd_);  // no destructor runs for a reader that was never made
-    throw RuntimeError(error, "opening " + path);
-  }
+  fd_.Reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  ThrowIf(!fd_.is_open(), "opening " + path);
+  CheckRegularFile(fd_.get(), "opening " + path).ThrowIfFailed();
   // read() copies much faster into a buffer that starts a memory page.
   storage_ = std::make_unique_for_overwrite<char[]>(buffer_size_ + kPageSize - 1);
   void* aligned = storage_.get();
@@ -71,9 +68,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
   Fill();
 }
 
-LineReader::~LineReader() {
-  if (fd_ >= 0) ::close(fd_);
-}
+LineReader::~LineReader() = default;
 
 const char* LineReader::ScannerName() const { return scanner_->name; }
 
@@ -153,10 +148,7 @@ const char* LineReader::FindLineEnd(const char* from, const char* to) {
 // ends is empty.
 void LineReader::Fill() {
   const ReadAhead::Piece piece = ReadPiece();
-  if (piece.error != 0) {
-    errno = piece.error;
-    throw RuntimeError::FromErrno(place_);
-  }
+  piece.read.ThrowIfFailed();
   buffer_ = pos_ = end_ = piece.data;
   if (piece.size == 0) {
     eof_ = true;
@@ -176,9 +168,9 @@ ReadAhead::Piece LineReader::ReadPiece() {
   if (walk_ == WalkState::kStarting) StartReadingAhead();
   if (ahead_) return ahead_->Take();
   for (;;) {
-    const ssize_t got = ::pread(fd_, file_buffer_, buffer_size_, static_cast<off_t>(bytes_read_));
-    if (got >= 0) return {file_buffer_, static_cast<std::size_t>(got), 0};
-    if (errno != EINTR) return {file_buffer_, 0, errno};
+    const ssize_t got = ::pread(fd_.get(), file_buffer_, buffer_size_, static_cast<off_t>(bytes_read_));
+    if (got >= 0) return {file_buffer_, static_cast<std::size_t>(got), {}};
+    if (errno != EINTR) return {file_buffer_, 0, OsResult::FromErrno(place_)};
   }
 }
 
@@ -187,9 +179,9 @@ ReadAhead::Piece LineReader::ReadPiece() {
 void LineReader::StartReadingAhead() {
   walk_ = WalkState::kUnderWay;
   struct stat info {};
-  if (::fstat(fd_, &info) != 0 || info.st_size < 0) return;
+  if (::fstat(fd_.get(), &info) != 0 || info.st_size < 0) return;
   if (static_cast<std::uint64_t>(info.st_size) < bytes_read_ + read_ahead_from_) return;
-  if (!ahead_) ahead_ = std::make_unique<ReadAhead>(fd_, bytes_read_, buffer_size_);
+  if (!ahead_) ahead_ = std::make_unique<ReadAhead>(fd_.get(), bytes_read_, buffer_size_, place_);
   ahead_->Start();
 }
 
@@ -277,7 +269,7 @@ void LineReader::Skip(std::int64_t n) {
 
 void LineReader::KeepDigest() {
   const auto held = static_cast<std::uint64_t>(end_ - buffer_);
-  if (fd_ >= 0 && held != bytes_read_) {
+  if (fd_.is_open() && held != bytes_read_) {
     throw std::logic_error("KeepDigest: the buffer no longer holds the file from its start");
   }
   digest_.emplace();
@@ -286,14 +278,14 @@ void LineReader::KeepDigest() {
 
 std::uint64_t LineReader::Offset() const {
   const auto unread = static_cast<std::uint64_t>(end_ - pos_);
-  if (fd_ < 0) return static_cast<std::uint64_t>(pos_ - buffer_);
+  if (!fd_.is_open()) return static_cast<std::uint64_t>(pos_ - buffer_);
   return bytes_read_ - unread;
 }
 
 void LineReader::Seek(std::uint64_t offset) {
   if (digest_ && offset != 0) throw std::logic_error("Seek: a digest starts at the first byte");
   ForgetFoundLines();
-  if (fd_ >= 0) {
+  if (fd_.is_open()) {
     ahead_.reset();  // the pieces it read are not those after `offset`
     bytes_read_ = offset;
     if (digest_) digest_->Reset();

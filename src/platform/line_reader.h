@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
 #include "platform/line_reader_scan.h"
 #include "platform/line_filter.h"
 #include "platform/read_ahead.h"
@@ -148,7 +149,7 @@ class LineReader {
   void Seek(std::uint64_t offset);
   // The open file (-1 for bytes in memory), for questions about it such as
   // whether it is still the file it was.
-  int descriptor() const { return fd_; }
+  int descriptor() const { return fd_.get(); }
   // From here on keeps a digest of every byte read from the file since its
   // first (bytes in memory: all of them), whether or not a line takes it;
   // a Seek(0) starts it again. Called right after the reader was made, while
@@ -245,7 +246,7 @@ class LineReader {
 
   LineEnds ends_ = LineEnds::kCarriageReturn;  // kLog until the first line end
   const line_scan::Scanner* scanner_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string place_;
   std::size_t buffer_size_ = 0;
   std::uint64_t read_ahead_from_ = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -45,39 +46,40 @@ class Append {
       try {
         piece = source.Next();
       } catch (const RuntimeError& error) {
-        error_ = error.code();
-        place_ = error.place();
+        failure_ = {.error = error.code(), .place = error.place()};
         return Failed();
       }
       if (piece.empty()) break;
       // The block starts on a line of its own; an empty block adds nothing.
       if (line_end_due) {
-        if (!WriteAll(kLineEnd, at, "appending to ")) return Failed();
+        if (!Check(WriteAt(kLineEnd, at, "appending to "))) return Failed();
         at += static_cast<off_t>(kLineEnd.size());
         line_end_due = false;
       }
-      if (!WriteAll(piece, at, "appending to ")) return Failed();
+      if (!Check(WriteAt(piece, at, "appending to "))) return Failed();
       at += static_cast<off_t>(piece.size());
     }
-    if (at < old_size_ && !Check(calls_.Truncate(file_.fd, at) == 0, "appending to ")) {
+    if (at < old_size_ && !Check(calls_.Truncate(fd(), at) == 0, "appending to ")) {
       return Failed();
     }
-    if (!Check(calls_.Sync(file_.fd) == 0, "flushing ")) return Failed();
+    if (!Check(calls_.Sync(fd()) == 0, "flushing ")) return Failed();
     AppendOutcome done;
     done.ended_mid_line = ends_mid_line_;
     return done;
   }
 
  private:
+  int fd() const { return file_.fd.get(); }
+
   // The size as it stands under the lock, and where the block goes: where a
   // byte 26 among the last 128 bytes stands, or the end.
   bool FindEnd() {
     struct stat info {};
-    if (!Check(::fstat(file_.fd, &info) == 0, "appending to ")) return false;
+    if (!Check(::fstat(fd(), &info) == 0, "appending to ")) return false;
     old_size_ = end_ = info.st_size;
     off_t from = old_size_ > kAppendWindow ? old_size_ - kAppendWindow : 0;
     char tail[kAppendWindow];
-    ssize_t got = ::pread(file_.fd, tail, static_cast<std::size_t>(old_size_ - from), from);
+    ssize_t got = ::pread(fd(), tail, static_cast<std::size_t>(old_size_ - from), from);
     if (!Check(got >= 0, "reading ")) return false;
     if (const void* eof = std::memchr(tail, kEndOfFile, static_cast<std::size_t>(got))) {
       end_ = from + (static_cast<const char*>(eof) - tail);
@@ -92,45 +94,47 @@ class Append {
   bool FindWhetherEndsMidLine() {
     if (end_ == 0) return true;
     char last = 0;
-    if (!Check(::pread(file_.fd, &last, 1, end_ - 1) == 1, "reading ")) return false;
+    if (!Check(::pread(fd(), &last, 1, end_ - 1) == 1, "reading ")) return false;
     ends_mid_line_ = last != '\r' && last != '\n';
     return true;
   }
 
-  bool WriteAll(std::string_view bytes, off_t at, const char* what) {
-    while (!bytes.empty()) {
-      ssize_t put = calls_.WriteAt(file_.fd, bytes.data(), bytes.size(), at);
-      if (put < 0 && errno == EINTR) continue;
-      if (!Check(put > 0, what)) return false;
-      bytes.remove_prefix(static_cast<std::size_t>(put));
-      at += put;
-    }
-    return true;
+  // Writes all of `bytes` from `at` on, through the calls handed in.
+  OsResult WriteAt(std::string_view bytes, off_t at, const char* what) {
+    const int fd = this->fd();
+    return WriteAllWith(
+        [&](const char* data, std::size_t size, std::size_t done) {
+          return calls_.WriteAt(fd, data, size, at + static_cast<off_t>(done));
+        },
+        bytes, what + path_);
   }
 
-  bool Check(bool done, const char* what) {
-    if (done) return true;
-    error_ = errno > 0 && errno <= 255 ? errno : EIO;
-    place_ = what + path_;
+  // Notes the failure of a step as the one to report; true when it went.
+  bool Check(OsResult step) {
+    if (step.ok()) return true;
+    failure_ = std::move(step);
     return false;
+  }
+  bool Check(bool done, const char* what) {
+    return done || Check(OsResult::FromErrno(what + path_));
   }
 
   // Gives the file back its old bytes, or removes it when this call made it
   // and found it empty; the first failure is the one reported.
   AppendOutcome Failed() {
-    AppendOutcome outcome{.error = error_, .place = place_, .restored = Rollback()};
+    const bool restored = Rollback();
+    AppendOutcome outcome{failure_};
+    outcome.restored = restored;
     return outcome;
   }
 
+  // Every step is made and checked, also after one failed; none of them
+  // takes the place of the failure being reported.
   bool Rollback() {
     if (file_.created && old_size_ == 0 && ::unlink(file_.name.c_str()) == 0) return true;
-    int saved_error = error_;
-    std::string saved_place = place_;
-    bool restored = calls_.Truncate(file_.fd, old_size_) == 0;
-    if (!dropped_.empty()) restored = WriteAll(dropped_, end_, "restoring ") && restored;
-    restored = calls_.Sync(file_.fd) == 0 && restored;
-    error_ = saved_error;
-    place_ = std::move(saved_place);
+    bool restored = calls_.Truncate(fd(), old_size_) == 0;
+    if (!dropped_.empty()) restored = WriteAt(dropped_, end_, "restoring ").ok() && restored;
+    restored = calls_.Sync(fd()) == 0 && restored;
     return restored;
   }
 
@@ -141,51 +145,48 @@ class Append {
   off_t end_ = 0;        // where the block goes
   std::string dropped_;  // the byte 26 and what followed it
   bool ends_mid_line_ = false;
-  int error_ = 0;
-  std::string place_;
+  OsResult failure_;     // the first failure
 };
 
 }  // namespace
 
-LockedFile::~LockedFile() { CloseNow(); }
-
-void LockedFile::CloseNow() {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+OsResult LockedFile::Open(const std::string& path, std::string_view place) {
+  return OpenLocked(path, true, place);
 }
 
-int LockedFile::Open(const std::string& path) { return OpenLocked(path, true); }
+OsResult LockedFile::OpenToRead(const std::string& path, std::string_view place) {
+  return OpenLocked(path, false, place);
+}
 
-int LockedFile::OpenToRead(const std::string& path) { return OpenLocked(path, false); }
-
-int LockedFile::OpenLocked(const std::string& path, bool to_write) {
+OsResult LockedFile::OpenLocked(const std::string& path, bool to_write, std::string_view place) {
   name = FileBehind(path);
   for (int tries = 0; tries < kOpenTries; ++tries) {
-    CloseNow();
+    fd.Reset();
     // Opened without waiting, and only a regular file is ever locked or
     // written: the name may lead to a FIFO or a device by now.
     if (to_write) {
-      fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-      created = fd >= 0;
-      if (fd < 0 && errno == EEXIST) {
-        fd = ::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) continue;  // removed since: once more
+      fd.Reset(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0666));
+      created = fd.is_open();
+      if (!fd.is_open() && errno == EEXIST) {
+        fd.Reset(::open(name.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd.is_open() && errno == ENOENT) continue;  // removed since: once more
       }
     } else {
       created = false;
-      fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      fd.Reset(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     }
-    if (fd < 0) return errno;
-    if (int error = RegularFileError(fd)) return error;
+    if (!fd.is_open()) return OsResult::FromErrno(place);
+    if (OsResult regular = CheckRegularFile(fd.get(), place); !regular.ok()) return regular;
     int locked;
-    while ((locked = ::flock(fd, LOCK_EX)) < 0 && errno == EINTR) {
+    while ((locked = ::flock(fd.get(), LOCK_EX)) < 0 && errno == EINTR) {
     }
-    if (locked < 0) return errno;
-    if (NameLeadsTo(fd, name)) return 0;
+    if (locked < 0) return OsResult::FromErrno(place);
+    if (NameLeadsTo(fd.get(), name)) return {};
     // Another run removed the file (its rollback) or replaced it while this
     // one waited for the lock: what it holds is not the UpText any more.
   }
-  return ENOENT;
+  return {.error = ENOENT, .place = std::string(place)};
 }
 
 HeldSignals::HeldSignals() {
@@ -207,10 +208,10 @@ int AppendCalls::Sync(int fd) { return ::fdatasync(fd); }
 
 AppendOutcome AppendBlock(const std::string& path, AppendSource& source, AppendCalls& calls) {
   LockedFile file;
-  if (int error = file.Open(path)) return {.error = error, .place = "opening " + path};
+  if (OsResult opened = file.Open(path, "opening " + path); !opened.ok()) return {opened};
   HeldSignals held;  // from the first look at the end until the lock is given up
   AppendOutcome outcome = Append(path, file, calls).Run(source);
-  file.CloseNow();
+  file.fd.Reset();  // the lock is given up while the signals are still held
   return outcome;
 }
 

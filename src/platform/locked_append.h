@@ -25,6 +25,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
+#include "platform/runtime_error.h"
+
 // The exclusive lock every run takes on the UpText before it changes it (an
 // append, or "#" putting the edited text in its place) or reads it for "#":
 // the file open, and locked (flock); a name that no longer leads to the
@@ -32,26 +35,21 @@
 // again. The lock goes with the descriptor, so it is held for the object's
 // life.
 struct LockedFile {
-  int fd = -1;
+  FileDescriptor fd;
   bool created = false;
   // The file locked: the name given, or where its symbolic links end (a
   // link whose end does not exist yet leads to the file it creates).
   std::string name;
 
-  LockedFile() = default;
-  LockedFile(const LockedFile&) = delete;
-  LockedFile& operator=(const LockedFile&) = delete;
-  ~LockedFile();
-  void CloseNow();
-  // Open for writing, created when missing (O_EXCL: `created`). 0, or the
-  // errno of the failure.
-  int Open(const std::string& path);
+  // Open for writing, created when missing (O_EXCL: `created`). A failure
+  // is told at `place`.
+  OsResult Open(const std::string& path, std::string_view place);
   // Open for reading only, never created: ENOENT when there is no such
   // file.
-  int OpenToRead(const std::string& path);
+  OsResult OpenToRead(const std::string& path, std::string_view place);
 
  private:
-  int OpenLocked(const std::string& path, bool to_write);
+  OsResult OpenLocked(const std::string& path, bool to_write, std::string_view place);
 };
 
 // Holds SIGINT, SIGTERM, SIGHUP and SIGQUIT back for its life; one that came
@@ -89,14 +87,14 @@ class AppendCalls {
   virtual int Sync(int fd);
 };
 
-struct AppendOutcome {
-  int error = 0;         // errno of the failure; 0: the whole block is in the file, on the disk
-  std::string place;     // the failed operation and the file, for the run-time error line
+// ok(): the whole block is in the file, on the disk; otherwise the errno of
+// the first failure and the operation that failed, for the run-time error
+// line.
+struct AppendOutcome : OsResult {
   bool restored = true;  // after a failure: false when the rollback itself failed
   // After success: the file ended inside a line, so its last post is
   // incomplete; a block with any bytes went on a line of its own.
   bool ended_mid_line = false;
-  bool ok() const { return error == 0; }
 };
 
 AppendOutcome AppendBlock(const std::string& path, AppendSource& source, AppendCalls& calls);

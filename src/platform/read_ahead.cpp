@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -24,9 +25,10 @@ void Pause() {
 
 }  // namespace
 
-ReadAhead::ReadAhead(int fd, std::uint64_t offset, std::size_t piece_size)
+ReadAhead::ReadAhead(int fd, std::uint64_t offset, std::size_t piece_size, std::string place)
     : fd_(fd),
       piece_size_(piece_size),
+      place_(std::move(place)),
       // read() copies much faster into buffers that start a memory page.
       storage_(std::make_unique_for_overwrite<char[]>(kBuffers * piece_size + kPageSize - 1)),
       next_offset_(offset) {
@@ -60,7 +62,8 @@ ReadAhead::Piece ReadAhead::Take() {
   given_back_.notify_one();
   if (!WaitForPiece()) ReadPiece(taken_);  // no thread reads: read it now
   const Slot& slot = slots_[taken_ % kBuffers];
-  const Piece piece{Buffer(taken_), slot.size, slot.error};
+  Piece piece{Buffer(taken_), slot.size, {}};
+  if (slot.error != 0) piece.read = {slot.error, place_};
   taken_ = (taken_ + 1) & kCount;
   return piece;
 }

@@ -21,6 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+
+#include "platform/runtime_error.h"
 
 class ReadAhead {
  public:
@@ -28,19 +31,20 @@ class ReadAhead {
   // fills, and two more, so that neither waits for the other at every piece.
   static constexpr std::uint32_t kBuffers = 4;
 
-  // Reads the open file `fd` from `offset` on, in pieces of `piece_size` bytes.
-  ReadAhead(int fd, std::uint64_t offset, std::size_t piece_size);
+  // Reads the open file `fd` from `offset` on, in pieces of `piece_size`
+  // bytes; a failed read is told at `place` ("reading LOG").
+  ReadAhead(int fd, std::uint64_t offset, std::size_t piece_size, std::string place);
   // Stops the thread, if it runs.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
   // One read of the file: `size` bytes at `data` (none at the end of the
-  // file), or the errno of a read that failed.
+  // file, or when the read failed as `read` says).
   struct Piece {
     char* data;
     std::size_t size;
-    int error;
+    OsResult read;
   };
   // The next piece: read ahead, else read now. The buffer of the piece
   // taken before goes back into the ring, so that piece is gone.
@@ -63,7 +67,7 @@ class ReadAhead {
 
   struct Slot {
     std::size_t size = 0;
-    int error = 0;
+    int error = 0;  // errno of a failed read
   };
 
   static void* RunThread(void* self);
@@ -77,6 +81,7 @@ class ReadAhead {
 
   int fd_;
   std::size_t piece_size_;
+  std::string place_;
   std::unique_ptr<char[]> storage_;
   char* buffers_;  // inside storage_, at the start of a memory page
   Slot slots_[kBuffers];

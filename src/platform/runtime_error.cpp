@@ -2,12 +2,23 @@
 
 #include <cerrno>
 
+int ErrnoNumber() {
+  const int number = errno;
+  return number > 0 && number <= 255 ? number : EIO;
+}
+
 RuntimeError RuntimeError::FromErrno(const std::string& place) {
-  int code = errno;
-  if (code <= 0 || code > 255) code = 5;  // EIO: an exit code must stay within 1..255
-  return RuntimeError(code, place);
+  return RuntimeError(ErrnoNumber(), place);
 }
 
 std::string RuntimeError::MakeLine(int code, const std::string& place) {
   return "Runtime error " + std::to_string(code) + " at " + place + ".";
+}
+
+OsResult OsResult::FromErrno(std::string_view place) {
+  return {.error = ErrnoNumber(), .place = std::string(place)};
+}
+
+void OsResult::ThrowIfFailed() const {
+  if (!ok()) throw RuntimeError(error, place);
 }

@@ -9,43 +9,38 @@
 #include <utility>
 
 #include "platform/runtime_error.h"
+#include "platform/write_all.h"
 
 namespace {
 
-void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
-  while (size > 0) {
-    ssize_t put = ::write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    ThrowIf(put < 0, "writing " + path);
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-}
-
 // Makes way for a file made anew at `path`: an old regular file of this
-// run's user is removed; 0, or the error that refuses what is there
-// (ELOOP for a link, as O_NOFOLLOW says it).
-int RemoveOldFile(const std::string& path) {
+// run's user is removed; anything else there is refused with a run-time
+// error at `place` (ELOOP for a link, as O_NOFOLLOW says it).
+void RemoveOldFile(const std::string& path, const std::string& place) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return 0;  // nothing there, or the open will tell
-  if (S_ISLNK(info.st_mode)) return ELOOP;
-  if (S_ISDIR(info.st_mode)) return EISDIR;
-  if (!S_ISREG(info.st_mode)) return EINVAL;
-  if (info.st_uid != ::geteuid()) return EEXIST;
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+  if (::lstat(path.c_str(), &info) != 0) return;  // nothing there, or the open will tell
+  const int refused = S_ISLNK(info.st_mode)       ? ELOOP
+                      : S_ISDIR(info.st_mode)     ? EISDIR
+                      : !S_ISREG(info.st_mode)    ? EINVAL
+                      : info.st_uid != ::geteuid() ? EEXIST
+                                                   : 0;
+  if (refused != 0) throw RuntimeError(refused, place);
+  ThrowIf(::unlink(path.c_str()) != 0 && errno != ENOENT, place);
 }
 
 }  // namespace
 
-TextWriter::TextWriter(int fd, std::string path)
-    : fd_(fd), path_(std::move(path)), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+TextWriter::TextWriter(FileDescriptor fd, std::string path)
+    : fd_(std::move(fd)),
+      path_(std::move(path)),
+      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
 TextWriter::TextWriter(TextWriter&& other) noexcept { *this = std::move(other); }
 
+// What this writer still buffers is dropped with its file.
 TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::move(other.fd_);
     path_ = std::move(other.path_);
     buffer_ = std::move(other.buffer_);
     used_ = std::exchange(other.used_, 0);
@@ -53,31 +48,31 @@ TextWriter& TextWriter::operator=(TextWriter&& other) noexcept {
   return *this;
 }
 
-TextWriter::~TextWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 TextWriter TextWriter::Create(const std::string& path) {
   const std::string place = "creating " + path;
-  if (int error = RemoveOldFile(path)) throw RuntimeError(error, place);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                  0666);
-  ThrowIf(fd < 0, place);
-  return TextWriter(fd, path);
+  RemoveOldFile(path, place);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  FileDescriptor fd(::open(path.c_str(), kFlags, 0666));
+  ThrowIf(!fd.is_open(), place);
+  return TextWriter(std::move(fd), path);
 }
 
 bool TextWriter::CreateNew(const std::string& path, TextWriter& out) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0 && errno == EEXIST) return false;
-  ThrowIf(fd < 0, "creating " + path);
-  out = TextWriter(fd, path);
+  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (!fd.is_open() && errno == EEXIST) return false;
+  ThrowIf(!fd.is_open(), "creating " + path);
+  out = TextWriter(std::move(fd), path);
   return true;
 }
 
 void TextWriter::Flush() {
   if (used_ == 0) return;
-  std::size_t n = std::exchange(used_, 0);
-  WriteAll(fd_, buffer_.get(), n, path_);
+  const std::size_t n = std::exchange(used_, 0);
+  WriteOut({buffer_.get(), n});
+}
+
+void TextWriter::WriteOut(std::string_view bytes) {
+  WriteAll(fd_.get(), bytes, "writing " + path_).ThrowIfFailed();
 }
 
 void TextWriter::Write(std::string_view bytes) {
@@ -85,7 +80,7 @@ void TextWriter::Write(std::string_view bytes) {
   if (bytes.size() > kBufferSize - used_) {
     Flush();
     if (bytes.size() > kBufferSize) {
-      WriteAll(fd_, bytes.data(), bytes.size(), path_);
+      WriteOut(bytes);
       return;
     }
   }
@@ -99,15 +94,9 @@ void TextWriter::WriteLine(std::string_view line) {
 }
 
 void TextWriter::Close() {
-  if (fd_ < 0) return;
+  if (!fd_.is_open()) return;
   Flush();
-  int fd = std::exchange(fd_, -1);
-  ThrowIf(::close(fd) < 0, "closing " + path_);
-}
-
-void TextWriter::Abandon() noexcept {
-  used_ = 0;
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  ThrowIf(fd_.Close() < 0, "closing " + path_);
 }
 
 void CreateEmptyFile(const std::string& path) { TextWriter::Create(path).Close(); }

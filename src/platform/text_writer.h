@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
+
 class TextWriter {
  public:
   // Creates the file anew (empty) for the work files: an old regular file of
@@ -23,22 +25,19 @@ class TextWriter {
   TextWriter() = default;
   TextWriter(TextWriter&& other) noexcept;
   TextWriter& operator=(TextWriter&& other) noexcept;
-  ~TextWriter();
 
   void Write(std::string_view bytes);
   void WriteLine(std::string_view line);
   // Writes what is buffered and closes the file.
   void Close();
-  // Closes the file without writing what is still buffered (the file is
-  // being given up after a failure).
-  void Abandon() noexcept;
 
  private:
-  explicit TextWriter(int fd, std::string path);
+  TextWriter(FileDescriptor fd, std::string path);
   void Flush();
+  void WriteOut(std::string_view bytes);
 
   static constexpr std::size_t kBufferSize = 64 * 1024;
-  int fd_ = -1;
+  FileDescriptor fd_;
   std::string path_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

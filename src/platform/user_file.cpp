@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "platform/bytes.h"
+#include "platform/file_descriptor.h"
 #include "platform/line_diff.h"
 #include "platform/locked_append.h"
 #include "platform/runtime_error.h"
-#include "platform/text_writer.h"
+#include "platform/temporary_name.h"
 #include "platform/utf8_console.h"
 
 namespace {
@@ -153,21 +154,28 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
 
 // The bytes of one file, read only when it is a regular file of at most
 // `max` bytes (at most `max` + 1 bytes are ever read, so a file that grows
-// meanwhile cannot keep the reading going).
+// meanwhile cannot keep the reading going). A read that fails is told at
+// the place ReadOpenFile is given.
 struct FileRead {
   FileNotRead::Reason reason = FileNotRead::kNone;
-  int error = 0;  // kUnreadable: errno
+  OsResult failure;  // kUnreadable: the read that failed
   std::string bytes;
 };
 
-FileRead ReadOpenFile(int fd, std::size_t max) {
+FileRead NotReadAs(FileNotRead::Reason reason) {
+  return {.reason = reason, .failure = {}, .bytes = {}};
+}
+
+FileRead Unreadable(std::string_view place) {
+  return {.reason = FileNotRead::kUnreadable, .failure = OsResult::FromErrno(place), .bytes = {}};
+}
+
+FileRead ReadOpenFile(int fd, std::size_t max, std::string_view place) {
   FileRead out;
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return {.reason = FileNotRead::kUnreadable, .error = errno, .bytes = {}};
-  if (!S_ISREG(info.st_mode)) return {.reason = FileNotRead::kNotRegular, .error = 0, .bytes = {}};
-  if (static_cast<std::uint64_t>(info.st_size) > max) {
-    return {.reason = FileNotRead::kTooLarge, .error = 0, .bytes = {}};
-  }
+  if (::fstat(fd, &info) != 0) return Unreadable(place);
+  if (!S_ISREG(info.st_mode)) return NotReadAs(FileNotRead::kNotRegular);
+  if (static_cast<std::uint64_t>(info.st_size) > max) return NotReadAs(FileNotRead::kTooLarge);
   out.bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t got = 0;
   const std::size_t limit = max == std::numeric_limits<std::size_t>::max() ? max : max + 1;
@@ -178,11 +186,11 @@ FileRead ReadOpenFile(int fd, std::size_t max) {
     }
     ssize_t n = ::pread(fd, out.bytes.data() + got, out.bytes.size() - got, static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {.reason = FileNotRead::kUnreadable, .error = errno, .bytes = {}};
+    if (n < 0) return Unreadable(place);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (got > max) return {.reason = FileNotRead::kTooLarge, .error = 0, .bytes = {}};
+  if (got > max) return NotReadAs(FileNotRead::kTooLarge);
   out.bytes.resize(got);
   return out;
 }
@@ -195,40 +203,37 @@ struct LeftFile {
 };
 
 LeftFile ReadLeftFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  const std::string place = "reading " + path;
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.is_open()) {
     if (errno == ENOENT) return {.gone = true, .read = {}};
-    return {.gone = false, .read = {.reason = FileNotRead::kUnreadable, .error = errno, .bytes = {}}};
+    return {.gone = false, .read = Unreadable(place)};
   }
-  LeftFile left{.gone = false, .read = ReadOpenFile(fd, kLeftFileMax)};
-  ::close(fd);
-  return left;
+  return {.gone = false, .read = ReadOpenFile(fd.get(), kLeftFileMax, place)};
 }
 
 std::string ReadWhole(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  ThrowIf(fd < 0, "reading " + path);
-  FileRead read = ReadOpenFile(fd, std::numeric_limits<std::size_t>::max());
-  ::close(fd);
-  if (read.reason != FileNotRead::kNone) {
-    errno = read.error ? read.error : EINVAL;
-    ThrowIf(true, "reading " + path);
-  }
+  const std::string place = "reading " + path;
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  ThrowIf(!fd.is_open(), place);
+  FileRead read = ReadOpenFile(fd.get(), std::numeric_limits<std::size_t>::max(), place);
+  read.failure.ThrowIfFailed();
+  if (read.reason != FileNotRead::kNone) throw RuntimeError(EINVAL, place);  // no regular file
   return std::move(read.bytes);
 }
 
-// A copy for the user's program, in `copy_dir`.
-std::string WriteUserCopy(const std::string& copy_dir, std::string_view text) {
+// A copy for the user's program, in `copy_dir`: removed again unless the
+// caller keeps it.
+TemporaryName WriteUserCopy(const std::string& copy_dir, std::string_view text) {
   std::string name;
-  FileOutcome made = WriteNewFile(copy_dir + "orben-", ".txt", text, name);
-  if (!made.ok()) throw RuntimeError(made.error, made.place);
-  return name;
+  WriteNewFile(copy_dir + "orben-", ".txt", text, name).ThrowIfFailed();
+  return TemporaryName(std::move(name));
 }
 
-void WriteFileAnew(const std::string& path, std::string_view bytes) {
-  TextWriter out = TextWriter::Create(path);
-  out.Write(bytes);
-  out.Close();
+// The lock found no regular file under the name (a FIFO, a device, a
+// folder): changed in another way than by an append.
+bool IsNoRegularFile(const OsResult& opened) {
+  return opened.error == EINVAL || opened.error == EISDIR;
 }
 
 // The UpText as it stands under its lock; `not_read` when it is no regular
@@ -239,19 +244,14 @@ struct LockedRead {
 };
 
 LockedRead ReadUnderLock(const std::string& target, const std::string& path) {
+  const std::string place = "reading " + path;
   LockedFile lock;
-  int error = lock.OpenToRead(target);
-  if (error == ENOENT) return {};
-  if (error == EINVAL || error == EISDIR) return {.not_read = FileNotRead::kNotRegular, .bytes = {}};
-  if (error != 0) {
-    errno = error;
-    ThrowIf(true, "reading " + path);
-  }
-  FileRead read = ReadOpenFile(lock.fd, kLeftFileMax);
-  if (read.reason == FileNotRead::kUnreadable) {
-    errno = read.error;
-    ThrowIf(true, "reading " + path);
-  }
+  const OsResult opened = lock.OpenToRead(target, place);
+  if (opened.error == ENOENT) return {};
+  if (IsNoRegularFile(opened)) return {.not_read = FileNotRead::kNotRegular, .bytes = {}};
+  opened.ThrowIfFailed();
+  FileRead read = ReadOpenFile(lock.fd.get(), kLeftFileMax, place);
+  read.failure.ThrowIfFailed();
   return {.not_read = read.reason, .bytes = std::move(read.bytes)};
 }
 
@@ -268,17 +268,16 @@ class Replacement {
   KeptFileEdit Run(std::string_view original, std::string edited) {
     HeldSignals held;  // until the UpText is replaced or left as it was
     LockedFile lock;
-    if (int error = lock.Open(target_)) {
-      if (error != EINVAL && error != EISDIR) return Failed(edited, error, "locking " + target_);
+    if (OsResult opened = lock.Open(target_, "locking " + target_); !opened.ok()) {
+      if (!IsNoRegularFile(opened)) return Failed(edited, std::move(opened));
       // No regular file any more: changed in another way than by an append.
       KeptFileEdit edit = KeepAside(edited);
       edit.outcome = KeptFileEdit::kKeptAside;
       return edit;
     }
-    FileRead now = ReadOpenFile(lock.fd, std::numeric_limits<std::size_t>::max());
-    if (now.reason == FileNotRead::kUnreadable) {
-      return Failed(edited, now.error, "reading " + target_, lock);
-    }
+    constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
+    FileRead now = ReadOpenFile(lock.fd.get(), kWhole, "reading " + target_);
+    if (now.reason == FileNotRead::kUnreadable) return Failed(edited, std::move(now.failure), lock);
     if (now.reason != FileNotRead::kNone || !std::string_view(now.bytes).starts_with(original)) {
       // Changed in another way than by an append (or removed): left alone.
       ForgetCreated(lock);
@@ -287,14 +286,14 @@ class Replacement {
       return edit;
     }
     edited.append(now.bytes, original.size());
-    FileOutcome replaced = ReplaceFile(target_, edited, calls_);
+    OsResult replaced = ReplaceFile(target_, edited, calls_);
     if (replaced.ok()) {
       KeptFileEdit edit;
       edit.outcome = KeptFileEdit::kReplaced;
       return edit;
     }
     edited.resize(edited.size() - (now.bytes.size() - original.size()));
-    return Failed(edited, replaced.error, replaced.place, lock);
+    return Failed(edited, std::move(replaced), lock);
   }
 
  private:
@@ -303,28 +302,30 @@ class Replacement {
     if (lock.created) ::unlink(target_.c_str());
   }
 
-  KeptFileEdit Failed(std::string_view edited, int error, std::string place) {
+  // The failure told is the replacement's, also when the edit could not be
+  // kept beside the UpText either.
+  KeptFileEdit Failed(std::string_view edited, OsResult failure) {
     KeptFileEdit edit = KeepAside(edited);
     edit.outcome = KeptFileEdit::kFailed;
-    edit.error = error;
-    edit.place = std::move(place);
+    edit.error = failure.error;
+    edit.place = std::move(failure.place);
     return edit;
   }
-  KeptFileEdit Failed(std::string_view edited, int error, std::string place, LockedFile& lock) {
+  KeptFileEdit Failed(std::string_view edited, OsResult failure, LockedFile& lock) {
     ForgetCreated(lock);
-    return Failed(edited, error, std::move(place));
+    return Failed(edited, std::move(failure));
   }
 
   // The edited text in a new file beside the UpText; where that cannot be
   // written, the editor's copy keeps it, and the failure ends the run.
   KeptFileEdit KeepAside(std::string_view edited) {
     KeptFileEdit edit;
-    FileOutcome written = WriteNewFile(target_ + ".", {}, edited, edit.aside, calls_);
+    OsResult written = WriteNewFile(target_ + ".", {}, edited, edit.aside, calls_);
     if (written.ok()) return edit;
     kept_copy_ = true;
     edit.aside = copy_;
     edit.error = written.error;
-    edit.place = written.place;
+    edit.place = std::move(written.place);
     return edit;
   }
 
@@ -445,20 +446,15 @@ PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::
                       const StartUserProgram& start) {
   const std::string original = ReadWhole(post_file);
   std::optional<std::string> on_disk;  // what the post file holds now
+  TemporaryName copy;                  // the UTF-8 copy, until the post file holds the edit
   LeftFile left;
   if (charset == Charset::kUtf8) {
-    const std::string copy = WriteUserCopy(copy_dir, UserCopyText(original));
-    try {
-      start(copy);
-    } catch (...) {
-      ::unlink(copy.c_str());
-      throw;
-    }
-    left = ReadLeftFile(copy);
+    copy = WriteUserCopy(copy_dir, UserCopyText(original));
+    start(copy.name());
+    left = ReadLeftFile(copy.name());
     if (left.read.reason != FileNotRead::kNone) {
-      return {.text = {}, .not_read = {.reason = left.read.reason, .file = FullPath(copy)}};
+      return {.text = {}, .not_read = {.reason = left.read.reason, .file = FullPath(copy.Keep())}, .not_saved = {}, .kept = {}};
     }
-    ::unlink(copy.c_str());
     on_disk = original;
   } else {
     start(post_file);
@@ -467,13 +463,22 @@ PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::
       // Kept under a name of its own, out of the way of the work files.
       const std::string kept = MoveToNewName(post_file);
       return {.text = {},
-              .not_read = {.reason = left.read.reason, .file = FullPath(kept.empty() ? post_file : kept)}};
+              .not_read = {.reason = left.read.reason, .file = FullPath(kept.empty() ? post_file : kept)},
+              .not_saved = {},
+              .kept = {}};
     }
     if (!left.gone) on_disk = std::move(left.read.bytes);
   }
   PostEdit edit;
   edit.text = left.gone ? original : SettledPost(charset, original, charset == Charset::kUtf8 ? left.read.bytes : *on_disk);
-  if (!on_disk || edit.text != *on_disk) WriteFileAnew(post_file, edit.text);
+  if (!on_disk || edit.text != *on_disk) {
+    // The settled post takes the post file's place whole, so that what the
+    // editor left stays until then: in the copy, or in the post file itself.
+    edit.not_saved = ReplaceFile(post_file, edit.text);
+    if (!edit.not_saved.ok()) {
+      edit.kept = FullPath(copy.empty() || left.gone ? post_file : copy.Keep());
+    }
+  }
   return edit;
 }
 
@@ -490,34 +495,20 @@ KeptFileEdit EditKeptFile(Charset charset, const std::string& path, const std::s
     // The copy could not be taken back.
     return NotRead(KeptFileEdit::kNotEditable, FileNotRead::kTooLarge, path);
   }
-  const std::string copy = WriteUserCopy(copy_dir, handed);
-  ProgramEnd end = ProgramEnd::kNotStarted;
-  try {
-    end = start(copy);
-  } catch (...) {
-    ::unlink(copy.c_str());
-    throw;
-  }
-  if (end != ProgramEnd::kSucceeded) {
-    ::unlink(copy.c_str());
-    return {};
-  }
-  const LeftFile left = ReadLeftFile(copy);
+  // The copy goes again on every way out, unless it is where what the
+  // editor left stays.
+  TemporaryName copy = WriteUserCopy(copy_dir, handed);
+  if (start(copy.name()) != ProgramEnd::kSucceeded) return {};
+  const LeftFile left = ReadLeftFile(copy.name());
   if (left.read.reason != FileNotRead::kNone) {
-    return NotRead(KeptFileEdit::kNotTakenBack, left.read.reason, copy);
+    return NotRead(KeptFileEdit::kNotTakenBack, left.read.reason, copy.Keep());
   }
-  if (left.gone || left.read.bytes == handed) {
-    ::unlink(copy.c_str());
-    return {};
-  }
+  if (left.gone || left.read.bytes == handed) return {};
   std::string edited = TakeBackText(charset, original, left.read.bytes);
-  if (edited == original) {
-    ::unlink(copy.c_str());
-    return {};
-  }
-  Replacement replacement(target, copy, calls);
+  if (edited == original) return {};
+  Replacement replacement(target, copy.name(), calls);
   KeptFileEdit edit = replacement.Run(original, std::move(edited));
-  if (!replacement.kept_copy()) ::unlink(copy.c_str());
+  if (replacement.kept_copy()) copy.Keep();
   if (!edit.aside.empty()) edit.aside = FullPath(edit.aside);
   return edit;
 }
@@ -529,25 +520,19 @@ KeptFileEdit EditKeptFile(Charset charset, const std::string& path, const std::s
 }
 
 bool WrittenInUtf8(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ThrowIf(fd < 0, "reading " + path);
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  ThrowIf(!fd.is_open(), "reading " + path);
   Utf8Check check;
   char buffer[64 * 1024];
   for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      ::close(fd);
-      errno = error;
-      ThrowIf(true, "reading " + path);
-    }
+    ThrowIf(got < 0, "reading " + path);
     std::string_view piece(buffer, static_cast<std::size_t>(got));
     std::size_t end_mark = piece.find(kEndOfFile);
     check.Feed(piece.substr(0, end_mark));
     if (got == 0 || end_mark != std::string_view::npos) break;
   }
-  ::close(fd);
   return check.Valid() && check.SawNonAscii();
 }
 
@@ -557,12 +542,6 @@ void ViewFile(Charset charset, const std::string& path, const std::string& copy_
     start(path);
     return;
   }
-  const std::string copy = WriteUserCopy(copy_dir, UserCopyText(ReadWhole(path)));
-  try {
-    start(copy);
-  } catch (...) {
-    ::unlink(copy.c_str());
-    throw;
-  }
-  ::unlink(copy.c_str());
+  const TemporaryName copy = WriteUserCopy(copy_dir, UserCopyText(ReadWhole(path)));
+  start(copy.name());
 }

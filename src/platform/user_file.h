@@ -35,6 +35,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/runtime_error.h"
 
 // Starts the user's program on the file named and waits for it.
 using StartUserProgram = std::function<ProgramEnd(const std::string& file)>;
@@ -59,6 +60,10 @@ struct PostEdit {
   // What the editor left could not be read (`text` is empty then): the post
   // must not be appended. The file is kept where `not_read.file` says.
   FileNotRead not_read;
+  // The post file could not be given the settled post (a full disk): the
+  // failure, and the file that still holds what the editor left.
+  OsResult not_saved;
+  std::string kept;
   bool read() const { return not_read.reason == FileNotRead::kNone; }
 };
 
@@ -67,12 +72,16 @@ struct PostEdit {
 // editor that cannot start or that deletes the file or its copy leaves the
 // post as it was joined. A post file the editor left unreadable is moved to
 // a name of its own beside it (so that emptying the work files does not
-// touch it); an unreadable copy stays where it is.
+// touch it); an unreadable copy stays where it is. The settled post takes
+// the post file's place whole (platform/files.h: ReplaceFile); when that
+// fails, what the editor left stays in its copy or in the post file.
 PostEdit EditPostFile(Charset charset, const std::string& post_file, const std::string& copy_dir,
                       const StartUserProgram& start);
 
-// What came of editing a file that must never be left converted.
-struct KeptFileEdit {
+// What came of editing a file that must never be left converted; a
+// failure that ends the run (kKeptAside, kFailed) is its OsResult: the
+// errno and where it failed, for the run-time error line.
+struct KeptFileEdit : OsResult {
   enum Outcome {
     kUnchanged,    // nothing was changed, or the editor failed: the file is as it was
     kReplaced,     // the file holds the edited text (and what was appended meanwhile)
@@ -84,8 +93,6 @@ struct KeptFileEdit {
   Outcome outcome = kUnchanged;
   FileNotRead not_read;  // kNotEditable (the file itself), kNotTakenBack (the copy)
   std::string aside;     // kKeptAside, kFailed: the full path of the file that holds the edit
-  int error = 0;         // kKeptAside, kFailed: errno of a failure that ends the run
-  std::string place;     // where it failed, for the run-time error line
 };
 
 // A file of the program that must never be left converted (the UpText). The

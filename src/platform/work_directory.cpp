@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "platform/files.h"
@@ -41,13 +42,25 @@ bool HoldsForeignName(const std::string& prefix, std::span<const std::string_vie
   return false;
 }
 
+// The names in the folder `path` (without "." and ".."); none when it
+// cannot be read.
+std::vector<std::string> NamesIn(const std::string& path) {
+  std::vector<std::string> names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(path.c_str()), ::closedir);
+  if (!folder) return names;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
+}
+
 }  // namespace
 
 WorkDirectory::~WorkDirectory() { Release(); }
 
 void WorkDirectory::Release() {
-  if (lock_fd_ >= 0) ::close(lock_fd_);
-  lock_fd_ = -1;
+  lock_.Reset();
   if (!private_dir_.empty()) ::rmdir(private_dir_.c_str());  // only when empty
   private_dir_.clear();
 }
@@ -58,15 +71,14 @@ bool WorkDirectory::Claim(std::string_view tmp, std::span<const std::string_view
   std::string_view folder_part = tmp.substr(0, DirectoryLength(tmp));
   std::string_view name_part = tmp.substr(folder_part.size());
   const std::string folder = folder_part.empty() ? "." : std::string(folder_part);
-  lock_fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lock_fd_ < 0) return false;
-  if (!OthersCanWrite(lock_fd_) && Lock(lock_fd_) && !HoldsForeignName(prefix_, work_names)) {
+  lock_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!lock_.is_open()) return false;
+  if (!OthersCanWrite(lock_.get()) && Lock(lock_.get()) && !HoldsForeignName(prefix_, work_names)) {
     return true;
   }
   // Another run works here, or the folder is not this run's alone: this run
   // keeps its files in a folder of its own.
-  ::close(lock_fd_);
-  lock_fd_ = -1;
+  lock_.Reset();
   std::string private_template = std::string(folder_part) + std::string(kPrivateName);
   if (::mkdtemp(private_template.data()) == nullptr) return false;
   private_dir_ = private_template;
@@ -80,14 +92,8 @@ void WorkDirectory::RemovePrivateFolder() {
     Release();  // the folder stays with what it holds
     return;
   }
-  if (DIR* dir = ::opendir(private_dir_.c_str())) {
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-      std::string_view name = entry->d_name;
-      if (name != "." && name != "..") names.emplace_back(name);
-    }
-    ::closedir(dir);
-    for (const std::string& name : names) ::unlink((private_dir_ + "/" + name).c_str());
+  for (const std::string& name : NamesIn(private_dir_)) {
+    ::unlink((private_dir_ + "/" + name).c_str());
   }
   Release();
 }

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_descriptor.h"
+
 class WorkDirectory {
  public:
   WorkDirectory() = default;
@@ -46,7 +48,7 @@ class WorkDirectory {
   void Release();
 
   bool keep_ = false;
-  int lock_fd_ = -1;
+  FileDescriptor lock_;  // the folder, locked (flock) while it is claimed
   std::string private_dir_;  // empty: the TMP folder itself
   std::string prefix_;
 };

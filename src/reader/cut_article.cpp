@@ -13,7 +13,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/line_reader.h"
-#include "platform/runtime_error.h"
+#include "platform/temporary_name.h"
 #include "platform/text_writer.h"
 #include "session/console_run.h"
 #include "session/file_names.h"
@@ -56,16 +56,13 @@ bool CreateCutFile(Console& console, const FileNames& files, std::int16_t& cut_c
   return false;
 }
 
+// The cut file goes again unless the whole article is in it.
 void CopyArticle(const FileNames& files, TextWriter& out, const std::string& name) {
-  try {
-    LineReader article(files.Temp002.str());
-    while (!article.AtEnd()) out.WriteLine(article.Next());
-    out.Close();
-  } catch (const RuntimeError&) {
-    out.Abandon();
-    DeleteFileQuietly(name);
-    throw;
-  }
+  TemporaryName unfinished(name);
+  LineReader article(files.Temp002.str());
+  while (!article.AtEnd()) out.WriteLine(article.Next());
+  out.Close();
+  unfinished.Keep();
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void EditUpText(ConsoleRun& run, const RunSetup& setup) {
   }
   // A failure that kept the edit only in the editor's copy ends the run,
   // like a failed append.
-  if (edit.error != 0) throw RuntimeError(edit.error, edit.place);
+  edit.ThrowIfFailed();
   WaitForEnter(console, kPressEnter);
 }
 

@@ -461,6 +461,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringReplacementTest,
                                            SignalCase{"SIGKILL", SIGKILL, false}),
                          [](const auto& instance) { return std::string(instance.param.name); });
 
+// --- a post file that cannot take the edited post --------------------------------------
+
+// The file-size limit lies between the UTF-8 copy the editor fills (a
+// letter and LF a line) and the post in CP932 (a letter and CR LF): the
+// post file cannot take the settled post, the run ends with the run-time
+// error, and the screen names the copy, which still holds the edit.
+TEST_F(HandoverE2eTest, AnEditThePostFileCannotTakeStaysInTheCopy) {
+  const std::string lines = "awk 'BEGIN { for (i = 0; i < 200000; ++i) print \"a\" }' >> \"$1\"";
+  e2e.WriteFile("orben.cfg", "SET EDIT=" + e2e.MakeEditor("ed.sh", lines) + kCrLf);
+  e2e.SetFileSizeLimit(500000);
+  const E2eResult r = e2e.Run({"TEST.LOG"}, Script(kReplyToTheMail), {"ORBEN_CONSOLE=UTF-8"});
+  EXPECT_EQ(r.exit_code, EFBIG) << Utf8Text(r.screen);
+  std::string copy;
+  for (const std::string& name : e2e.Files()) {
+    if (name.starts_with("orben-") && name.ends_with(".txt")) copy = name;
+  }
+  ASSERT_FALSE(copy.empty()) << "the copy is gone";
+  EXPECT_THAT(AsText(ToCp932(r.screen)), ShowsText("書き込みは " + (e2e.dir() / copy).string() +
+                           " に残っています。次に起動する前に保存して下さい。\n"
+                           "Runtime error 27 at replacing temp.001."));
+  const std::string kept = e2e.ReadFile(copy);
+  std::string added;
+  for (int i = 0; i < 200000; ++i) added += "a\n";
+  EXPECT_TRUE(kept.ends_with(added)) << "the copy lost the edit";
+  EXPECT_FALSE(e2e.Exists("TEST.UPT"));
+}
+
 // --- the post file changed between the confirmation and the append ---------------------
 
 // Another program rewrites the post file while the question waits for its

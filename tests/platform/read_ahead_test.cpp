@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "support/line_reader_comparison.h"
 
 namespace {
@@ -22,13 +23,9 @@ std::string Numbered(std::size_t size) {
   return bytes;
 }
 
-struct OpenFile {
-  explicit OpenFile(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-  ~OpenFile() {
-    if (fd >= 0) ::close(fd);
-  }
-  int fd;
-};
+FileDescriptor Open(const std::string& path) {
+  return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+}
 
 // Whatever the piece size and wherever the thread starts and stops, the
 // pieces are those of reading the file piece by piece from the offset on:
@@ -37,8 +34,8 @@ TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
   const std::string path = ::testing::TempDir() + "read_ahead_pieces." + std::to_string(::getpid());
   const std::string bytes = Numbered(20000);
   WriteBytes(path, bytes);
-  const OpenFile file(path);
-  ASSERT_GE(file.fd, 0);
+  const FileDescriptor file = Open(path);
+  ASSERT_TRUE(file.is_open());
   // Which pieces the thread starts before and stops after (-1: never).
   struct Turns {
     int start;
@@ -51,13 +48,13 @@ TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
         const std::string setup = "pieces of " + std::to_string(piece_size) + " from " +
                                   std::to_string(from) + ", thread from piece " +
                                   std::to_string(turns.start) + " to " + std::to_string(turns.stop);
-        ReadAhead ahead(file.fd, from, piece_size);
+        ReadAhead ahead(file.get(), from, piece_size, "reading the file");
         std::string read;
         for (int n = 0;; ++n) {
           if (n == turns.start) ahead.Start();
           const ReadAhead::Piece piece = ahead.Take();
           if (n == turns.stop) ahead.Stop();
-          ASSERT_EQ(piece.error, 0) << setup;
+          ASSERT_TRUE(piece.read.ok()) << setup;
           const std::size_t left = bytes.size() - from - read.size();
           ASSERT_EQ(piece.size, std::min(piece_size, left)) << setup << ", piece " << n;
           if (piece.size == 0) break;
@@ -76,13 +73,16 @@ TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
 TEST(ReadAheadTest, AFailedReadIsThePiecesError) {
   const std::string folder = ::testing::TempDir() + "read_ahead_folder." + std::to_string(::getpid());
   std::filesystem::create_directory(folder);
-  const OpenFile file(folder);  // a folder opens, and reading it fails
-  ASSERT_GE(file.fd, 0);
+  const FileDescriptor file = Open(folder);  // a folder opens, and reading it fails
+  ASSERT_TRUE(file.is_open());
   for (bool thread : {false, true}) {
-    ReadAhead ahead(file.fd, 0, 4096);
+    const std::string setup = thread ? "read ahead" : "read when taken";
+    ReadAhead ahead(file.get(), 0, 4096, "reading the folder");
     if (thread) ahead.Start();
-    EXPECT_EQ(ahead.Take().error, EISDIR) << (thread ? "read ahead" : "read when taken");
-    EXPECT_EQ(ahead.Take().error, EISDIR) << (thread ? "read ahead" : "read when taken") << ", again";
+    const OsResult failed = ahead.Take().read;
+    EXPECT_EQ(failed.error, EISDIR) << setup;
+    EXPECT_EQ(failed.place, "reading the folder") << setup;
+    EXPECT_EQ(ahead.Take().read.error, EISDIR) << setup << ", again";
   }
   std::filesystem::remove(folder);
 }

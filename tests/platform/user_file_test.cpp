@@ -319,12 +319,12 @@ pid_t HoldTheLockAndAppend(const std::string& path, std::string text, int delay_
   pid_t holder = ::fork();
   if (holder == 0) {
     LockedFile lock;
-    if (lock.Open(path) != 0) ::_exit(1);
+    if (!lock.Open(path, "locking " + path).ok()) ::_exit(1);
     (void)!::write(ready[1], "x", 1);
     ::usleep(static_cast<useconds_t>(delay_ms) * 1000);
     struct stat info {};
-    ::fstat(lock.fd, &info);
-    (void)!::pwrite(lock.fd, text.data(), text.size(), info.st_size);
+    ::fstat(lock.fd.get(), &info);
+    (void)!::pwrite(lock.fd.get(), text.data(), text.size(), info.st_size);
     ::_exit(0);
   }
   char byte;
@@ -648,6 +648,35 @@ TEST(UserFileTest, TheViewerGetsAUtf8CopyAndTheFileStaysAsItWas) {
   EXPECT_EQ(seen[0].bytes, UserCopyText(kTricky));
   EXPECT_EQ(t.ReadFile("temp.002"), kTricky);
   EXPECT_FALSE(t.Exists(seen[0].file));
+}
+
+// A run-time error while the user's program runs (the console's input ended
+// while the program waited for it) ends the run: the copy handed over goes
+// with it, and the file itself is as it was.
+TEST(UserFileTest, ACopyGoesAgainWhenTheRunEndsWhileItIsHandedOver) {
+  using Start = const StartUserProgram&;
+  const std::function<void(Start)> hand_overs[] = {
+      [](Start start) { EditPostFile(Charset::kUtf8, "temp.001", "tmp/", start); },
+      [](Start start) { EditKeptFile(Charset::kUtf8, "TEST.UPT", "tmp/", start); },
+      [](Start start) { EditKeptFile(Charset::kBytes, "TEST.UPT", "tmp/", start); },
+      [](Start start) { ViewFile(Charset::kUtf8, "temp.002", "tmp/", start); },
+  };
+  const char* const kFiles[] = {"temp.001", "TEST.UPT", "temp.002"};
+  for (const auto& hand_over : hand_overs) {
+    TestSession t;
+    std::filesystem::create_directories(t.dir() / "tmp");
+    for (const char* name : kFiles) t.WriteFile(name, kTricky);
+    std::string handed;
+    const StartUserProgram ends_the_run = [&](const std::string& file) -> ProgramEnd {
+      handed = file;
+      t.WriteFile(file, "half an edit\n");
+      throw RuntimeError(RuntimeError::kConsoleEnd, "console input");
+    };
+    EXPECT_THROW(hand_over(ends_the_run), RuntimeError);
+    EXPECT_TRUE(handed.starts_with("tmp/orben-")) << handed;
+    EXPECT_EQ(FolderNames(t.dir() / "tmp"), std::vector<std::string>{}) << handed;
+    for (const char* name : kFiles) EXPECT_TEXT_EQ(t.ReadFile(name), kTricky) << name;
+  }
 }
 
 TEST(UserFileTest, ACopyThatCannotBeMadeIsARunTimeError) {
