@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -29,19 +30,23 @@ ReadAhead::ReadAhead(int fd, std::uint64_t offset, std::size_t piece_size, std::
     : fd_(fd),
       piece_size_(piece_size),
       place_(std::move(place)),
-      // read() copies much faster into buffers that start a memory page.
+      // A read copies much faster into buffers that start a memory page.
       storage_(std::make_unique_for_overwrite<char[]>(kBuffers * piece_size + kPageSize - 1)),
-      next_offset_(offset) {
+      anchor_offset_(offset) {
   const auto at = reinterpret_cast<std::uintptr_t>(storage_.get());
   buffers_ = storage_.get() + (kPageSize - at % kPageSize) % kPageSize;
 }
 
 ReadAhead::~ReadAhead() { Stop(); }
 
+// Stores before a notify are sequentially consistent: the notify then sees
+// a waiter that may have missed the new value.
 void ReadAhead::ReadPiece(std::uint32_t n) {
-  Slot slot;
+  Slot& slot = slots_[SlotOf(n)];
+  slot.size = 0;
+  slot.error = 0;
   for (;;) {
-    const ssize_t got = ::pread(fd_, Buffer(n), piece_size_, static_cast<off_t>(next_offset_));
+    const ssize_t got = ::pread(fd_, Buffer(n), piece_size_, static_cast<off_t>(OffsetOf(n)));
     if (got >= 0) {
       slot.size = static_cast<std::size_t>(got);
       break;
@@ -51,75 +56,98 @@ void ReadAhead::ReadPiece(std::uint32_t n) {
       break;
     }
   }
-  slots_[n % kBuffers] = slot;
-  next_offset_ += slot.size;
-  ended_ = slot.size == 0;  // the end of the file, or a failed read
-  read_.store((n + 1) & kCount, std::memory_order_release);
+  if (slot.size < piece_size_) short_piece_.store(true);
+  slot.ready.store(n);
+  slot.ready.notify_one();
 }
 
 ReadAhead::Piece ReadAhead::Take() {
-  given_back_.store(taken_, std::memory_order_release);  // with it the piece taken before
-  given_back_.notify_one();
-  if (!WaitForPiece()) ReadPiece(taken_);  // no thread reads: read it now
-  const Slot& slot = slots_[taken_ % kBuffers];
-  Piece piece{Buffer(taken_), slot.size, {}};
+  given_back_.store(taken_);  // with it the piece taken before
+  // A thread waits for room only in a full ring, whose ready pieces last
+  // the reader a while: waking it, a system call, is done only once every
+  // half ring.
+  if (taken_ % (kBuffers / 2) == 0) given_back_.notify_all();
+  const std::uint32_t n = taken_;
+  if (running_ == 0 && claimed_.load(std::memory_order_relaxed) == n) {
+    claimed_.store((n + 1) & kCount, std::memory_order_relaxed);  // no thread reads: read it now
+    ReadPiece(n);
+  } else {
+    WaitFor(n);
+  }
+  const Slot& slot = slots_[SlotOf(n)];
+  Piece piece{Buffer(n), slot.size, {}};
   if (slot.error != 0) piece.read = {slot.error, place_};
-  taken_ = (taken_ + 1) & kCount;
+  taken_ = (n + 1) & kCount;
+  if (slot.size < piece_size_) EndAfterShortPiece(n);
   return piece;
 }
 
-bool ReadAhead::WaitForPiece() {
-  std::uint32_t read = read_.load(std::memory_order_acquire);
-  for (int look = 0; read == taken_ && look < kLooksBeforeSleeping; ++look) {
-    if (!reading_.load(std::memory_order_acquire)) break;
+// The piece was claimed, or a thread claims it now: the ring has room for it.
+void ReadAhead::WaitFor(std::uint32_t n) {
+  std::atomic<std::uint32_t>& ready = slots_[SlotOf(n)].ready;
+  std::uint32_t seen = ready.load(std::memory_order_acquire);
+  for (int look = 0; seen != n && look < kLooksBeforeSleeping; ++look) {
     Pause();
-    read = read_.load(std::memory_order_acquire);
+    seen = ready.load(std::memory_order_acquire);
   }
-  // The thread leaves its loop only after the piece that ended the file,
-  // which changes the count, or when Stop asks it to.
-  while (read == taken_) {
-    if (!reading_.load(std::memory_order_acquire)) return read_.load(std::memory_order_acquire) != taken_;
-    read_.wait(read, std::memory_order_acquire);
-    read = read_.load(std::memory_order_acquire);
+  while (seen != n) {
+    ready.wait(seen, std::memory_order_acquire);
+    seen = ready.load(std::memory_order_acquire);
   }
-  return true;
+}
+
+void ReadAhead::EndAfterShortPiece(std::uint32_t n) {
+  Stop();
+  // The pieces after `n` were read where whole pieces would have put them:
+  // their numbers are passed over, and the next number begins where `n`
+  // ended. The reader's own piece `n` keeps its slot: the ring has room for
+  // no number that shares it before `n` is given back.
+  const std::uint32_t next = claimed_.load(std::memory_order_relaxed);
+  anchor_offset_ = OffsetOf(n) + slots_[SlotOf(n)].size;
+  anchor_piece_ = next;
+  taken_ = next;
+  // What came back short is dropped or taken: a later walk may read ahead
+  // again from here (a log that grew).
+  short_piece_.store(false, std::memory_order_relaxed);
 }
 
 void ReadAhead::Start() {
-  if (started_ || ended_) return;
-  // The thread runs on the processors the program may use, less the one
-  // the reader runs on: left to itself, the system would keep the two on
-  // one processor, taking turns (neither runs long enough at a time to be
-  // moved), which is slower than reading in one thread. With one processor
-  // there is nothing to gain.
+  if (running_ != 0 || short_piece_.load(std::memory_order_relaxed)) return;
+  // The threads run on the processors the program may use, less the one
+  // the reader runs on: left to itself, the system would keep a thread on
+  // the reader's processor, the two taking turns (neither runs long enough
+  // at a time to be moved), which is slower than reading in one thread.
+  // With one processor there is nothing to gain.
   cpu_set_t processors;
   if (sched_getaffinity(0, sizeof processors, &processors) != 0) return;
   const int here = sched_getcpu();
   if (here >= 0 && here < CPU_SETSIZE) CPU_CLR(here, &processors);
-  if (CPU_COUNT(&processors) == 0) return;
+  const auto others = static_cast<unsigned>(CPU_COUNT(&processors));
+  if (others == 0) return;
   pthread_attr_t attributes;
   if (pthread_attr_init(&attributes) != 0) return;
   pthread_attr_setaffinity_np(&attributes, sizeof processors, &processors);
-  // The thread takes no signal: each goes to the program's own thread, as
+  // The threads take no signal: each goes to the program's own thread, as
   // if there were no other.
   sigset_t all;
   sigset_t before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
-  reading_.store(true, std::memory_order_release);
-  started_ = pthread_create(&thread_, &attributes, RunThread, this) == 0;
-  if (!started_) reading_.store(false, std::memory_order_release);
+  const unsigned wanted = std::min(kThreads, others);
+  while (running_ < wanted && pthread_create(&threads_[running_], &attributes, RunThread, this) == 0) {
+    ++running_;
+  }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   pthread_attr_destroy(&attributes);
 }
 
 void ReadAhead::Stop() {
-  if (!started_) return;
-  given_back_.store(given_back_.load(std::memory_order_relaxed) | kStopping, std::memory_order_release);
-  given_back_.notify_one();
-  pthread_join(thread_, nullptr);
+  if (running_ == 0) return;
+  given_back_.store(given_back_.load(std::memory_order_relaxed) | kStopping);
+  given_back_.notify_all();
+  for (unsigned i = 0; i < running_; ++i) pthread_join(threads_[i], nullptr);
+  running_ = 0;
   given_back_.store(given_back_.load(std::memory_order_relaxed) & kCount, std::memory_order_relaxed);
-  started_ = false;
 }
 
 void* ReadAhead::RunThread(void* self) {
@@ -127,20 +155,27 @@ void* ReadAhead::RunThread(void* self) {
   return nullptr;
 }
 
-// The thread: reads the next piece whenever a slot is free, until the file
-// ends, a read fails or Stop asks it to end.
+// A thread: reads the next piece whenever the ring has room for it, until
+// a piece comes back short or Stop asks it to end.
 void ReadAhead::ReadPieces() {
-  std::uint32_t n = read_.load(std::memory_order_relaxed);
-  while (!ended_) {
-    std::uint32_t given = given_back_.load(std::memory_order_acquire);
-    while ((given & kStopping) == 0 && ((n - given) & kCount) >= kBuffers) {
+  std::uint32_t n = 0;
+  while (Claim(n)) ReadPiece(n);
+}
+
+bool ReadAhead::Claim(std::uint32_t& n) {
+  std::uint32_t claimed = claimed_.load(std::memory_order_acquire);
+  for (;;) {
+    if (short_piece_.load(std::memory_order_acquire)) return false;
+    const std::uint32_t given = given_back_.load(std::memory_order_acquire);
+    if ((given & kStopping) != 0) return false;
+    if (((claimed - given) & kCount) >= kBuffers) {  // the pieces not given back fill the ring
       given_back_.wait(given, std::memory_order_acquire);
-      given = given_back_.load(std::memory_order_acquire);
+      claimed = claimed_.load(std::memory_order_acquire);
+      continue;
     }
-    if ((given & kStopping) != 0) break;
-    ReadPiece(n);
-    read_.notify_one();
-    n = (n + 1) & kCount;
+    if (claimed_.compare_exchange_weak(claimed, (claimed + 1) & kCount, std::memory_order_acq_rel)) {
+      n = claimed;
+      return true;
+    }
   }
-  reading_.store(false, std::memory_order_release);
 }

@@ -189,7 +189,7 @@ std::string LinesOf(std::size_t size) {
   return data;
 }
 
-// A walk over a large file has a thread read it ahead while it runs, and
+// A walk over a large file has threads read it ahead while it runs, and
 // none is left once it is over; a small file, or a program that may run on
 // one processor only, never starts one.
 TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
@@ -215,7 +215,7 @@ TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
     std::size_t threads_while_walking;
   };
   const Case kCases[] = {
-      {large, false, CPU_COUNT(&processors) > 1 ? alone + 1 : alone},
+      {large, false, alone + std::min<std::size_t>(ReadAhead::kThreads, CPU_COUNT(&processors) - 1)},
       {large, true, alone},
       {large / 4, false, alone},
   };
