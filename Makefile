@@ -47,6 +47,8 @@ bench: deps
 	build-bench/orben_bench --dir build-bench/logs $(BENCH_ARGS)
 	cmake --build build-bench -j$(JOBS) --target orben_handover_bench
 	build-bench/orben_handover_bench
+	cmake --build build-bench -j$(JOBS) --target orben_finishing_bench
+	build-bench/orben_finishing_bench
 
 fuzz: deps
 	FUZZ_BUILD_JOBS=$(JOBS) fuzz/run_afl.sh

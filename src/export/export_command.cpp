@@ -6,12 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "export/export_article.h"
+#include "export/log_articles.h"
 #include "export/export_output.h"
 #include "export/json_writer.h"
 #include "export/mail_address.h"
 #include "export/mbox_writer.h"
 #include "parsers/host_kinds.h"
+#include "parsers/log_kind.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -23,13 +24,6 @@ std::optional<ExportFormat> FormatNamed(std::string_view name) {
   if (name == "mbox") return ExportFormat::kMbox;
   if (name == "json") return ExportFormat::kJson;
   return std::nullopt;
-}
-
-// The data half of a host run: the index reset, one read of the log (the
-// post count may settle the final code: KTC, mmKS...) and finishing. The
-// counts the host run shows are not wanted here.
-void BuildHostRunIndex(ExportLog& log, const HostKind& kind) {
-  ReadHostRun(log.log_name, kind.code, kind.read, log.host_type, log.index);
 }
 
 // The file a name leads to (not the file open, as the platform's FileIdentity
@@ -58,50 +52,58 @@ void CheckLogUnchanged(const std::string& path, const LogByName& before) {
   if (!same) throw RuntimeError(ESTALE, path + " (replaced or cut short while it was read)");
 }
 
-// The boards the JSON document lists: every known board (the mail board is
-// always known) and every board an article is on.
-std::vector<ExportBoard> ListedBoards(const ExportLog& log, ExportArticleReader& reader) {
-  std::vector<bool> listed(ArticleIndex::kBoards, false);
-  for (int n = 0; n < ArticleIndex::kBoards; ++n) listed[n] = log.index.Board(n).Known();
-  for (int slot = 1; slot <= log.index.ArticleCount; ++slot) {
-    int board = log.index.Entry(slot).Board;
-    if (ArticleIndex::IsBoardNumber(board)) listed[board] = true;
-  }
-  std::vector<ExportBoard> boards;
-  for (int n = 0; n < ArticleIndex::kBoards; ++n) {
-    if (listed[n]) boards.push_back(reader.Board(n));
-  }
-  return boards;
-}
-
-// Hands every article of the table, in order, to the writer.
-void WriteArticles(const ExportLog& log, ExportArticleReader& reader, ExportWriter& writer) {
-  for (int slot = 1; slot <= log.index.ArticleCount; ++slot) {
-    writer.BeginArticle(reader.Read(slot));
-    reader.ReadText(slot, [&](std::string_view utf8) { writer.TextLine(utf8); });
+// Hands every article of the log, in table order, to the writer: its fields,
+// then its text line by line as it is read from the log.
+void WriteArticles(LogArticleReader& reader, ExportWriter& writer) {
+  LogArticle article;
+  while (reader.NextHead(article)) {
+    writer.BeginArticle(article, reader.References(article));
+    writer.TextLines(article.text);
+    reader.ReadRestOfText([&](std::string_view cp932) { writer.TextLine(cp932); });
     writer.EndArticle();
   }
   writer.Finish();
 }
 
-void Export(const ExportRequest& request, ExportOutput& out) {
+std::string KindText(const HostKind& kind) {
+  return std::string(1, kind.letter) + " (" + std::string(CodeText(kind.code)) + ")";
+}
+
+// What the export of a log writes on standard error when the kind named finds
+// no article in it: the log is not of that kind (or holds no article), and
+// the kinds that do find articles in it, if any.
+std::string NoArticleText(const ExportRequest& request) {
+  std::string text = request.log + ": no article of host kind " + KindText(*request.kind) + " in this log";
+  const LogKind found = FindLogKind(request.log);
+  if (found.kind != nullptr) return text + "; it reads as " + KindText(*found.kind);
+  for (std::size_t i = 0; i < found.candidates.size(); ++i) {
+    text += (i == 0 ? "; it reads as " : " or ") + KindText(*found.candidates[i]);
+  }
+  return text;
+}
+
+// Returns false, writing nothing, when the log holds no article of the kind.
+bool Export(const ExportRequest& request, ExportOutput& out) {
   const LogByName identity = IdentifyLog(request.log);
-  auto log = std::make_unique<ExportLog>();
-  log->log_name = request.log;
-  log->base_name = IdLogName(request.log);
-  BuildHostRunIndex(*log, *request.kind);
   {
-    ExportArticleReader reader(*log);
+    LogArticleReader reader(request.log, *request.kind, kDefaultSite);
+    if (reader.counts().articles == 0) return false;
     std::unique_ptr<ExportWriter> writer;
     if (request.format == ExportFormat::kMbox) {
-      writer = std::make_unique<MboxWriter>(*log, out);
+      writer = std::make_unique<MboxWriter>(out);
     } else {
-      writer = std::make_unique<JsonWriter>(*log, ListedBoards(*log, reader), out);
+      writer = std::make_unique<JsonWriter>(
+          JsonDocumentHead{.host = std::string(CodeText(reader.host_type())),
+                           .site = std::string(kDefaultSite),
+                           .log = request.log,
+                           .boards = reader.Boards()},
+          out);
     }
-    WriteArticles(*log, reader, *writer);
+    WriteArticles(reader, *writer);
   }
   CheckLogUnchanged(request.log, identity);
   out.Flush();
+  return true;
 }
 
 void Complain(ExportOutput& err, const std::string& text) {
@@ -191,8 +193,9 @@ int RunExport(const std::vector<std::string>& args, ExportOutput& out, ExportOut
     return 2;
   }
   try {
-    Export(*request, out);
-    return 0;
+    if (Export(*request, out)) return 0;
+    Complain(err, NoArticleText(*request));
+    return 1;
   } catch (const RuntimeError& error) {
     Complain(err, error.place() + ": " + std::strerror(error.code()));
     return 1;

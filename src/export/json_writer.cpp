@@ -1,16 +1,23 @@
 // The document reads:
 //
-//   {"host": "KT", "log": "ktbbs.log",
-//    "boards": [{"number": 2, "id": "CHAT", "title": "雑談ボード"}, ...],
-//    "articles": [{"slot": 1, "board": 2, "number": 1231, "root": 1230,
-//                  "res_count": 1, "unread": true, "sender": "USR00034",
-//                  "handle": "ゆうき", "title": "Re(1230) 今日の天気",
-//                  "date": "96/12/20 23:31:02",
-//                  "iso_date": "1996-12-20T23:31:02+09:00",
-//                  "text": ["Message  #1231 is from: USR00034 ゆうき", ...]}, ...]}
+//   {"host": "KT", "site": "bbs", "log": "ktbbs.log",
+//    "boards": [{"number": 2, "key": "2", "id": "CHAT", "title": "雑談ボード"}, ...],
+//    "articles": [{"slot": 1, "host": "KT", "site": "bbs", "board": 2,
+//                  "number": 1233, "note": 0, "shown_number": 1233,
+//                  "parent": 1231, "root": 1230, "res_count": 3,
+//                  "unread": true, "sender": "USR00012", "handle": "みずき",
+//                  "title": "Re(1231) 今日の天気", "date": "96/12/21 12:03:55",
+//                  "iso_date": "1996-12-21T12:03:55+09:00",
+//                  "message_id": "<1233.2@kt.bbs.invalid>",
+//                  "in_reply_to": "<1231.2@kt.bbs.invalid>",
+//                  "references": ["<1230.2@kt.bbs.invalid>", "<1231.2@kt.bbs.invalid>"],
+//                  "to": "", "cc": "",
+//                  "text": ["Message  #1233 is from: USR00012 みずき", ...]}, ...]}
 //
-// "iso_date" is null for an article whose date is not a real date (the reset
-// date of an article whose host wrote none). Every member and every element
+// "log" is left out when the document holds no one log; "iso_date" is null
+// for an article whose date is not a real date (the reset date of an
+// article whose host wrote none), "in_reply_to" for a root; "to" and "cc"
+// are the Internet mail's own (empty elsewhere). Every member and every element
 // of an array stands on a line of its own, indented by two blanks a level
 // ("  \"key\": value"), the elements after a "[" that ends its line, and an
 // empty array is "[]".
@@ -119,12 +126,13 @@ void AppendElementObjectEnd(std::string& out) {
   out += '}';
 }
 
-void AppendBoard(std::string& out, const ExportBoard& board) {
+void AppendBoard(std::string& out, const LogBoard& board, Utf8Texts& utf8) {
   AppendElementObjectStart(out);
   Members members(out, kElementMember);
   members.Number("number", board.number);
-  members.String("id", board.id);
-  members.String("title", board.title);
+  members.String("key", utf8.Field(board.key));
+  members.String("id", utf8.Field(board.id));
+  members.String("title", utf8.Field(board.title));
   AppendElementObjectEnd(out);
 }
 
@@ -154,54 +162,74 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
 }
 
-JsonWriter::JsonWriter(const ExportLog& log, const std::vector<ExportBoard>& boards, ExportOutput& out)
-    : pending_(out) {
+JsonWriter::JsonWriter(const JsonDocumentHead& head, ExportOutput& out) : pending_(out) {
   std::string& text = pending_.text();
   text += "{\n";
   Members document(text, kMember);
-  document.String("host", CodeText(log.host_type));
-  document.Key("log") += AnyBytesString(log.log_name);
+  document.String("host", head.host);
+  document.String("site", head.site);
+  if (head.log) document.Key("log") += AnyBytesString(*head.log);
   document.Key("boards");
-  for (std::size_t i = 0; i < boards.size(); ++i) {
+  for (std::size_t i = 0; i < head.boards.size(); ++i) {
     AppendElementStart(text, i == 0);
-    AppendBoard(text, boards[i]);
+    AppendBoard(text, head.boards[i], utf8_);
   }
-  AppendArrayEnd(text, !boards.empty(), kMember);
+  AppendArrayEnd(text, !head.boards.empty(), kMember);
   document.Key("articles");
 }
 
-void JsonWriter::BeginArticle(const ExportArticle& article) {
-  const ArticleEntry& entry = *article.entry;
+void JsonWriter::BeginArticle(const LogArticle& article, std::span<const std::string> references) {
   std::string& text = pending_.text();
   AppendElementStart(text, !any_article_);
   any_article_ = true;
-  any_line_ = false;
   AppendElementObjectStart(text);
   Members members(text, kElementMember);
   members.Number("slot", article.slot);
-  members.Number("board", entry.Board);
-  members.Number("number", entry.Number);
-  members.Number("root", entry.ResTo);
-  members.Number("res_count", entry.ResCount);
-  members.Key("unread") += entry.Unread ? "true" : "false";
-  members.String("sender", article.sender);
-  members.String("handle", article.handle);
-  members.String("title", article.title);
-  members.String("date", article.date);
+  members.String("host", CodeText(article.host_type));
+  members.String("site", utf8_.Field(article.site));
+  members.Number("board", article.board.number);
+  members.Number("number", article.number);
+  members.Number("note", article.note);
+  members.Number("shown_number", article.shown_number);
+  members.Number("parent", article.parent);
+  members.Number("root", article.root);
+  members.Number("res_count", article.res_count);
+  members.Key("unread") += article.unread ? "true" : "false";
+  members.String("sender", utf8_.Field(article.sender));
+  members.String("handle", utf8_.Field(article.handle));
+  members.String("title", utf8_.Field(article.title));
+  members.String("date", utf8_.Field(article.date));
   if (article.when) {
     members.String("iso_date", IsoDate(*article.when));
   } else {
     members.Key("iso_date") += "null";
   }
+  members.String("message_id", utf8_.Field(article.message_id));
+  const std::vector<std::string_view> kept = KeptReferences(references);
+  if (kept.empty()) {
+    members.Key("in_reply_to") += "null";
+  } else {
+    members.String("in_reply_to", kept.back());
+  }
+  members.Key("references");
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    AppendElementStart(text, i == 0);
+    text += kTextLine;
+    AppendJsonString(text, kept[i]);
+  }
+  AppendArrayEnd(text, !kept.empty(), kElementMember);
+  members.String("to", utf8_.Field(article.mail.to));
+  members.String("cc", utf8_.Field(article.mail.cc));
   members.Key("text");
+  any_line_ = false;
 }
 
-void JsonWriter::TextLine(std::string_view utf8) {
+void JsonWriter::TextLine(std::string_view cp932) {
   std::string& text = pending_.text();
   AppendElementStart(text, !any_line_);
-  text += kTextLine;
   any_line_ = true;
-  AppendJsonString(text, utf8);
+  text += kTextLine;
+  AppendJsonString(text, utf8_.Line(cp932));
   pending_.Settle();
 }
 

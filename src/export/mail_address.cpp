@@ -45,10 +45,10 @@ bool IsAtomCharacter(char c) {
          std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
 }
 
-std::string HostDomain(HostCode host_type) {
-  std::string domain;
-  for (char c : CodeText(host_type)) domain += bytes::LowerAscii(c);
-  return AtomText(domain) + ".invalid";
+std::string HostDomain(HostCode kind, std::string_view site) {
+  std::string code;
+  for (char c : CodeText(kind)) code += bytes::LowerAscii(c);
+  return AtomText(code) + "." + AtomText(site.empty() ? std::string_view("bbs") : site) + ".invalid";
 }
 
 std::string AtomText(std::string_view bytes) {
@@ -66,22 +66,8 @@ std::string AtomText(std::string_view bytes) {
   return out;
 }
 
-std::string SenderAddress(HostCode host_type, std::string_view sender) {
+std::string SenderAddress(HostCode host_type, std::string_view domain, std::string_view sender) {
   if (kSendersAreMailAddresses.Has(host_type) && IsPlainAddress(sender)) return std::string(sender);
   std::string_view id = TrimBlanks(sender);
-  return (id.empty() ? std::string("unknown") : AtomText(id)) + "@" + HostDomain(host_type);
-}
-
-std::string IdLogName(std::string_view log_path) {
-  std::string_view name = log_path.substr(log_path.rfind('/') + 1);
-  std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
-  return std::string(name);
-}
-
-std::string MessageId(HostCode host_type, std::string_view log_base, int board,
-                      std::int32_t number) {
-  std::string base = log_base.empty() ? std::string("log") : AtomText(log_base);
-  return "<" + std::to_string(number) + "." + std::to_string(board) + "." + base + "@" +
-         HostDomain(host_type) + ">";
+  return (id.empty() ? std::string("unknown") : AtomText(id)) + "@" + std::string(domain);
 }

@@ -7,12 +7,14 @@
 
 namespace {
 
+constexpr std::size_t kHeaderLineMax = 76;
+
 // "3 CHAT 雑談ボード": the number, the id and the title of the board, the
 // parts the host left empty left out.
-std::string BoardText(const ExportBoard& board) {
+std::string BoardText(const LogBoard& board, Utf8Texts& utf8) {
   std::string text = std::to_string(board.number);
   for (const std::string* part : {&board.id, &board.title}) {
-    if (!part->empty()) text += " " + *part;
+    if (!part->empty()) text += " " + utf8.Field(*part);
   }
   return text;
 }
@@ -36,24 +38,55 @@ void AppendBodyLine(std::string& out, std::string_view line) {
   }
 }
 
+// "References: <a> <b>", folded between the ids where a line would grow
+// longer than 76 characters.
+std::string IdListHeader(std::string_view name, const std::vector<std::string_view>& ids) {
+  std::string header(name);
+  header += ':';
+  std::size_t line = header.size();
+  for (std::string_view id : ids) {
+    if (line + 1 + id.size() > kHeaderLineMax && line > name.size() + 1) {
+      header += "\n";
+      line = 0;
+    }
+    header += ' ';
+    header += id;
+    line += 1 + id.size();
+  }
+  return header;
+}
+
+// A header the mail itself carried (To, Cc, its own In-Reply-To): as it
+// stands when it is printable ASCII, else as encoded words.
+void AppendMailHeader(std::string& out, std::string_view name, std::string_view cp932,
+                      Utf8Texts& utf8) {
+  if (cp932.empty()) return;
+  AppendLine(out, UnstructuredHeader(name, utf8.Field(cp932)));
+}
+
 }  // namespace
 
-std::string MboxHeaders(const ExportLog& log, const ExportArticle& article) {
-  const ArticleEntry& entry = *article.entry;
-  const HostCode host_type = log.host_type;
-  const std::string address = SenderAddress(host_type, entry.Sender);
+std::string MboxHeaders(const LogArticle& article, std::span<const std::string> references,
+                        Utf8Texts& utf8) {
+  const std::string address =
+      SenderAddress(article.host_type, HostDomain(article.kind, article.site), article.sender);
   std::string out;
   AppendLine(out, "From " + address + " " + EnvelopeDate(article.when));
-  AppendLine(out, FromHeader(article.handle, address));
+  AppendLine(out, FromHeader(utf8.Field(article.handle), address));
   if (article.when) AppendLine(out, "Date: " + MailDate(*article.when));
-  AppendLine(out, UnstructuredHeader("Subject", article.title));
-  AppendLine(out, "Message-ID: " + MessageId(host_type, log.base_name, entry.Board, entry.Number));
-  if (!entry.IsRoot()) {
-    const std::string root = MessageId(host_type, log.base_name, entry.Board, entry.ResTo);
-    AppendLine(out, "In-Reply-To: " + root);
-    AppendLine(out, "References: " + root);
+  AppendLine(out, UnstructuredHeader("Subject", utf8.Field(article.title)));
+  AppendLine(out, "Message-ID: " + article.message_id);
+  const std::vector<std::string_view> kept = KeptReferences(references);
+  if (!kept.empty()) {
+    AppendLine(out, "In-Reply-To: " + std::string(kept.back()));
+    AppendLine(out, IdListHeader("References", kept));
+  } else {
+    AppendMailHeader(out, "In-Reply-To", article.mail.in_reply_to, utf8);
+    AppendMailHeader(out, "References", article.mail.references, utf8);
   }
-  AppendLine(out, UnstructuredHeader("X-Orben-Board", BoardText(article.board)));
+  AppendMailHeader(out, "To", article.mail.to, utf8);
+  AppendMailHeader(out, "Cc", article.mail.cc, utf8);
+  AppendLine(out, UnstructuredHeader("X-Orben-Board", BoardText(article.board, utf8)));
   AppendLine(out, "MIME-Version: 1.0");
   AppendLine(out, "Content-Type: text/plain; charset=UTF-8");
   AppendLine(out, "Content-Transfer-Encoding: 8bit");
@@ -61,14 +94,14 @@ std::string MboxHeaders(const ExportLog& log, const ExportArticle& article) {
   return out;
 }
 
-MboxWriter::MboxWriter(const ExportLog& log, ExportOutput& out) : log_(log), pending_(out) {}
+MboxWriter::MboxWriter(ExportOutput& out) : pending_(out) {}
 
-void MboxWriter::BeginArticle(const ExportArticle& article) {
-  pending_.text() += MboxHeaders(log_, article);
+void MboxWriter::BeginArticle(const LogArticle& article, std::span<const std::string> references) {
+  pending_.text() += MboxHeaders(article, references, utf8_);
 }
 
-void MboxWriter::TextLine(std::string_view utf8) {
-  AppendBodyLine(pending_.text(), utf8);
+void MboxWriter::TextLine(std::string_view cp932) {
+  AppendBodyLine(pending_.text(), utf8_.Line(cp932));
   pending_.Settle();
 }
 

@@ -3,6 +3,7 @@
 // ends the message.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,18 +11,19 @@
 
 class MboxWriter : public ExportWriter {
  public:
-  MboxWriter(const ExportLog& log, ExportOutput& out);
+  explicit MboxWriter(ExportOutput& out);
 
-  void BeginArticle(const ExportArticle& article) override;
-  void TextLine(std::string_view utf8) override;
+  void BeginArticle(const LogArticle& article, std::span<const std::string> references) override;
+  void TextLine(std::string_view cp932) override;
   void EndArticle() override;
   void Finish() override;
 
  private:
-  const ExportLog& log_;
   PendingOutput pending_;
+  Utf8Texts utf8_;
 };
 
 // The "From " line and the headers of one article, each line with its line
 // feed, and the empty line after them.
-std::string MboxHeaders(const ExportLog& log, const ExportArticle& article);
+std::string MboxHeaders(const LogArticle& article, std::span<const std::string> references,
+                        Utf8Texts& utf8);

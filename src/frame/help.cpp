@@ -44,7 +44,8 @@ constexpr std::string_view kHelpExport =
 constexpr std::string_view kHelpBody = R"(、大文字でも小文字でも)。
   既読・未読を問わず全アーティクルを、スレッド順に本文ごと書き出します。
   orben.cfg・レスファイル・作業ファイルは使いません。
-  使い方の誤りは終了コード 2、ログが読めないときや書き出せないときは 1。
+  使い方の誤りは終了コード 2、ログが読めないとき・そのホストの書き込みが
+  一つもないとき・書き出せないときは 1。
   例: orben --export mbox --host k HOBBY.LOG > hobby.mbox
 
 設定ファイル orben.cfg ("SET キー=値" の行):

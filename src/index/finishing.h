@@ -1,6 +1,8 @@
 // Index finishing: turns the parser's table in log order into what the
-// reader shows (board minimum, impossible targets, thread roots, duplicates
-// and order, default read pointer, response counts and Unread marks).
+// reader shows (the targets the parser found kept, board minimum, impossible
+// targets, thread roots, duplicates and order, default read pointer,
+// response counts and Unread marks), in N log N time for a table of any
+// size.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,8 @@ class ArticleIndex;
 // What finishing tells the user: the entries the parser left and the
 // duplicates removed from them.
 struct FinishCounts {
-  std::int16_t posts = 0;
-  std::int16_t duplicates = 0;
+  std::int32_t posts = 0;
+  std::int32_t duplicates = 0;
 };
 
 FinishCounts FinishIndex(ArticleIndex& index);

@@ -28,10 +28,11 @@ class ArticleSlots {
  public:
   explicit ArticleSlots(ArticleIndex& index) : index_(index) {}
 
-  // True once 370 articles are complete: the rest of the log is not looked at.
-  bool Full() const { return slot_ > ArticleIndex::kMaxArticles; }
+  // True once the table's capacity of articles (370 for orben's host run)
+  // is complete: the rest of the log is not looked at.
+  bool Full() const { return slot_ > index_.Capacity(); }
   // The complete articles.
-  std::int16_t Count() const { return static_cast<std::int16_t>(slot_ - 1); }
+  std::int32_t Count() const { return slot_ - 1; }
   // Most hosts leave nothing to the end of the log.
   void Finish(HostCode /*host_type*/) {}
 

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 template <std::size_t N>
 class ShortText {
@@ -41,13 +43,13 @@ class ShortText {
   }
 
   void Assign(std::string_view text) {
-    size_ = std::min(text.size(), N);
+    size_ = static_cast<Length>(std::min(text.size(), N));
     if (size_ > 0) std::memmove(data_, text.data(), size_);  // an empty view may hold no pointer
   }
   ShortText& Append(std::string_view text) {
     std::size_t n = std::min(text.size(), N - size_);
     if (n > 0) std::memmove(data_ + size_, text.data(), n);
-    size_ += n;
+    size_ = static_cast<Length>(size_ + n);
     return *this;
   }
   ShortText& operator+=(std::string_view text) { return Append(text); }
@@ -73,8 +75,13 @@ class ShortText {
   }
 
  private:
+  // The smallest count that holds N: the index keeps thousands of entries of
+  // a few short texts each.
+  using Length = std::conditional_t<(N <= UINT8_MAX), std::uint8_t,
+                                    std::conditional_t<(N <= UINT16_MAX), std::uint16_t, std::size_t>>;
+
   char data_[N] = {};
-  std::size_t size_ = 0;
+  Length size_ = 0;
 };
 
 // The longest path the system takes. File and directory names (the log, the

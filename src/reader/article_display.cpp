@@ -163,19 +163,27 @@ void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line
   ReadArticleLinesHere(log, host_type, log_line, take);
 }
 
+bool ArticleLines::Next(std::string_view& line) {
+  if (done_) return false;
+  if (first_) {
+    // The article's first line is handed over whatever it holds (it is often
+    // a header that would end an article). A LogLine of 0 (a header on the
+    // log's very first line) gives an empty first line and the copy from
+    // line 1 on.
+    first_ = false;
+    line = log_line_ >= 1 ? log_.Next(LineReader::kLineMax) : std::string_view();
+    return true;
+  }
+  // Reading past the end gives empty lines with AtEnd() set, so this ends.
+  line = log_.Next(LineReader::kLineMax);
+  done_ = log_.AtEnd() || EndsArticle(host_type_, line);
+  return !done_;
+}
+
 void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
                           const std::function<void(std::string_view line)>& take) {
-  // The article's first line is handed over whatever it holds (it is often a
-  // header that would end an article). A LogLine of 0 (a header on the log's
-  // very first line) gives an empty first line and the copy from line 1 on.
-  take(log_line >= 1 ? log.Next(LineReader::kLineMax) : std::string_view());
-
-  // Reading past the end gives empty lines with AtEnd() set, so this ends.
-  for (;;) {
-    std::string_view line = log.Next(LineReader::kLineMax);
-    if (log.AtEnd() || EndsArticle(host_type, line)) break;
-    take(line);
-  }
+  ArticleLines lines(log, host_type, log_line);
+  for (std::string_view line; lines.Next(line);) take(line);
 }
 
 void ExtractArticle(const FileNames& files, const HostRun& host, LineReader& log,

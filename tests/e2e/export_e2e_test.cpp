@@ -129,15 +129,26 @@ Json ExportAndReadBack(const std::string& log_bytes, const std::string& letter) 
   return ReadBack(e2e, "out.mbox", "out.json");
 }
 
+// A board's id or title as the export writes it: without the blanks that
+// pad it to its column (or that a KTCBBS date line puts in front).
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::string BoardText(int number, const std::pair<std::string, std::string>& board) {
   std::string text = std::to_string(number);
-  if (!board.first.empty()) text += " " + board.first;
-  if (!board.second.empty()) text += " " + board.second;
+  if (!Trimmed(board.first).empty()) text += " " + Trimmed(board.first);
+  if (!Trimmed(board.second).empty()) text += " " + Trimmed(board.second);
   return text;
 }
 
 // The export read back holds every article the reader shows, in table
-// order, with the same texts, and links every response to its thread's root.
+// order, with the same texts; a response names its parent in In-Reply-To
+// and the chain from its root in References, by the ids of those articles
+// where the log holds them. The fields' cleaning is held against the samples
+// in tests/export/log_articles_test.cpp; here the two forms agree on them.
 void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::string& what) {
   ASSERT_TRUE(back.is_object()) << what;
   const Json& messages = back["mbox"];
@@ -147,6 +158,7 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
   ASSERT_EQ(messages.size(), shown.articles.size()) << what;
   ASSERT_EQ(articles.size(), shown.articles.size()) << what;
   EXPECT_EQ(document["host"], shown.host_type) << what;
+  EXPECT_EQ(document["site"], "bbs") << what;
   EXPECT_EQ(document["log"], "TEST.LOG") << what;
 
   std::map<std::pair<int, int>, std::string> ids;  // board and number -> Message-ID
@@ -170,8 +182,6 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
       }
       mbox_text.push_back(line.substr(from));
     }
-    EXPECT_EQ(m["title"], ToUtf8(e.Title)) << at;
-    EXPECT_EQ(m["handle"], ToUtf8(e.Handle)) << at;
     EXPECT_EQ(m["date"], ExpectedIsoDate(e.Date)) << at;
     EXPECT_EQ(m["text"], mbox_text) << at;
     EXPECT_EQ(m["board"], BoardText(e.Board, shown.boards.at(e.Board))) << at;
@@ -179,26 +189,40 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
     EXPECT_EQ(m["envelope"].get<std::string>().substr(0, m["address"].get<std::string>().size() + 1),
               m["address"].get<std::string>() + " ")
         << at;
-    if (e.IsRoot()) {
+    EXPECT_EQ(m["id"], j["message_id"]) << at;
+    // Internet mail keeps its own To (and Cc); the others have none.
+    EXPECT_EQ(m["to"].is_null() ? Json("") : m["to"], j["to"]) << at;
+    EXPECT_EQ(m["cc"].is_null() ? Json("") : m["cc"], j["cc"]) << at;
+    EXPECT_EQ(j["to"] != "", shown.host_type == "MAIL") << at;
+    const int parent = j["parent"];
+    const int root = j["root"];
+    if (parent == 0) {
       EXPECT_TRUE(m["in_reply_to"].is_null()) << at;
+      EXPECT_EQ(root, e.Number) << at;
     } else {
-      EXPECT_EQ(m["references"], m["in_reply_to"]) << at;
-      auto root = ids.find(std::pair(static_cast<int>(e.Board), e.ResTo));
-      if (root != ids.end()) {
-        EXPECT_EQ(m["in_reply_to"], root->second) << at;
+      EXPECT_EQ(m["in_reply_to"], j["in_reply_to"]) << at;
+      const std::vector<std::string> references = j["references"];
+      ASSERT_FALSE(references.empty()) << at;
+      EXPECT_EQ(references.back(), m["in_reply_to"]) << at;
+      EXPECT_EQ(m["references"].get<std::string>().find(references.front()), 0u) << at;
+      auto answered = ids.find(std::pair(static_cast<int>(e.Board), parent));
+      if (answered != ids.end()) {
+        EXPECT_EQ(m["in_reply_to"], answered->second) << at;
         ++linked;
+      }
+      auto top = ids.find(std::pair(static_cast<int>(e.Board), root));
+      if (top != ids.end()) {
+        EXPECT_EQ(references.front(), top->second) << at;
       }
     }
     EXPECT_EQ(j["slot"], i + 1) << at;
     EXPECT_EQ(j["board"], e.Board) << at;
     EXPECT_EQ(j["number"], e.Number) << at;
-    EXPECT_EQ(j["root"], e.ResTo) << at;
     EXPECT_EQ(j["res_count"], e.ResCount) << at;
     EXPECT_EQ(j["unread"], e.Unread) << at;
-    EXPECT_EQ(j["sender"], ToUtf8(e.Sender)) << at;
     EXPECT_EQ(j["handle"], m["handle"]) << at;
     EXPECT_EQ(j["title"], m["title"]) << at;
-    EXPECT_EQ(j["date"], ToUtf8(e.Date)) << at;
+    EXPECT_EQ(ToUtf8(e.Date).find(j["date"].get<std::string>()), 0u) << at;
     EXPECT_EQ(j["iso_date"], m["date"]) << at;
     EXPECT_EQ(j["text"], a.text) << at;
   }
@@ -206,7 +230,7 @@ void ExpectSameAsShown(const Json& back, const ShownLog& shown, const std::strin
     bool listed = false;
     for (const Json& b : document["boards"]) {
       if (b["number"] == number) {
-        listed = b["id"] == board.first && b["title"] == board.second;
+        listed = b["id"] == Trimmed(board.first) && b["title"] == Trimmed(board.second);
       }
     }
     EXPECT_TRUE(listed) << what << " board " << number;
@@ -282,8 +306,9 @@ TEST(ExportE2eTest, CutCharactersAndFromLinesSurviveTheRoundTrip) {
   ASSERT_EQ(back["mbox"].size(), 2u);
   const std::string fffd = Utf8(u8"\uFFFD");
   const Json& root = back["mbox"][0];
-  EXPECT_EQ(root["title"], Utf8(u8"x今日の天気はいかがでしたかみなさんのと") + fffd);
-  EXPECT_EQ(root["handle"], Utf8(u8"aみずきみずき") + fffd);
+  // A character cut in half at the end of a field is dropped from it.
+  EXPECT_EQ(root["title"], Utf8(u8"x今日の天気はいかがでしたかみなさんのと"));
+  EXPECT_EQ(root["handle"], Utf8(u8"aみずきみずき"));
   const std::vector<std::string> body = root["text"];
   for (const std::string& line :
        {std::string("From here on it snowed."), std::string(">From the quoted mail"),
@@ -319,6 +344,9 @@ TEST(ExportE2eTest, UsageErrorsAndUnreadableLogs) {
       {{"--export", "mbox", "--host", "k", "fifo.log"}, 1,
        "orben: fifo.log (not a regular file): Invalid argument\n"},
       {{"--export", "mbox", "--host", "k", kLongName}, 0, ""},  // a long path as it stands
+      // The kind named finds no article: the kind that does is named.
+      {{"--export", "json", "--host", "i", "TEST.LOG"}, 1,
+       "orben: TEST.LOG: no article of host kind I (IRIS) in this log; it reads as K (KT)\n"},
   };
   for (const Case& c : cases) {
     E2eResult r = e2e.Run(c.args, "", {}, 20);
@@ -402,6 +430,43 @@ std::string LargeKtLog() {
   }
   lines.push_back("MAIN COMMAND (?=Help) > Q");
   return Join(lines);
+}
+
+// A generated KT log of 3,000 messages, far more than orben's table of
+// 370: every one is exported, each once, and the threads link by parent.
+TEST(ExportE2eTest, EveryArticleOfALargeLogIsExported) {
+  constexpr int kMessages = 3000;
+  Lines lines;
+  for (int n = 1; n <= kMessages; ++n) {
+    lines.push_back("Message  #" + std::to_string(1000 + n) + " is from: USR00012 みずき");
+    lines.push_back("Time: 96/12/20 22:10:45 Sec     2: 雑談ボード");
+    lines.push_back(n % 2 == 0 ? "Subj: Re(" + std::to_string(999 + n) + ") 続き" : "Subj: 話題");
+    lines.push_back("本文 " + std::to_string(n));
+    lines.push_back("");
+  }
+  lines.push_back("MAIN COMMAND (?=Help) > Q");
+  E2e e2e;
+  e2e.WriteFile("TEST.LOG", Join(lines));
+  E2eResult mbox = e2e.Run({"--export", "mbox", "--host", "k", "TEST.LOG"}, "");
+  E2eResult json = e2e.Run({"--export", "json", "--host", "k", "TEST.LOG"}, "");
+  ASSERT_EQ(mbox.exit_code, 0) << mbox.errors;
+  ASSERT_EQ(json.exit_code, 0) << json.errors;
+  e2e.WriteFile("out.mbox", mbox.screen);
+  e2e.WriteFile("out.json", json.screen);
+  const Json back = ReadBack(e2e, "out.mbox", "out.json");
+  ASSERT_TRUE(back.is_object());
+  ASSERT_EQ(back["mbox"].size(), static_cast<std::size_t>(kMessages));
+  ASSERT_EQ(back["json"]["articles"].size(), static_cast<std::size_t>(kMessages));
+  std::map<std::string, int> ids;
+  for (const Json& m : back["mbox"]) ids[m["id"]] += 1;
+  EXPECT_EQ(ids.size(), static_cast<std::size_t>(kMessages));
+  int linked = 0;
+  for (const Json& m : back["mbox"]) {
+    if (m["in_reply_to"].is_null()) continue;
+    EXPECT_EQ(ids.count(m["in_reply_to"].get<std::string>()), 1u) << m["id"];
+    ++linked;
+  }
+  EXPECT_EQ(linked, kMessages / 2);
 }
 
 // The export notices a log replaced or cut short while it reads the

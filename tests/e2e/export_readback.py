@@ -48,6 +48,8 @@ def read_message(message):
         "id": message["Message-ID"],
         "in_reply_to": message["In-Reply-To"],
         "references": message["References"],
+        "to": message["To"],
+        "cc": message["Cc"],
         "board": header_text(message["X-Orben-Board"]),
         "content_type": message["Content-Type"],
         "text": body_lines(message),

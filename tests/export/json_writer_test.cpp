@@ -3,12 +3,12 @@
 #include "platform/cp932_utf8_table.h"
 #include "support/reference_json_document.h"
 #include "support/text_diff.h"
-#include "support/utf8_literals.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,15 +16,10 @@
 namespace {
 
 // The document the writer makes, fed article by article.
-std::string Written(const ExportLog& log, const std::vector<ExportBoard>& boards,
-                    const std::vector<ReferenceArticle>& articles) {
+std::string Written(const JsonDocumentHead& head, const std::vector<ReferenceArticle>& articles) {
   StringOutput out;
-  JsonWriter writer(log, boards, out);
-  for (const ReferenceArticle& article : articles) {
-    writer.BeginArticle(article.article);
-    for (const std::string& line : article.text) writer.TextLine(line);
-    writer.EndArticle();
-  }
+  JsonWriter writer(head, out);
+  for (const ReferenceArticle& article : articles) writer.Write(article.article, article.references);
   writer.Finish();
   return out.text();
 }
@@ -37,52 +32,52 @@ std::string Appended(const std::string& utf8) {
   return out;
 }
 
-// Texts that need every escape, and the ones that need none.
-const std::string kOdd = std::string("tab\there \"quoted\" back\\slash \x01\x1f\x7f\b\f\n\r") +
-                         std::string(1, '\0') + Utf8(u8" 雑談 \uFFFD ｱ");
+// CP932 texts that need every escape once in UTF-8, bytes that are not CP932
+// among them, and the ones that need none.
+const std::string kOdd = std::string("tab\there \"quoted\" back\\slash \x01\x1f\x7f\b\f\n") +
+                         std::string(1, '\0') + " 雑談 \xff\x82 ｱ";
 
-struct Fixture {
-  Fixture() {
-    log->log_name = "logs/hobby.log";
-    log->host_type = HostCode::IRIS;
-    for (int slot = 1; slot <= 4; ++slot) {
-      ArticleEntry& entry = log->index.Entry(slot);
-      entry.Board = static_cast<std::int16_t>(slot == 4 ? -1 : slot);
-      entry.Number = slot == 3 ? -5 : 1230 + slot;
-      entry.ResTo = 1230;
-      entry.ResCount = static_cast<std::int16_t>(slot);
-      entry.Unread = slot % 2 == 0;
-    }
-  }
-  ReferenceArticle Article(int slot, std::vector<std::string> text) const {
-    const ArticleEntry& entry = log->index.Entry(slot);
-    const char* date = slot == 2 ? "00/00/00 00:00:00" : "96/12/20 23:31:02";
-    return {.article = {.slot = slot,
-                        .entry = &entry,
-                        .sender = slot == 1 ? "USR00034" : kOdd,
-                        .handle = Utf8(u8"ゆうき"),
-                        .title = slot == 3 ? "" : kOdd,
-                        .date = date,
-                        .when = ParseLogDate(date),
-                        .board = {}},
-            .text = std::move(text)};
-  }
-  std::unique_ptr<ExportLog> log = std::make_unique<ExportLog>();
-};
+ReferenceArticle Article(int slot, std::string text) {
+  LogArticle a;
+  a.site = slot == 2 ? kOdd : "bbs";
+  a.kind = HostCode::IRIS;
+  a.host_type = HostCode::IRIS;
+  a.slot = slot;
+  a.board = {.number = static_cast<std::int16_t>(slot == 4 ? -1 : slot), .id = {}, .title = {}, .key = {}};
+  a.number = slot == 3 ? -5 : 1230 + slot;
+  a.note = slot;
+  a.shown_number = a.number % 100;
+  a.parent = slot == 1 ? 0 : 1230 + slot - 1;
+  a.root = 1230;
+  a.res_count = static_cast<std::int16_t>(slot);
+  a.unread = slot % 2 == 0;
+  a.sender = slot == 1 ? "USR00034" : kOdd;
+  a.handle = "ゆうき";
+  a.title = slot == 3 ? "" : kOdd;
+  a.date = slot == 2 ? "00/00/00 00:00:00" : "96/12/20 23:31:02";
+  a.when = ParseLogDate(a.date);
+  a.message_id = "<" + std::to_string(a.number) + ".CHAT@iris.bbs.invalid>";
+  a.mail.to = slot == 4 ? "yuki@example.jp" : "";
+  a.mail.cc = slot == 4 ? kOdd : "";
+  a.text = std::move(text);
+  std::vector<std::string> references;
+  for (int k = 1; k < slot; ++k) references.push_back("<" + std::to_string(1230 + k) + ".CHAT@iris.bbs.invalid>");
+  return {.article = std::move(a), .references = std::move(references)};
+}
 
 // The writer's document is the whole document dumped at once, byte for
 // byte: empty lists, an empty text, one line and several, a reset date,
-// numbers below zero, every escape, and a log name that is not UTF-8.
+// numbers below zero, every escape, references or none, a log name that is
+// not UTF-8 and a document of no one log.
 TEST(JsonWriterTest, WritesTheDocumentTheWholeDumpGave) {
-  Fixture f;
-  const std::vector<ExportBoard> boards = {{.number = 0, .id = "MAIL", .title = Utf8(u8"メール")},
-                                           {.number = 2, .id = kOdd, .title = ""}};
+  const std::vector<LogBoard> boards = {{.number = 0, .id = "MAIL", .title = "メール", .key = "0"},
+                                        {.number = 2, .id = kOdd, .title = "", .key = kOdd}};
   const std::vector<ReferenceArticle> articles = {
-      f.Article(1, {"Message  #1231", kOdd, ""}), f.Article(2, {}), f.Article(3, {""}),
-      f.Article(4, {std::string(300, 'x')})};
+      Article(1, "Message  #1231\r\n" + kOdd + "\r\n\r\n"), Article(2, ""), Article(3, "\r\n"),
+      Article(4, std::string(300, 'x') + "\r\n")};
   struct Case {
-    std::string log_name;
-    std::vector<ExportBoard> boards;
+    std::optional<std::string> log_name;
+    std::vector<LogBoard> boards;
     std::vector<ReferenceArticle> articles;
   } cases[] = {
       {"a.log", {}, {}},
@@ -90,11 +85,11 @@ TEST(JsonWriterTest, WritesTheDocumentTheWholeDumpGave) {
       {"a.log", {}, {articles[1]}},
       {"logs/\"hobby\".log", boards, articles},
       {"\xff\x82 half.log", {boards[0]}, {articles[0], articles[3]}},
+      {std::nullopt, boards, articles},
   };
   for (const Case& c : cases) {
-    f.log->log_name = c.log_name;
-    EXPECT_TEXT_EQ(Written(*f.log, c.boards, c.articles),
-                   ReferenceJsonDocument(*f.log, c.boards, c.articles));
+    const JsonDocumentHead head{.host = "IRIS", .site = "bbs", .log = c.log_name, .boards = c.boards};
+    EXPECT_TEXT_EQ(Written(head, c.articles), ReferenceJsonDocument(head, c.articles));
   }
 }
 

@@ -34,55 +34,47 @@ TEST(MailAddressTest, AtomTextKeepsAtomCharactersAndWritesOutEveryOtherByte) {
   }
 }
 
+// The address of a sender id is at the domain of its host kind and site;
+// every final code of a kind shares the kind's domain.
 TEST(MailAddressTest, SenderAddressPerHostKind) {
   struct Case {
     HostCode host_type;
+    HostCode kind;
     std::string sender;
     const char* address;
   } cases[] = {
-      {HostCode::KT, "USR00012", "USR00012@kt.invalid"},
-      {HostCode::KTC, "USR00012", "USR00012@ktc.invalid"},
-      {HostCode::IRIS, "USR00012 ", "USR00012@iris.invalid"},  // the blank before "[" dropped
-      {HostCode::HIME, "HM000012/", "HM000012/@hime.invalid"},
-      {HostCode::mmKS, "USR00034", "USR00034@mmks.invalid"},
-      {HostCode::NC, "ゆうき", "=82=E4=82=A4=82=AB@nc.invalid"},
-      {HostCode::BIGM, "", "unknown@bigm.invalid"},
-      {HostCode::ERIK, "   ", "unknown@erik.invalid"},
-      {HostCode::MAIL, "taro@example.com", "taro@example.com"},
-      {HostCode::MAIL, "taro.y@mail.example.jp", "taro.y@mail.example.jp"},
+      {HostCode::KT, HostCode::KT, "USR00012", "USR00012@kt.bbs.invalid"},
+      {HostCode::KTC, HostCode::KT, "USR00012", "USR00012@kt.bbs.invalid"},
+      {HostCode::IRIS, HostCode::IRIS, "USR00012 ", "USR00012@iris.bbs.invalid"},
+      {HostCode::HIME, HostCode::HIME, "HM000012/", "HM000012/@hime.bbs.invalid"},
+      {HostCode::mmKS, HostCode::mmK, "USR00034", "USR00034@mmk.bbs.invalid"},
+      {HostCode::NC, HostCode::NC, "ゆうき", "=82=E4=82=A4=82=AB@nc.bbs.invalid"},
+      {HostCode::BIGM, HostCode::BIGM, "", "unknown@bigm.bbs.invalid"},
+      {HostCode::ERIK, HostCode::ERIK, "   ", "unknown@erik.bbs.invalid"},
+      {HostCode::MAIL, HostCode::MAIL, "taro@example.com", "taro@example.com"},
+      {HostCode::MAIL, HostCode::MAIL, "taro.y@mail.example.jp", "taro.y@mail.example.jp"},
       // Not a plain address: built like the others.
-      {HostCode::MAIL, "taro@example.com (Taro)", "taro=40example.com=20=28Taro=29@mail.invalid"},
-      {HostCode::MAIL, "taro", "taro@mail.invalid"},
-      {HostCode::MAIL, "@example.com", "=40example.com@mail.invalid"},
-      {HostCode::MAIL, "", "unknown@mail.invalid"},
+      {HostCode::MAIL, HostCode::MAIL, "taro@example.com (Taro)",
+       "taro=40example.com=20=28Taro=29@mail.bbs.invalid"},
+      {HostCode::MAIL, HostCode::MAIL, "taro", "taro@mail.bbs.invalid"},
+      {HostCode::MAIL, HostCode::MAIL, "@example.com", "=40example.com@mail.bbs.invalid"},
+      {HostCode::MAIL, HostCode::MAIL, "", "unknown@mail.bbs.invalid"},
       // Only Internet mail holds addresses.
-      {HostCode::KT, "taro@example.com", "taro=40example.com@kt.invalid"},
+      {HostCode::KT, HostCode::KT, "taro@example.com", "taro=40example.com@kt.bbs.invalid"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SenderAddress(c.host_type, c.sender), c.address)
+    EXPECT_EQ(SenderAddress(c.host_type, HostDomain(c.kind, "bbs"), c.sender), c.address)
         << CodeText(c.host_type) << " " << c.sender;
   }
 }
 
-TEST(MailAddressTest, MessageIdsFromHostKindLogNameBoardAndNumber) {
-  EXPECT_EQ(MessageId(HostCode::KT, "ktbbs", 2, 1230), "<1230.2.ktbbs@kt.invalid>");
-  EXPECT_EQ(MessageId(HostCode::BNS, "HOBBY", 3, 120002), "<120002.3.HOBBY@bns.invalid>");
-  EXPECT_EQ(MessageId(HostCode::mmUN, "session 1", 0, -5), "<-5.0.session=201@mmun.invalid>");
-  EXPECT_EQ(MessageId(HostCode::NC, "", 12, 345), "<345.12.log@nc.invalid>");
-
-  struct Case {
-    const char* path;
-    const char* name;
-  } cases[] = {
-      {"ktbbs.log", "ktbbs"},
-      {"logs/1996/ktbbs.log", "ktbbs"},
-      {"/x/HOBBY", "HOBBY"},
-      {"a.b.log", "a.b"},
-      {".log", ".log"},
-      {"dir.d/name", "name"},
-      {"C:\\LOG\\x.log", "C:\\LOG\\x"},  // only "/" separates directories
-  };
-  for (const Case& c : cases) EXPECT_EQ(IdLogName(c.path), c.name) << c.path;
+// The domain names the kind and the site; a site is written as atoms, so
+// that any name gives a domain of its own.
+TEST(MailAddressTest, HostDomainsFromKindAndSite) {
+  EXPECT_EQ(HostDomain(HostCode::KT, "bbs"), "kt.bbs.invalid");
+  EXPECT_EQ(HostDomain(HostCode::mmU, "nifty.example"), "mmu.nifty.example.invalid");
+  EXPECT_EQ(HostDomain(HostCode::BIGM, "my bbs"), "bigm.my=20bbs.invalid");
+  EXPECT_EQ(HostDomain(HostCode::NC, ""), "nc.bbs.invalid");
 }
 
 }  // namespace

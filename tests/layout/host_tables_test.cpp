@@ -12,7 +12,10 @@
 
 #include "composer/compose_tables.h"
 #include "composer/signature.h"
+#include "export/article_fields.h"
+#include "export/article_identity.h"
 #include "export/mail_address.h"
+#include "export/mail_fields.h"
 #include "parsers/host_code.h"
 #include "parsers/host_kinds.h"
 #include "reader/article_display.h"
@@ -73,6 +76,24 @@ TEST(HostTablesTest, EveryFinalCodeHasARowOrAnExplicitNoneInEveryTable) {
       {"moved post titled by BoardTitle (composer/compose_tables.h)",
        [](HostCode code) { return kMovedTitleFromBoardTitle.Has(code); },
        {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, NC, MAIL}},
+      // Elsewhere only the rules for every host clean the fields.
+      {"article field rules (export/article_fields.cpp)",
+       [](HostCode code) {
+         return std::ranges::any_of(FieldRules(), [&](const FieldRule& r) { return r.hosts.Has(code); });
+       },
+       {KT, KTC, mmKS, mmKN, mmUS, mmUN, NC}},
+      // The other hosts' logs name no session user before the articles.
+      {"session user lines (export/article_fields.cpp)",
+       [](HostCode code) {
+         return std::ranges::any_of(SessionUserRows(),
+                                    [&](const SessionUserLines& r) { return r.hosts.Has(code); });
+       },
+       {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, ERIK, NC, MAIL}},
+      {"board names and article numbers (export/article_identity.cpp)", RowOf(NumberingRows()), {}},
+      // Only Internet mail carries headers of its own in the article text.
+      {"mail headers of its own (export/mail_fields.h)",
+       [](HostCode code) { return kOwnMailHeaders.Has(code); },
+       {KT, KTC, BNS, IRIS, HIME, mmKS, mmKN, mmUS, mmUN, BIGM, ERIK, NC}},
       // The others' senders are ids on the host, exported at a .invalid domain.
       {"senders are mail addresses (export/mail_address.h)",
        [](HostCode code) { return kSendersAreMailAddresses.Has(code); },

@@ -8,7 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
+// GCC 12 with the sanitizers takes a member of <regex>'s automaton states
+// for one that may be used uninitialized (a false alarm in the library).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <set>
 #include <string>
 

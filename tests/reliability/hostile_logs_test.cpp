@@ -1,7 +1,7 @@
 // Logs nobody checked: line noise, NUL bytes, lines without end, lines at and
 // past the line length, and numbers at and past every limit of the tables.
-// Every host kind must count, parse and finish them, and show each article,
-// without writing outside a table.
+// Every host kind must count, parse and finish them, show each article and
+// export every one, without writing outside a table.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "export/export_output.h"
+#include "export/json_writer.h"
+#include "export/log_articles.h"
+#include "export/mbox_writer.h"
 #include "frame/host_menu.h"
 #include "platform/line_reader.h"
 #include "reader/article_display.h"
@@ -56,6 +60,23 @@ std::string RunHostKind(const std::string& log, const HostKind& kind) {
     state.CurrentArticle = static_cast<std::int16_t>(i);
     ExtractArticle(files, *host, reader, state);
   }
+  // The records hold every article, orben's 370 and those after them, each
+  // answering a smaller number or none, and both writers take them.
+  LogArticleReader records(files.LogPath.str(), kind);
+  EXPECT_GE(records.counts().articles, index.ArticleCount);
+  StringOutput mbox;
+  StringOutput json;
+  MboxWriter mbox_writer(mbox);
+  JsonWriter json_writer({.host = "", .site = "bbs", .log = "TEST.LOG", .boards = records.Boards()}, json);
+  LogArticle article;
+  while (records.Next(article)) {
+    EXPECT_TRUE(article.parent == 0 || article.parent < article.number) << "record " << article.slot;
+    EXPECT_LE(article.root, article.number) << "record " << article.slot;
+    mbox_writer.Write(article, records.References(article));
+    json_writer.Write(article, records.References(article));
+  }
+  mbox_writer.Finish();
+  json_writer.Finish();
   return t.console().output();
 }
 

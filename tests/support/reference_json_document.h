@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "export/export_article.h"
+#include "export/json_writer.h"
 
 struct ReferenceArticle {
-  ExportArticle article;
-  std::vector<std::string> text;  // UTF-8
+  LogArticle article;
+  std::vector<std::string> references;
 };
 
 // The document, indented, with a line feed at its end.
-std::string ReferenceJsonDocument(const ExportLog& log, const std::vector<ExportBoard>& boards,
+std::string ReferenceJsonDocument(const JsonDocumentHead& head,
                                   const std::vector<ReferenceArticle>& articles);
