@@ -13,7 +13,7 @@
 // ForEachLine() writes down only the lines that a LineFilter lets through,
 // tested in the same pass as the line ends, and counts the others. While
 // ForEachLine() or Skip() walks over a large file, the file is read ahead
-// on a thread of its own (platform/read_ahead.h).
+// on threads of its own (platform/read_ahead.h).
 // A reader can keep a digest of every byte it reads (KeepDigest), taken as
 // each read fills the buffer.
 #pragma once
@@ -40,7 +40,7 @@ struct LineReaderTuning {
   bool avx2 = true;                      // the AVX2 scanner where the processor has it
   // A walk over the lines of a file (ForEachLine, Skip) that reaches the
   // end of the buffer with at least this much of the file left to read
-  // reads it ahead on a thread of its own (platform/read_ahead.h): a thread
+  // reads it ahead on threads of its own (platform/read_ahead.h): a thread
   // pays only for a large file.
   std::uint64_t read_ahead_from = 4 << 20;
 };

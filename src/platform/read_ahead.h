@@ -13,9 +13,10 @@
 // offsets whole pieces give; a piece that comes back shorter (the file ends
 // there, or ended when it was read, or the read failed) ends the reading
 // ahead, the pieces read after it are dropped, and the reading goes on from
-// where that piece ended, one piece at a time. What the threads read and the
-// reader never took (past a byte 26, or when the reader is dropped) counts
-// for nothing: the reader knows only the pieces it took.
+// where that piece ended (each piece read when it is taken, until a walk
+// starts the threads again). What the threads read and the reader never
+// took (past a byte 26, or when the reader is dropped) counts for nothing:
+// the reader knows only the pieces it took.
 #pragma once
 
 #include <pthread.h>

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -199,7 +200,7 @@ TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
   ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
   const std::size_t alone = ThreadCount();
   // The most threads seen while the walk hands over its lines; it stops
-  // halfway through the large file, before the thread has read it all.
+  // halfway through the large file, before the threads have read it all.
   constexpr std::int64_t kHalfway = 25000;
   auto most_while_walking = [&](LineReader& reader) {
     std::size_t most = 0;
@@ -214,15 +215,23 @@ TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
     bool one_processor;
     std::size_t threads_while_walking;
   };
+  const std::size_t reading_ahead =
+      alone + std::min<std::size_t>(ReadAhead::kThreads, CPU_COUNT(&processors) - 1);
+  // The walk first needs a piece once the reader's own first buffer is
+  // used up: the file is read ahead when at least read_ahead_from bytes
+  // are left after it.
+  const std::uint64_t threshold = LineReader::kBufferSize + LineReaderTuning{}.read_ahead_from;
   const Case kCases[] = {
-      {large, false, alone + std::min<std::size_t>(ReadAhead::kThreads, CPU_COUNT(&processors) - 1)},
+      {large, false, reading_ahead},
       {large, true, alone},
       {large / 4, false, alone},
+      {threshold, false, reading_ahead},
+      {threshold - 1, false, alone},
   };
   for (const Case& c : kCases) {
     const std::string setup =
         std::to_string(c.size) + " bytes" + (c.one_processor ? " on one processor" : "");
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << LinesOf(c.size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << LinesOf(c.size).substr(0, c.size);
     if (c.one_processor) {
       cpu_set_t one;
       CPU_ZERO(&one);
@@ -241,17 +250,20 @@ TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
 }
 
 // A log cut short or grown while a walk reads it is read as it stands when
-// the reading gets there, whether or not the walk reads ahead: the thread
-// is never more than a few buffers ahead of the reader.
+// the reading gets there, whether or not the walk reads ahead: the threads
+// are never more than a few buffers ahead of the reader. The log changes
+// at once, as a truncation or an append changes it (a log written anew
+// would be empty for a moment, and a thread reading ahead then would read
+// that).
 TEST(LineReaderTest, ALogChangedWhileAWalkReadsItIsReadAsItStandsThen) {
   const std::string path = ::testing::TempDir() + "line_reader_changed.txt";
   const std::string data = LinesOf(400000);
-  const std::string grown = data + LinesOf(100000);
+  const std::string more = LinesOf(100000);
   struct Change {
     const char* name;
     std::string after;  // what the file holds once changed
   };
-  const Change kChanges[] = {{"cut short", data.substr(0, 300000)}, {"grown", grown}};
+  const Change kChanges[] = {{"cut short", data.substr(0, 300000)}, {"grown", data + more}};
   for (const Change& change : kChanges) {
     for (bool read_ahead : {false, true}) {
       const std::string setup = std::string(change.name) + (read_ahead ? ", read ahead" : "");
@@ -260,9 +272,16 @@ TEST(LineReaderTest, ALogChangedWhileAWalkReadsItIsReadAsItStandsThen) {
       if (read_ahead) tuning.read_ahead_from = 0;
       LineReader reader(path, LineReader::LineEnds::kLog, tuning);
       reader.KeepDigest();
+      auto change_the_log = [&] {
+        if (change.after.size() < data.size()) {
+          ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(change.after.size())), 0) << setup;
+        } else {
+          std::ofstream(path, std::ios::binary | std::ios::app) << more;
+        }
+      };
       Lines lines;
       reader.ForEachLine(LineFilter::EveryLine(), [&](std::string_view line, std::int64_t number) {
-        if (number == 100) std::ofstream(path, std::ios::binary | std::ios::trunc) << change.after;
+        if (number == 100) change_the_log();
         lines.emplace_back(line);
         return true;
       });

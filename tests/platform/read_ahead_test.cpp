@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +30,7 @@ FileDescriptor Open(const std::string& path) {
   return FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
 }
 
-// Whatever the piece size and wherever the thread starts and stops, the
+// Whatever the piece size and wherever the threads start and stop, the
 // pieces are those of reading the file piece by piece from the offset on:
 // whole pieces, a shorter one where the file ends, then empty ones.
 TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
@@ -36,7 +39,7 @@ TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
   WriteBytes(path, bytes);
   const FileDescriptor file = Open(path);
   ASSERT_TRUE(file.is_open());
-  // Which pieces the thread starts before and stops after (-1: never).
+  // Which pieces the threads start before and stop after (-1: never).
   struct Turns {
     int start;
     int stop;
@@ -68,22 +71,53 @@ TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
   std::remove(path.c_str());
 }
 
-// A read that fails ends the reading ahead: the reader gets the error as
-// the piece, and a later Take tries the read again.
+// A read that fails ends the reading ahead: the pieces before it come
+// whole, the reader gets the error as the piece, and a later Take tries the
+// read again. A folder fails at its first read; this program's memory, read
+// as a file, fails where its pages end (a hole after them), with the
+// threads already reading past it.
 TEST(ReadAheadTest, AFailedReadIsThePiecesError) {
   const std::string folder = ::testing::TempDir() + "read_ahead_folder." + std::to_string(::getpid());
   std::filesystem::create_directory(folder);
-  const FileDescriptor file = Open(folder);  // a folder opens, and reading it fails
-  ASSERT_TRUE(file.is_open());
-  for (bool thread : {false, true}) {
-    const std::string setup = thread ? "read ahead" : "read when taken";
-    ReadAhead ahead(file.get(), 0, 4096, "reading the folder");
-    if (thread) ahead.Start();
-    const OsResult failed = ahead.Take().read;
-    EXPECT_EQ(failed.error, EISDIR) << setup;
-    EXPECT_EQ(failed.place, "reading the folder") << setup;
-    EXPECT_EQ(ahead.Take().read.error, EISDIR) << setup << ", again";
+  constexpr std::size_t kPiece = 4096;
+  constexpr std::size_t kWhole = 16;  // pieces before the hole, as many after it
+  void* pages =
+      ::mmap(nullptr, 2 * kWhole * kPiece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  const std::string bytes = Numbered(kWhole * kPiece);
+  std::memcpy(pages, bytes.data(), bytes.size());
+  ASSERT_EQ(::munmap(static_cast<char*>(pages) + bytes.size(), kWhole * kPiece), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    std::uint64_t from;
+    std::string before;  // what the pieces before the failed one hold
+    int error;
+  };
+  const Case kCases[] = {
+      {"a folder", folder, 0, "", EISDIR},  // it opens, and reading it fails
+      {"memory", "/proc/self/mem", reinterpret_cast<std::uintptr_t>(pages), bytes, EIO},
+  };
+  for (const Case& c : kCases) {
+    const FileDescriptor file = Open(c.path);
+    ASSERT_TRUE(file.is_open()) << c.name;
+    for (bool thread : {false, true}) {
+      const std::string setup = std::string(c.name) + (thread ? ", read ahead" : ", read when taken");
+      ReadAhead ahead(file.get(), c.from, kPiece, "reading the file");
+      if (thread) ahead.Start();
+      std::string read;
+      ReadAhead::Piece piece = ahead.Take();
+      for (; piece.read.ok() && piece.size == kPiece; piece = ahead.Take()) {
+        read.append(piece.data, piece.size);
+      }
+      EXPECT_EQ(read, c.before) << setup;
+      EXPECT_EQ(piece.size, 0u) << setup;
+      EXPECT_EQ(piece.read.error, c.error) << setup;
+      EXPECT_EQ(piece.read.place, "reading the file") << setup;
+      EXPECT_EQ(ahead.Take().read.error, c.error) << setup << ", again";
+    }
   }
+  ::munmap(pages, bytes.size());
   std::filesystem::remove(folder);
 }
 
