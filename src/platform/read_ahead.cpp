@@ -68,17 +68,18 @@ ReadAhead::Piece ReadAhead::Take() {
   // half ring.
   if (taken_ % (kBuffers / 2) == 0) given_back_.notify_all();
   const std::uint32_t n = taken_;
-  if (running_ == 0 && claimed_.load(std::memory_order_relaxed) == n) {
+  const bool read_here = running_ == 0 && claimed_.load(std::memory_order_relaxed) == n;
+  if (read_here) {
     claimed_.store((n + 1) & kCount, std::memory_order_relaxed);  // no thread reads: read it now
     ReadPiece(n);
   } else {
     WaitFor(n);
   }
+  taken_ = (n + 1) & kCount;
   const Slot& slot = slots_[SlotOf(n)];
+  if (slot.size < piece_size_) AfterShortPiece(n, read_here);
   Piece piece{Buffer(n), slot.size, {}};
   if (slot.error != 0) piece.read = {slot.error, place_};
-  taken_ = (n + 1) & kCount;
-  if (slot.size < piece_size_) EndAfterShortPiece(n);
   return piece;
 }
 
@@ -96,8 +97,13 @@ void ReadAhead::WaitFor(std::uint32_t n) {
   }
 }
 
-void ReadAhead::EndAfterShortPiece(std::uint32_t n) {
+void ReadAhead::AfterShortPiece(std::uint32_t n, bool read_here) {
   Stop();
+  // A thread may have read `n` before the piece ahead of it, while the file
+  // was shorter than once that piece is read (a log that grows): read again
+  // now, after every piece before it, `n` ends where a read in one thread
+  // ends it.
+  if (!read_here) ReadPiece(n);
   // The pieces after `n` were read where whole pieces would have put them:
   // their numbers are passed over, and the next number begins where `n`
   // ended. The reader's own piece `n` keeps its slot: the ring has room for

@@ -12,11 +12,12 @@
 // The threads read the pieces after a piece before it has come, at the
 // offsets whole pieces give; a piece that comes back shorter (the file ends
 // there, or ended when it was read, or the read failed) ends the reading
-// ahead, the pieces read after it are dropped, and the reading goes on from
-// where that piece ended (each piece read when it is taken, until a walk
-// starts the threads again). What the threads read and the reader never
-// took (past a byte 26, or when the reader is dropped) counts for nothing:
-// the reader knows only the pieces it took.
+// ahead: the reader reads it again itself, as a read in one thread would
+// read it after the pieces before, the pieces read after it are dropped,
+// and the reading goes on from where that piece ended (each piece read when
+// it is taken, until a walk starts the threads again). What the threads
+// read and the reader never took (past a byte 26, or when the reader is
+// dropped) counts for nothing: the reader knows only the pieces it took.
 #pragma once
 
 #include <pthread.h>
@@ -87,9 +88,10 @@ class ReadAhead {
   // Reads piece number `n` into its slot and marks it ready.
   void ReadPiece(std::uint32_t n);
   void WaitFor(std::uint32_t n);
-  // After the short piece `n`: the threads end, the pieces after it are
-  // dropped and the next one is read where it ended.
-  void EndAfterShortPiece(std::uint32_t n);
+  // After the short piece `n` (`read_here` when the reader read it itself):
+  // the threads end, a thread's piece is read again, the pieces after it
+  // are dropped and the next one is read where it ended.
+  void AfterShortPiece(std::uint32_t n, bool read_here);
   std::uint64_t OffsetOf(std::uint32_t n) const {
     return anchor_offset_ + ((n - anchor_piece_) & kCount) * std::uint64_t{piece_size_};
   }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,62 @@ TEST(ReadAheadTest, TakesThePiecesOfAPlainReadWhetherOrNotTheThreadRuns) {
         EXPECT_EQ(ahead.Take().size, 0u) << setup << ", past the end";
       }
     }
+  }
+  std::remove(path.c_str());
+}
+
+// A file that grows while the threads read it, or after they met its end:
+// a piece that came back short is taken as it was read, the pieces read
+// after it are dropped (they stand where whole pieces would have put them),
+// and the reading goes on from where it ended, whether each piece is then
+// read when taken or the threads start again. Which pieces the threads
+// read before the file grows is theirs to say: the first case runs many
+// rounds.
+TEST(ReadAheadTest, AFileThatGrowsIsReadOnFromWhereAShortPieceEnded) {
+  const std::string path = ::testing::TempDir() + "read_ahead_grown." + std::to_string(::getpid());
+  constexpr std::size_t kPiece = 4096;
+  const std::string bytes = Numbered(20 * kPiece);
+  const std::size_t first = 2 * kPiece + kPiece / 2;  // the file's size when the threads start
+  auto read_all = [](ReadAhead& ahead, std::string& read, std::vector<std::size_t>& sizes) {
+    for (ReadAhead::Piece piece = ahead.Take(); piece.size != 0; piece = ahead.Take()) {
+      sizes.push_back(piece.size);
+      read.append(piece.data, piece.size);
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    WriteBytes(path, bytes.substr(0, first));
+    const FileDescriptor file = Open(path);
+    ASSERT_TRUE(file.is_open());
+    ReadAhead ahead(file.get(), 0, kPiece, "reading the file");
+    ahead.Start();
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes.substr(first);
+    std::string read;
+    std::vector<std::size_t> sizes;
+    read_all(ahead, read, sizes);
+    ASSERT_EQ(read, bytes) << "grown while read, round " << round;
+  }
+  for (bool start_again : {false, true}) {
+    const std::string setup = start_again ? "the threads start again" : "read when taken";
+    WriteBytes(path, bytes.substr(0, first));
+    const FileDescriptor file = Open(path);
+    ASSERT_TRUE(file.is_open());
+    ReadAhead ahead(file.get(), 0, kPiece, "reading the file");
+    ahead.Start();
+    std::string read;
+    std::vector<std::size_t> sizes;
+    for (int n = 0; n < 3; ++n) {  // the third, the file's end, comes back short
+      const ReadAhead::Piece piece = ahead.Take();
+      sizes.push_back(piece.size);
+      read.append(piece.data, piece.size);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::app) << bytes.substr(first);
+    if (start_again) ahead.Start();
+    read_all(ahead, read, sizes);
+    EXPECT_EQ(read, bytes) << setup;
+    std::vector<std::size_t> expected = {kPiece, kPiece, kPiece / 2};
+    expected.resize(3 + (bytes.size() - first) / kPiece, kPiece);
+    expected.push_back(kPiece / 2);
+    EXPECT_EQ(sizes, expected) << setup;
   }
   std::remove(path.c_str());
 }
