@@ -27,6 +27,11 @@ std::vector<std::string> AllLines(LineReader& reader, std::size_t max = 255) {
 
 using Lines = std::vector<std::string>;
 
+// A file in the test folder that no other test process shares.
+std::string TempPath(const char* name) {
+  return ::testing::TempDir() + name + "." + std::to_string(::getpid()) + ".txt";
+}
+
 TEST(LineReaderTest, SplitsAtCarriageReturns) {
   struct Case {
     std::string data;
@@ -58,7 +63,7 @@ TEST(LineReaderTest, CutsLongLinesAndSkipsTheirRest) {
 }
 
 TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
-  std::string path = ::testing::TempDir() + "line_reader_test.txt";
+  std::string path = TempPath("line_reader_test");
   std::string data;
   Lines expected;
   for (int i = 0; i < 40000; ++i) {
@@ -83,7 +88,7 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
 // the reading: the digest is of the bytes read up to the end of that
 // buffer's read.
 TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
-  const std::string path = ::testing::TempDir() + "line_reader_digest.txt";
+  const std::string path = TempPath("line_reader_digest");
   std::string data;
   for (int i = 0; i < 1000; ++i) data += "line " + std::to_string(i) + std::string(i % 90, 'q') + (i % 2 ? "\r\n" : "\r");
   const std::string stopped = data.substr(0, 20000) + "\x1a" + data.substr(20000);
@@ -124,7 +129,7 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
 // (CR LF split by the end of the buffer, a log whose first line settles the
 // lone line feed as a line end, lines longer than the limit, a byte 26).
 TEST(LineReaderTest, SeekGoesOnFromWhereOffsetWas) {
-  const std::string path = ::testing::TempDir() + "line_reader_seek.txt";
+  const std::string path = TempPath("line_reader_seek");
   std::string crs;
   for (int i = 0; i < 300; ++i) crs += "line " + std::to_string(i) + std::string(i * 7 % 300, 'r') + (i % 3 ? "\r\n" : "\r");
   std::string feeds = "first\n";
@@ -194,7 +199,7 @@ std::string LinesOf(std::size_t size) {
 // none is left once it is over; a small file, or a program that may run on
 // one processor only, never starts one.
 TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
-  const std::string path = ::testing::TempDir() + "line_reader_read_ahead.txt";
+  const std::string path = TempPath("line_reader_read_ahead");
   const std::uint64_t large = LineReaderTuning{}.read_ahead_from + (1 << 20);
   cpu_set_t processors;
   ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
@@ -256,7 +261,7 @@ TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
 // would be empty for a moment, and a thread reading ahead then would read
 // that).
 TEST(LineReaderTest, ALogChangedWhileAWalkReadsItIsReadAsItStandsThen) {
-  const std::string path = ::testing::TempDir() + "line_reader_changed.txt";
+  const std::string path = TempPath("line_reader_changed");
   const std::string data = LinesOf(400000);
   const std::string more = LinesOf(100000);
   struct Change {
