@@ -99,10 +99,9 @@ void ReadAhead::WaitFor(std::uint32_t n) {
 
 void ReadAhead::AfterShortPiece(std::uint32_t n, bool read_here) {
   Stop();
-  // A thread may have read `n` before the piece ahead of it, while the file
-  // was shorter than once that piece is read (a log that grows): read again
-  // now, after every piece before it, `n` ends where a read in one thread
-  // ends it.
+  // A thread may have read `n` before another read the piece before it,
+  // while the file was shorter (a log that grows): read again now, after
+  // every piece before it, `n` ends where a read in one thread ends it.
   if (!read_here) ReadPiece(n);
   // The pieces after `n` were read where whole pieces would have put them:
   // their numbers are passed over, and the next number begins where `n`
