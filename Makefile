@@ -2,8 +2,13 @@
 # make test   - build and run every test (installs missing tools when run as root)
 # make run    - build orben alone (no tests) and start it on the sample KTBBS log in build/run/
 # make bench  - time orben's host run and article display against wc -l, its exports
-#               against iconv, and the take-back of a large UpText from the editor
-#               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10")
+#               against iconv, the take-back of a large UpText from the editor
+#               (BENCH_ARGS, e.g. "--rounds 5 --sizes 1,10"), and orben-archive's adds
+#               against SQLite and its searches on a large archive kept in
+#               build-bench/archive/ (ARCHIVE_BENCH_ARGS, e.g. "--articles 100000"), and
+#               orben-archive html's site of 100,000 articles against cp -r of it, its
+#               next run after a log of 100 more and its memory at two sizes
+#               (SITE_BENCH_ARGS, e.g. "--rounds 5 --articles 20000")
 # make fuzz   - fuzz every target with afl-fuzz in persistent mode (FUZZ_SECONDS each, default
 #               1800) and print its runs, runs a second, crashes and hangs
 BUILD ?= build
@@ -49,6 +54,10 @@ bench: deps
 	build-bench/orben_handover_bench
 	cmake --build build-bench -j$(JOBS) --target orben_finishing_bench
 	build-bench/orben_finishing_bench
+	cmake --build build-bench -j$(JOBS) --target orben_archive_bench
+	build-bench/orben_archive_bench --dir build-bench/archive $(ARCHIVE_BENCH_ARGS)
+	cmake --build build-bench -j$(JOBS) --target orben_site_bench
+	build-bench/orben_site_bench --dir build-bench/site $(SITE_BENCH_ARGS)
 
 fuzz: deps
 	FUZZ_BUILD_JOBS=$(JOBS) fuzz/run_afl.sh

@@ -26,9 +26,6 @@
 // grow), so that every article is in the index; each log is removed after
 // its rounds.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "platform/line_reader.h"
 
 namespace {
@@ -70,15 +68,6 @@ const T& Pick(const T (&items)[N], long i) {
   return items[static_cast<std::size_t>(i) % N];
 }
 
-std::string Two(long n) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02ld", n % 100);
-  return text;
-}
-
-std::string Padded(const std::string& text, std::size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
 
 class LogWriter {
  public:
@@ -195,52 +184,6 @@ const Family kFamilies[] = {
 
 // ---- processes -----------------------------------------------------------
 
-// <chrono> cannot be used here: its "µs" literal has no CP932 form.
-double MonotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-struct Ran {
-  double seconds = 0;
-  long peak_kib = 0;
-  bool ok = false;
-};
-
-// Runs `args` in `dir` with standard input from `input` and standard output
-// and error into `output`, in a minimal environment.
-Ran RunProcess(const std::vector<std::string>& args, const std::string& dir, const std::string& input,
-               const std::string& output) {
-  std::vector<std::string> words = args;
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  std::string path_var = "PATH=/usr/bin:/bin";
-  std::string tz_var = "TZ=UTC";
-  char* envp[] = {path_var.data(), tz_var.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  Ran ran;
-  const double start = MonotonicSeconds();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp) == 0) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid) {
-      ran.seconds = MonotonicSeconds() - start;
-      ran.peak_kib = usage.ru_maxrss;
-      ran.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return ran;
-}
-
 bool FileHolds(const std::string& path, const std::string& text) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -249,20 +192,6 @@ bool FileHolds(const std::string& path, const std::string& text) {
   for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, got);
   std::fclose(file);
   return bytes.find(text) != std::string::npos;
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return;
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::fclose(file);
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // ---- the floor: this program reading the log -----------------------------

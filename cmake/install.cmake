@@ -4,6 +4,10 @@ include(GNUInstallDirs)
 
 install(TARGETS orben RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/orben.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET orben-archive)
+  install(TARGETS orben-archive RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/orben-archive.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 # The examples are picked up when installing, so samples added later need no
 # new configure run.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/

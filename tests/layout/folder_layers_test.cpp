@@ -1,6 +1,7 @@
 // The folders of src/ stand in layers, and an include only ever points down
 // or within its own folder: the platform layer at the bottom, the driver and
-// the host menu on top. A new folder gets its place in kLayers.
+// the host menu above the host runs, and orben-archive, a second program on
+// the same library, on top. A new folder gets its place in kLayers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ const std::vector<std::string> kLayers = {
     "reader",    // the screens of one host run
     "export",    // a log's articles as mbox and JSON
     "frame",     // start-up, settings file, environment check, host menu, driver
+    "archive",   // orben-archive: the SQLite archive of many logs and its commands
 };
 
 struct Include {
@@ -32,7 +34,7 @@ struct Include {
   std::string to_folder;
 };
 
-// The folder of a file below src/ ("" for main.cpp).
+// The folder of a file below src/ ("" for main.cpp and archive_main.cpp).
 std::string FolderOf(const fs::path& file, const fs::path& src) {
   fs::path relative = fs::relative(file, src);
   return std::distance(relative.begin(), relative.end()) > 1 ? relative.begin()->string() : "";
@@ -66,7 +68,7 @@ TEST(FolderLayersTest, EveryIncludePointsDownOrWithinItsFolder) {
   const auto includes = IncludesByFolder(src);
   ASSERT_FALSE(includes.empty());
   for (const auto& [folder, list] : includes) {
-    if (folder.empty()) continue;  // main.cpp stands above every folder
+    if (folder.empty()) continue;  // the mains stand above every folder
     const int layer = LayerOf(folder);
     ASSERT_NE(layer, -1) << "src/" << folder << " has no place in kLayers";
     for (const Include& include : list) {

@@ -230,7 +230,7 @@ E2eProcess E2e::Launch(const std::vector<std::string>& args, std::string_view co
                      .errors = work_ / ("errors." + run + ".out")};
   WriteWhole(input, console_input);
 
-  std::vector<std::string> argv_texts{Binary()};
+  std::vector<std::string> argv_texts{program_};
   argv_texts.insert(argv_texts.end(), args.begin(), args.end());
   std::vector<std::string> env_texts = RunEnvironment(extra_env);
   std::vector<char*> argv = PointersOf(argv_texts);
@@ -308,3 +308,4 @@ std::string E2e::FixturePath(const std::string& fixture) {
 }
 
 std::string E2e::Binary() { return ORBEN_BINARY; }
+std::string E2e::ArchiveBinary() { return ORBEN_ARCHIVE_BINARY; }

@@ -87,6 +87,10 @@ class E2e {
   // A stand-in editor that appends `bytes` to the file it is started on.
   std::string MakeAppendingEditor(const std::string& name, std::string_view bytes) const;
 
+  // The program the following runs start (orben unless told otherwise, such
+  // as orben-archive: ArchiveBinary()).
+  void UseProgram(std::string path) { program_ = std::move(path); }
+
   // The moment the clock of the following runs stands at, "YYYY-MM-DD hh:mm:ss".
   void SetTime(std::string when) { time_ = std::move(when); }
   // The largest file the following runs may write, in bytes (RLIMIT_FSIZE);
@@ -135,10 +139,12 @@ class E2e {
   static std::string SourcePath(const std::string& relative);
   static std::string FixturePath(const std::string& fixture);
   static std::string Binary();
+  static std::string ArchiveBinary();
 
  private:
   std::filesystem::path dir_;   // the program's current directory
   std::filesystem::path work_;  // beside it: the console script and the captured output
+  std::string program_{Binary()};
   std::string time_{kDefaultTime};
   long long file_size_limit_ = -1;
   bool as_other_user_ = false;
