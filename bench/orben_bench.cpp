@@ -26,6 +26,7 @@
 // grow), so that every article is in the index; each log is removed after
 // its rounds.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
