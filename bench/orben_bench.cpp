@@ -21,10 +21,12 @@
 //                 /dev/null, which converts every byte the export converts.
 // Each ratio is the median over the rounds of the run's time over the time
 // of the `wc -l` (or iconv) run just before it. The peak memory is the
-// largest resident size of the orben runs (wait4). A log holds 360 articles
-// whatever its size (the bodies grow), so that every article is in the
-// index; each log is removed after its rounds.
+// largest resident size of the orben runs (wait4), which counts that of
+// this program too. A log holds 360 articles whatever its size (the bodies
+// grow), so that every article is in the index; each log is removed after
+// its rounds.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -308,8 +310,11 @@ Row MeasureLog(const Options& options, const Family& family, const std::string& 
   return row;
 }
 
+// A started program's peak memory counts the resident size of the program
+// that started it, so this one counts the lines without reading ahead (the
+// buffers of a read-ahead would stay with it) and says its own peak.
 long long LineCount(const std::string& path) {
-  LineReader log(path);
+  LineReader log(path, LineReader::LineEnds::kCarriageReturn, {.read_ahead_from = UINT64_MAX});
   long long lines = 0;
   while (!log.AtEnd()) {
     log.Skip(1);
@@ -356,6 +361,9 @@ int RunAll(const Options& options) {
     std::printf("%-6s peak memory from %lld MiB to %lld MiB: %ld KiB apart\n\n", family.name,
                 options.sizes_mib.front(), options.sizes_mib.back(), *high - *low);
   }
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
+  std::printf("The peak memory of a run is at least that of this program, %ld KiB.\n\n", self.ru_maxrss);
   for (const char* script : {"host.script", "display.script"}) {
     std::filesystem::remove(options.dir + "/" + script);
   }

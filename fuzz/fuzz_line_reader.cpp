@@ -13,9 +13,10 @@
 // later byte, up to 256 of them, is one call:
 //   b % 4 == 0 or 1   Next(max), max = 0, 1, 2, 5, 64, 255, 4096 or 5000 by b / 4 % 8
 //   b % 4 == 2        Skip(n), n = -1 to 5 by b / 4 % 8, or all lines for 7
-//   b % 4 == 3        Rewind() for b / 4 % 8 == 0; ForEachLine for n = 1, 3
-//                     or 5 lines, or all lines for 7; ForEachSiftedLine for
-//                     2, 4 and 6, with sieve b / 8 % 5, to line 2, 4 or the end
+//   b % 4 == 3        Seek(0) for b / 4 % 8 == 0; ForEachLine of every line
+//                     for n = 1, 3 or 5 lines, or all lines for 7;
+//                     ForEachLine for 2, 4 and 6, with filter b / 8 % 5, to
+//                     line 2, 4 or the end
 // Any difference to the reference aborts.
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,7 @@ std::vector<ReaderCall> Calls(std::string_view script) {
           calls.push_back({ReaderCall::kEach, pick == 7 ? INT64_MAX : static_cast<std::int64_t>(pick)});
         } else {
           calls.push_back({ReaderCall::kSift, pick == 6 ? INT64_MAX : static_cast<std::int64_t>(pick),
-                           static_cast<int>(b / 8 % kComparisonSieves)});
+                           static_cast<int>(b / 8 % kComparisonFilters)});
         }
         break;
       default:

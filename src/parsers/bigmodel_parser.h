@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "parsers/host_log.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 #include "parsers/post_count.h"
 
 // Counts the column headings ("-NUM-" or " -No-" at the start).

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "parsers/iris_family.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 #include "parsers/post_count.h"
 
 // Counts the header lines ("MsgNo" at the start).

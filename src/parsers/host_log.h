@@ -17,7 +17,7 @@
 #include "index/article_index.h"
 #include "index/finishing.h"
 #include "parsers/host_code.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 #include "parsers/post_count.h"
 #include "platform/file_identity.h"
 #include "platform/line_reader.h"
@@ -61,13 +61,13 @@ template <typename Count, typename Parser>
 void FeedLog(LineReader& log, const LineFilter& filter, const LineFilter& count_filter,
              Count& count, Parser& parser) {
   if (!parser.Full()) {
-    log.ForEachSiftedLine(filter.sieve(), [&](std::string_view line, std::int64_t line_number) {
+    log.ForEachLine(filter, [&](std::string_view line, std::int64_t line_number) {
       count.Feed(line);
       parser.Feed(line, line_number);
       return !parser.Full();
     });
   }
-  log.ForEachSiftedLine(count_filter.sieve(), [&](std::string_view line, std::int64_t) {
+  log.ForEachLine(count_filter, [&](std::string_view line, std::int64_t) {
     count.Feed(line);
     return true;
   });

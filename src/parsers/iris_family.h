@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "parsers/host_log.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 
 class ArticleIndex;
 

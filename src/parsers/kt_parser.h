@@ -9,7 +9,7 @@
 #include "index/article_index.h"
 #include "parsers/host_code.h"
 #include "parsers/host_log.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 #include "parsers/post_count.h"
 
 // Counts public and private headers; BaseNote System messages met in a KT

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "parsers/host_log.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 #include "parsers/post_count.h"
 
 // The two digits of a three-letter month name as mail dates write it ("Jan"

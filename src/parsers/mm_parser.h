@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "parsers/host_log.h"
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 #include "parsers/post_count.h"
 
 // Counts "Number :" and "Note " headers. A "Subject:" line after a note

@@ -61,6 +61,7 @@ LineReader::LineReader(const std::string& path, LineEnds ends, LineReaderTuning 
       scanner_(&ChooseScanner(tuning)),
       place_("reading " + path),
       buffer_size_(std::max<std::size_t>(tuning.buffer_size, 1)),
+      read_ahead_from_(tuning.read_ahead_from),
       found_(std::make_unique_for_overwrite<const char*[]>(kFoundMax)) {
   // Opened without waiting, and read only when it is a regular file: a FIFO
   // or a device put in a file's place would hold the program or never end.
@@ -128,12 +129,12 @@ bool LineReader::CountLineEnds(std::int64_t& n) {
 // Sifts the bytes ahead of pos_ into picks_, without moving; no line end
 // found means that the next line goes the slow way (a log's first line, or
 // a line that crosses the end of the buffer).
-line_scan::Picked LineReader::PickLines(const LineSieve& sieve) {
+line_scan::Picked LineReader::PickLines(const LineFilter& filter) {
   ForgetFoundLines();
   const std::size_t length = ScanLength();
   if (ends_ == LineEnds::kLog || length == 0) return {};
   if (!picks_) picks_ = std::make_unique_for_overwrite<line_scan::Pick[]>(kPickMax);
-  return scanner_->pick(pos_, pos_ + length, ScanEnds(ends_), sieve, picks_.get(),
+  return scanner_->pick(pos_, pos_ + length, ScanEnds(ends_), filter, picks_.get(),
                         kPickMax);
 }
 
@@ -153,30 +154,51 @@ const char* LineReader::FindLineEnd(const char* from, const char* to) {
   return end;
 }
 
-// Moves the unread bytes to the front of the buffer and reads more behind
-// them, until at least one byte came or the file has ended. The table of
-// line ends is empty whenever this runs.
+// Takes the next piece of the file, one read of the buffer's size, as the
+// buffer: the buffer is used up whenever this runs, and the table of line
+// ends is empty.
 void LineReader::Fill() {
-  char* base = file_buffer_;
-  std::size_t left = static_cast<std::size_t>(end_ - pos_);
-  std::memmove(base, pos_, left);
-  pos_ = base;
-  end_ = base + left;
-  while (!eof_ && end_ < base + buffer_size_) {
-    ssize_t got = ::read(fd_.get(), base + left, buffer_size_ - left);
-    if (got < 0 && errno == EINTR) continue;
-    ThrowIf(got < 0, place_);
-    if (got == 0) {
-      eof_ = true;
-    } else {
-      // The bytes just read are still in the cache: the digest takes them now.
-      if (digest_) digest_->Add(end_, static_cast<std::size_t>(got));
-      end_ += got;
-      bytes_read_ += static_cast<std::uint64_t>(got);
-      break;
-    }
+  const ReadAhead::Piece piece = ReadPiece();
+  piece.read.ThrowIfFailed();
+  buffer_ = pos_ = end_ = piece.data;
+  if (piece.size == 0) {
+    eof_ = true;
+  } else {
+    // The bytes were just read and are scanned next: the digest takes them
+    // now, while they are in the cache.
+    if (digest_) digest_->Add(piece.data, piece.size);
+    end_ += piece.size;
+    bytes_read_ += piece.size;
   }
   FindEndOfFile();
+}
+
+// The next piece of the file from bytes_read_ on: taken from the read-ahead
+// once a walk has started it, else read now into the reader's own buffer.
+ReadAhead::Piece LineReader::ReadPiece() {
+  if (walk_ == WalkState::kStarting) StartReadingAhead();
+  if (ahead_) return ahead_->Take();
+  for (;;) {
+    const ssize_t got = ::pread(fd_.get(), file_buffer_, buffer_size_, static_cast<off_t>(bytes_read_));
+    if (got >= 0) return {file_buffer_, static_cast<std::size_t>(got), {}};
+    if (errno != EINTR) return {file_buffer_, 0, OsResult::FromErrno(place_)};
+  }
+}
+
+// A walk that reaches the end of the buffer with a large part of the file
+// still to read has it read ahead; a small file never starts a thread.
+void LineReader::StartReadingAhead() {
+  walk_ = WalkState::kUnderWay;
+  struct stat info {};
+  if (::fstat(fd_.get(), &info) != 0 || info.st_size < 0) return;
+  if (static_cast<std::uint64_t>(info.st_size) < bytes_read_ + read_ahead_from_) return;
+  if (!ahead_) ahead_ = std::make_unique<ReadAhead>(fd_.get(), bytes_read_, buffer_size_, place_);
+  ahead_->Start();
+}
+
+void LineReader::EndWalk() {
+  walk_ = WalkState::kNone;
+  if (ahead_) ahead_->Stop();
 }
 
 void LineReader::Hold(std::string_view part, std::size_t max) {
@@ -241,6 +263,7 @@ void LineReader::SettleAfterLineEnd(std::string_view& line, bool& held, bool end
 // without writing them down; a line that crosses the end of the buffer is
 // read the slow way, without keeping any of it.
 void LineReader::Skip(std::int64_t n) {
+  const WalkScope walk(*this);
   while (n > 0 && !AtEnd()) {
     if (next_found_ != found_count_) {
       const std::int64_t left = found_count_ - next_found_;
@@ -274,7 +297,7 @@ void LineReader::Seek(std::uint64_t offset) {
   if (digest_ && offset != 0) throw std::logic_error("Seek: a digest starts at the first byte");
   ForgetFoundLines();
   if (fd_.is_open()) {
-    ThrowIf(::lseek(fd_.get(), static_cast<off_t>(offset), SEEK_SET) < 0, place_);
+    ahead_.reset();  // the pieces it read are not those after `offset`
     bytes_read_ = offset;
     if (digest_) digest_->Reset();
     pos_ = end_ = file_buffer_;

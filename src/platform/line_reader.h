@@ -10,8 +10,10 @@
 // (platform/line_reader_scan.h) into a table: Next() takes the
 // next line from it inline, Skip() counts through it, and only a line that
 // crosses the end of the buffer goes the slow way, one search per line.
-// ForEachSiftedLine() writes down only the lines that a LineSieve lets
-// through, tested in the same pass as the line ends, and counts the others.
+// ForEachLine() writes down only the lines that a LineFilter lets through,
+// tested in the same pass as the line ends, and counts the others. While
+// ForEachLine() or Skip() walks over a large file, the file is read ahead
+// on threads of its own (platform/read_ahead.h).
 // A reader can keep a digest of every byte it reads (KeepDigest), taken as
 // each read fills the buffer.
 #pragma once
@@ -25,15 +27,22 @@
 
 #include "platform/file_descriptor.h"
 #include "platform/line_reader_scan.h"
-#include "platform/line_sieve.h"
+#include "platform/line_filter.h"
+#include "platform/read_ahead.h"
 #include "platform/stream_digest.h"
 
 // How a LineReader reads. The program keeps the defaults; tests and the fuzz
 // target choose a small buffer, to meet the end of the buffer often, and the
-// SSE2 scanner, to run the path of processors without AVX2.
+// SSE2 scanner, to run the path of processors without AVX2; tests also read
+// small files ahead.
 struct LineReaderTuning {
   std::size_t buffer_size = 256 * 1024;  // bytes read from a file at a time (at least 1)
   bool avx2 = true;                      // the AVX2 scanner where the processor has it
+  // A walk over the lines of a file (ForEachLine, Skip) that reaches the
+  // end of the buffer with at least this much of the file left to read
+  // reads it ahead on threads of its own (platform/read_ahead.h): a thread
+  // pays only for a large file.
+  std::uint64_t read_ahead_from = 4 << 20;
 };
 
 // The buffer for reading the open file `fd`: `wanted` bytes, or for a
@@ -78,52 +87,22 @@ class LineReader {
     max = max < kHeldMax ? max : kHeldMax;
     return {start, size < max ? size : max};
   }
-  // Hands the lines one by one, as Next(max) would give them, to
-  // `take(line)` until it returns false or no line is left. The lines found
-  // ahead in the table are walked here with the reader's place kept in
-  // registers, so that a loop over a whole log costs no more per line than
-  // the line itself.
-  template <typename Take>
-  void ForEachLine(Take&& take, std::size_t max = kLineMax) {
-    max = max < kHeldMax ? max : kHeldMax;
-    while (!AtEnd()) {
-      if (next_found_ == found_count_) {
-        if (!take(NextUnfound(max))) return;
-        continue;
-      }
-      const char* const* found = found_.get();
-      std::uint32_t next = next_found_;
-      const std::uint32_t count = found_count_;
-      const char* start = pos_;
-      bool more = true;
-      while (more && next < count) {
-        const char* end = found[next++];
-        const auto size = static_cast<std::size_t>(end - start);
-        const std::string_view line(start, size < max ? size : max);
-        start = After(end);
-        more = take(line);
-      }
-      next_found_ = next;
-      pos_ = start;
-      if (!more) return;
-    }
-  }
-
-  // Hands the lines that `sieve` accepts, each as Next(max) would give it
+  // Hands the lines that `filter` accepts, each as Next(max) would give it
   // and with its number (the first line this call reads is line 1), to
   // take(line, number) until it returns false or no line is left; it stops
   // right after the line that returned false. The other lines are counted
   // as their line ends are found, each tested by no more than the bytes at
-  // the sieve's positions; a log's first line (which settles its line ends)
+  // the filter's positions; a log's first line (which settles its line ends)
   // and a line that crosses the end of the buffer are read the slow way and
   // then tested.
   template <typename Take>
-  void ForEachSiftedLine(const LineSieve& sieve, Take&& take, std::size_t max = kLineMax) {
+  void ForEachLine(const LineFilter& filter, Take&& take, std::size_t max = kLineMax) {
     max = max < kHeldMax ? max : kHeldMax;
+    const WalkScope walk(*this);
     std::int64_t number = 0;
-    auto offer = [&](std::string_view line) { return !sieve.Accepts(line) || take(line, number); };
-    if (sieve.every_line()) {
-      ForEachLine(
+    auto offer = [&](std::string_view line) { return !filter.Accepts(line) || take(line, number); };
+    if (filter.every_line()) {
+      WalkEveryLine(
           [&](std::string_view line) {
             ++number;
             return offer(line);
@@ -137,7 +116,7 @@ class LineReader {
         if (!offer(Next(max))) return;
         continue;
       }
-      const line_scan::Picked picked = PickLines(sieve);
+      const line_scan::Picked picked = PickLines(filter);
       if (picked.lines == 0) {  // the line crosses the end of the buffer
         if (!offer(ReadLineSlowly(max))) return;
         continue;
@@ -164,22 +143,20 @@ class LineReader {
   bool AtEnd() const { return pos_ == eof_mark_; }
   // Reads n lines without looking at them.
   void Skip(std::int64_t n);
-  // Goes back to the first line (the file stays open).
-  void Rewind() { Seek(0); }
   // Where the next line begins: its byte offset in the file (or in the
   // bytes in memory).
   std::uint64_t Offset() const;
   // Goes on from the line that begins at `offset`, which an Offset() of this
-  // reader gave (the file stays open, and its lines end as its first line
-  // settled). A reader that keeps a digest goes back to the first line only,
-  // where the digest starts again.
+  // reader gave, or from the first line at 0 (the file stays open, and its
+  // lines end as its first line settled). A reader that keeps a digest goes
+  // back to the first line only, where the digest starts again.
   void Seek(std::uint64_t offset);
   // The open file (-1 for bytes in memory), for questions about it such as
   // whether it is still the file it was.
   int descriptor() const { return fd_.get(); }
   // From here on keeps a digest of every byte read from the file since its
   // first (bytes in memory: all of them), whether or not a line takes it;
-  // a Rewind starts it again. Called right after the reader was made, while
+  // a Seek(0) starts it again. Called right after the reader was made, while
   // the buffer still holds the file from its first byte.
   void KeepDigest();
   // The digest of what was read (KeepDigest first).
@@ -189,9 +166,53 @@ class LineReader {
   const char* ScannerName() const;
 
  private:
+  // ForEachLine with a filter that lets every line through: the lines found
+  // ahead in the table are walked with the reader's place kept in
+  // registers, so that a loop over a whole log costs no more per line than
+  // the line itself.
+  template <typename Take>
+  void WalkEveryLine(Take&& take, std::size_t max) {
+    while (!AtEnd()) {
+      if (next_found_ == found_count_) {
+        if (!take(NextUnfound(max))) return;
+        continue;
+      }
+      const char* const* found = found_.get();
+      std::uint32_t next = next_found_;
+      const std::uint32_t count = found_count_;
+      const char* start = pos_;
+      bool more = true;
+      while (more && next < count) {
+        const char* end = found[next++];
+        const auto size = static_cast<std::size_t>(end - start);
+        const std::string_view line(start, size < max ? size : max);
+        start = After(end);
+        more = take(line);
+      }
+      next_found_ = next;
+      pos_ = start;
+      if (!more) return;
+    }
+  }
+
   static constexpr std::size_t kHeldMax = 4096;
   static constexpr std::uint32_t kFoundMax = 1024;
   static constexpr std::size_t kPickMax = 256;
+  // Where a walk over the lines (ForEachLine, Skip) stands: the file is
+  // read ahead when the walk reaches the end of the buffer with much of the
+  // file left (LineReaderTuning::read_ahead_from), and no longer once the
+  // walk is over.
+  enum class WalkState { kNone, kStarting, kUnderWay };
+  class WalkScope {
+   public:
+    explicit WalkScope(LineReader& reader) : reader_(reader) { reader.walk_ = WalkState::kStarting; }
+    ~WalkScope() { reader_.EndWalk(); }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+   private:
+    LineReader& reader_;
+  };
 
   // Takes the next line end from the table: the next line begins after it
   // (and after the line feed of a CR LF). Returns the line end. The table
@@ -213,9 +234,12 @@ class LineReader {
   std::size_t ScanLength() const;
   bool FindLineEnds();
   bool CountLineEnds(std::int64_t& n);
-  line_scan::Picked PickLines(const LineSieve& sieve);
+  line_scan::Picked PickLines(const LineFilter& filter);
   std::string_view ReadLineSlowly(std::size_t max);
   void Fill();
+  ReadAhead::Piece ReadPiece();
+  void StartReadingAhead();
+  void EndWalk();
   void FindEndOfFile();
   // The first byte that ends a line in [from, to), or `to` when none does.
   // A log's first line end settles how its lines end.
@@ -229,6 +253,7 @@ class LineReader {
   FileDescriptor fd_;
   std::string place_;
   std::size_t buffer_size_ = 0;
+  std::uint64_t read_ahead_from_ = 0;
   std::unique_ptr<char[]> storage_;
   char* file_buffer_ = nullptr;  // inside storage_, at the start of a memory page
   const char* buffer_ = nullptr;
@@ -238,6 +263,8 @@ class LineReader {
   bool eof_ = true;                 // nothing more comes from the file
   std::uint64_t bytes_read_ = 0;    // from the file, since its first byte
   std::optional<StreamDigest> digest_;  // of those bytes, once KeepDigest was called
+  WalkState walk_ = WalkState::kNone;
+  std::unique_ptr<ReadAhead> ahead_;  // made by the first walk that reads ahead
   // The line ends found ahead of pos_, in the buffer.
   std::uint32_t next_found_ = 0;
   std::uint32_t found_count_ = 0;

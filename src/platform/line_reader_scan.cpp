@@ -208,7 +208,7 @@ const char* After(const char* end) {
   return end + 1 + ((end[0] == '\r') & (end[1] == '\n'));
 }
 
-// A sieve's test of one line by its start, one table per position and, at
+// A filter's test of one line by its start, one table per position and, at
 // the start of the line (kLeadPair), one more for the byte after it. Close
 // to the end of the run the bytes tested are kept inside it (`kInside`): a
 // byte past the run is past the end of any line the run holds, so any byte
@@ -216,11 +216,11 @@ const char* After(const char* end) {
 template <bool kLeadPair, std::size_t kPositions>
 class LineTest {
  public:
-  LineTest(const LineSieve& sieve, const char* from, const char* to)
-      : from_(from), last_(static_cast<std::size_t>(to - from) - 1), second_(sieve.second().data()) {
+  LineTest(const LineFilter& filter, const char* from, const char* to)
+      : from_(from), last_(static_cast<std::size_t>(to - from) - 1), second_(filter.second().data()) {
     for (std::size_t i = 0; i < kPositions; ++i) {
-      shifts_[i] = sieve.position(i) - 1;
-      first_[i] = sieve.first(i).data();
+      shifts_[i] = filter.position(i) - 1;
+      first_[i] = filter.first(i).data();
       reach_ = shifts_[i] > reach_ ? shifts_[i] : reach_;
     }
     if (kLeadPair && reach_ == 0) reach_ = 1;
@@ -295,19 +295,19 @@ struct ByteSet {
 template <bool kLeadPair, std::size_t kPositions>
 class VectorLineTest {
  public:
-  explicit VectorLineTest(const LineSieve& sieve) {
+  explicit VectorLineTest(const LineFilter& filter) {
     std::size_t i = 0;
     if constexpr (kLeadPair && kPositions != 0) {
-      const std::uint8_t single = sieve.single();
+      const std::uint8_t single = filter.single();
       const std::uint8_t pairs = static_cast<std::uint8_t>(~single);
-      lead_ = ByteSet::Of(sieve.first(0), pairs);
-      second_ = ByteSet::Of(sieve.second(), pairs);
-      single_ = ByteSet::Of(sieve.first(0), single);
+      lead_ = ByteSet::Of(filter.first(0), pairs);
+      second_ = ByteSet::Of(filter.second(), pairs);
+      single_ = ByteSet::Of(filter.first(0), single);
       i = 1;
     }
     for (; i < kPositions; ++i) {
-      sets_[i] = ByteSet::Of(sieve.first(i), 0xFF);
-      shifts_[i] = sieve.position(i) - 1;
+      sets_[i] = ByteSet::Of(filter.first(i), 0xFF);
+      shifts_[i] = filter.position(i) - 1;
     }
   }
 
@@ -489,7 +489,7 @@ template <class Isa, Ends kEnds, class VectorTest, class Test>
 
 template <bool kLeadPair, std::size_t kPositions>
 struct VectorLineTest {
-  explicit VectorLineTest(const LineSieve&) {}
+  explicit VectorLineTest(const LineFilter&) {}
 };
 
 template <class Isa, Ends kEnds, class VectorTest, class Test>
@@ -501,10 +501,10 @@ std::size_t PickWithVectors(const char*, std::size_t, const VectorTest&, const T
 #endif
 
 template <class Isa, Ends kEnds, bool kLeadPair, std::size_t kPositions>
-Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+Picked PickLines(const char* from, const char* to, const LineFilter& filter, Pick* out,
                  std::size_t room) {
   constexpr bool kWithLineFeeds = kEnds == Ends::kCarriageReturnOrLineFeed;
-  const LineTest<kLeadPair, kPositions> test(sieve, from, to);
+  const LineTest<kLeadPair, kPositions> test(filter, from, to);
   PickWriter writer(out, room);
   if (test.template Passes<true>(from)) writer.Open(from, 0);
   EndMask<kEnds> end_mask;
@@ -521,7 +521,7 @@ Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick*
   // scalar test and 19 ms with the vector test; IRIS(彩), one position,
   // 12.4 ms and 11.4 ms.)
   if constexpr (Isa::kVectorTests && kPositions <= 1) {
-    offset = PickWithVectors<Isa, kEnds>(from, near_end, VectorLineTest<kLeadPair, kPositions>(sieve),
+    offset = PickWithVectors<Isa, kEnds>(from, near_end, VectorLineTest<kLeadPair, kPositions>(filter),
                                          test, end_mask, writer);
     if (offset < near_end) return writer.Done(from, from + offset, kEnds);
   }
@@ -552,31 +552,31 @@ Picked PickLines(const char* from, const char* to, const LineSieve& sieve, Pick*
 // start of the line, so that the test is unrolled. The builds are called
 // directly, to be compiled into the entry point of their instruction set.
 template <class Isa, Ends kEnds, bool kLeadPair, std::size_t... kCounts>
-Picked PickByCount(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+Picked PickByCount(const char* from, const char* to, const LineFilter& filter, Pick* out,
                    std::size_t room, std::index_sequence<kCounts...>) {
   Picked picked;
   static_cast<void>(
-      ((sieve.position_count() == kCounts &&
-        (picked = PickLines<Isa, kEnds, kLeadPair, kCounts>(from, to, sieve, out, room), true)) ||
+      ((filter.position_count() == kCounts &&
+        (picked = PickLines<Isa, kEnds, kLeadPair, kCounts>(from, to, filter, out, room), true)) ||
        ...));
   return picked;
 }
 
 template <class Isa, Ends kEnds>
-Picked PickByLead(const char* from, const char* to, const LineSieve& sieve, Pick* out,
+Picked PickByLead(const char* from, const char* to, const LineFilter& filter, Pick* out,
                   std::size_t room) {
-  constexpr auto kCounts = std::make_index_sequence<LineSieve::kMaxPositions + 1>();
-  if (sieve.lead_pair()) return PickByCount<Isa, kEnds, true>(from, to, sieve, out, room, kCounts);
-  return PickByCount<Isa, kEnds, false>(from, to, sieve, out, room, kCounts);
+  constexpr auto kCounts = std::make_index_sequence<LineFilter::kMaxPositions + 1>();
+  if (filter.lead_pair()) return PickByCount<Isa, kEnds, true>(from, to, filter, out, room, kCounts);
+  return PickByCount<Isa, kEnds, false>(from, to, filter, out, room, kCounts);
 }
 
 template <class Isa>
-Picked PickWith(const char* from, const char* to, Ends ends, const LineSieve& sieve,
+Picked PickWith(const char* from, const char* to, Ends ends, const LineFilter& filter,
                 Pick* out, std::size_t room) {
   if (ends == Ends::kCarriageReturn) {
-    return PickByLead<Isa, Ends::kCarriageReturn>(from, to, sieve, out, room);
+    return PickByLead<Isa, Ends::kCarriageReturn>(from, to, filter, out, room);
   }
-  return PickByLead<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, sieve, out, room);
+  return PickByLead<Isa, Ends::kCarriageReturnOrLineFeed>(from, to, filter, out, room);
 }
 
 template <class Isa>
@@ -615,15 +615,15 @@ Counted CountWith(const char* from, const char* to, Ends ends, std::int64_t n) {
 }
 
 [[gnu::flatten]] Picked PickSse2(const char* from, const char* to, Ends ends,
-                                 const LineSieve& sieve, Pick* out, std::size_t room) {
-  return PickWith<Sse2>(from, to, ends, sieve, out, room);
+                                 const LineFilter& filter, Pick* out, std::size_t room) {
+  return PickWith<Sse2>(from, to, ends, filter, out, room);
 }
 
 [[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt"), gnu::flatten]] Picked PickAvx2(const char* from, const char* to,
                                                              Ends ends,
-                                                             const LineSieve& sieve,
+                                                             const LineFilter& filter,
                                                              Pick* out, std::size_t room) {
-  return PickWith<Avx2>(from, to, ends, sieve, out, room);
+  return PickWith<Avx2>(from, to, ends, filter, out, room);
 }
 
 constexpr line_scan::Scanner kBaseline{FindSse2, CountSse2, PickSse2, "SSE2"};

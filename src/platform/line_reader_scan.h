@@ -9,14 +9,14 @@
 // beyond its end.
 //
 // Sifting (`pick`) tests each line, as its line end is found, by the bytes
-// at a LineSieve's positions after the line's start; only the lines that
+// at a LineFilter's positions after the line's start; only the lines that
 // pass are written down, the others are counted.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/line_sieve.h"
+#include "platform/line_filter.h"
 
 namespace line_scan {
 
@@ -55,15 +55,15 @@ struct Scanner {
   // Counts the line ends in [from, to) until the `n`th (n >= 1), where it stops.
   Counted (*count)(const char* from, const char* to, Ends ends, std::int64_t n);
   // Counts the line ends in [from, to) and writes into `out` the lines
-  // ending there that pass the test of `sieve` (not EveryLine) by the bytes
-  // after their start: every line the sieve accepts, and perhaps a few more
+  // ending there that pass the test of `filter` (not EveryLine) by the bytes
+  // after their start: every line the filter accepts, and perhaps a few more
   // (a position past the end of a line is not told from the next line). A
   // line that begins in the run and ends after it is not counted. It stops
   // early, at a block of 64 bytes, when another block might not fit into
   // the `room` (at least 65) entries; the lines after its last line end are
   // left for the next call. The byte after each line end is read: it must
   // be readable (a line feed there is the rest of a CR LF).
-  Picked (*pick)(const char* from, const char* to, Ends ends, const LineSieve& sieve, Pick* out,
+  Picked (*pick)(const char* from, const char* to, Ends ends, const LineFilter& filter, Pick* out,
                  std::size_t room);
   const char* name;
 };

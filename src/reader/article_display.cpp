@@ -158,7 +158,7 @@ bool EndsArticle(HostCode host_type, std::string_view line) {
 
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take) {
-  log.Rewind();
+  log.Seek(0);
   if (log_line >= 1) log.Skip(log_line - 1);
   ReadArticleLinesHere(log, host_type, log_line, take);
 }

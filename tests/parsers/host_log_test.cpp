@@ -1,8 +1,11 @@
 #include "parsers/host_log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +116,30 @@ TEST(HostLogTest, LinesTheFiltersRejectGoToNeither) {
     EXPECT_EQ(fed.parsed, expected);
     EXPECT_EQ(fed.counted, (std::vector<std::string>{"Apple", "cherry", "Ap", "banana"}));
   }
+}
+
+// A large log is read ahead while it is fed: the parser's walk stops at its
+// last article with pieces read ahead, and the post count's walk goes on
+// with them. Every listener gets the lines and numbers it gets from memory.
+TEST(HostLogTest, ALargeLogReadAheadFeedsTheLinesItFeedsFromMemory) {
+  const std::string path = ::testing::TempDir() + "host_log_large." + std::to_string(::getpid());
+  std::string log;
+  for (int i = 1; log.size() < LineReaderTuning{}.read_ahead_from + 100000; ++i) {
+    log += (i % 7 == 0 ? "Apple " : i % 11 == 0 ? "banana " : "x ") + std::to_string(i) + "\r\n";
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << log;
+  const LineFilter filter = {{1, "Apple"}};
+  const LineFilter count_filter = {{1, "banana"}};
+  for (std::size_t room : {std::size_t{1000}, std::size_t{100000000}}) {
+    LineReader memory(LineReader::Bytes{log});
+    const Fed expected = FeedOf(memory, room, filter, count_filter);
+    LineReader file(path);
+    const Fed fed = FeedOf(file, room, filter, count_filter);
+    EXPECT_EQ(fed.parsed, expected.parsed) << room;
+    EXPECT_EQ(fed.counted, expected.counted) << room;
+    EXPECT_TRUE(file.AtEnd());
+  }
+  std::remove(path.c_str());
 }
 
 // A parser that completes one article per line and records the HostType

@@ -1,4 +1,4 @@
-#include "parsers/line_filter.h"
+#include "platform/line_filter.h"
 
 #include <gtest/gtest.h>
 

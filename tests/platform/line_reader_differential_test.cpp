@@ -1,8 +1,8 @@
 // The vector line scanner against the reader it replaced: on the same bytes,
-// under the same calls (sifted lines included), every line and every AtEnd()
-// must be the same, from
-// memory and from files read through small buffers, with the AVX2 and the
-// SSE2 scanner, in every line-end mode.
+// under the same calls (filtered lines included), every line and every
+// AtEnd() must be the same, from memory and from files read through small
+// buffers (read ahead on a thread or not), with the AVX2 and the SSE2
+// scanner, in every line-end mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,16 +29,24 @@ constexpr LineReader::LineEnds kModes[] = {LineReader::LineEnds::kCarriageReturn
                                            LineReader::LineEnds::kCarriageReturnOrLineFeed,
                                            LineReader::LineEnds::kLog};
 
-// Both scanners, from memory and from a file through each buffer size.
-std::vector<ReaderSetup> Setups(const std::vector<std::size_t>& buffer_sizes) {
+// Both scanners, from memory and from a file through each buffer size, and
+// from a file read ahead by every walk through each of `read_ahead_sizes`.
+std::vector<ReaderSetup> Setups(const std::vector<std::size_t>& buffer_sizes,
+                                const std::vector<std::size_t>& read_ahead_sizes) {
   std::vector<ReaderSetup> setups;
   for (bool avx2 : {true, false}) {
     setups.push_back({.from_file = false, .avx2 = avx2});
     for (std::size_t size : buffer_sizes) {
       setups.push_back({.from_file = true, .buffer_size = size, .avx2 = avx2});
     }
+    for (std::size_t size : read_ahead_sizes) {
+      setups.push_back({.from_file = true, .buffer_size = size, .avx2 = avx2, .read_ahead = true});
+    }
   }
   return setups;
+}
+std::vector<ReaderSetup> Setups(const std::vector<std::size_t>& buffer_sizes) {
+  return Setups(buffer_sizes, buffer_sizes);
 }
 
 // The call patterns every input is read with (then each is read to its end).
@@ -96,7 +104,8 @@ TEST(LineReaderDifferentialTest, TrickyInputs) {
 // whose own end kind differs, so that logs settle either way.
 TEST(LineReaderDifferentialTest, LineEndsAtEveryBufferBoundary) {
   const std::string kEnds[] = {"\r", "\n", "\r\n", "\n\r", "\r\r\n", "\x1a", "\r\x1a", "\n\x1a"};
-  const std::vector<ReaderSetup> setups = Setups({7, 64, 100});
+  // Reading ahead splits the file into the same pieces: the other tests read ahead.
+  const std::vector<ReaderSetup> setups = Setups({7, 64, 100}, {});
   const std::vector<Calls> patterns = {
       {}, {{kSkip, 1}, {kNext, 4}, {kSkip, 1}}, {{kSift, 2, 0}, {kSift, kAll, 1}}};
   for (const char* opening : {"", "o\r\n", "o\n"}) {
@@ -172,7 +181,7 @@ TEST(LineReaderDifferentialTest, RandomBytesAndCalls) {
       } else if (pick < 11) {
         calls.push_back({kEach, 1 + below(6)});
       } else if (pick < 13) {
-        calls.push_back({kSift, 1 + below(20), below(kComparisonSieves)});
+        calls.push_back({kSift, 1 + below(20), below(kComparisonFilters)});
       } else {
         calls.push_back({kRewind, 0});
       }

@@ -62,7 +62,7 @@ TEST(LineReaderLineEndsTest, ALogIsReadAsItsFirstLineEnds) {
   for (const Case& c : cases) {
     LineReader reader(LineReader::Bytes{c.data}, LineReader::LineEnds::kLog);
     EXPECT_TEXT_EQ(AllLines(reader), c.lines) << QuotedText(c.data);
-    reader.Rewind();
+    reader.Seek(0);
     EXPECT_TEXT_EQ(AllLines(reader), c.lines) << "again: " << QuotedText(c.data);
   }
 }
@@ -79,7 +79,7 @@ TEST(LineReaderLineEndsTest, SkipCountsLineFeedEndedLinesAcrossBufferBoundaries)
   std::ofstream(path, std::ios::binary) << data;
   LineReader reader(path, kEitherEnd);
   EXPECT_TEXT_EQ(AllLines(reader), expected);
-  reader.Rewind();
+  reader.Seek(0);
   reader.Skip(29998);
   EXPECT_EQ(reader.Next(), expected[29998]);
   EXPECT_EQ(reader.Next(), expected[29999]);

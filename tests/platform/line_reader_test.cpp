@@ -4,10 +4,16 @@
 #include "support/text_diff.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -20,6 +26,11 @@ std::vector<std::string> AllLines(LineReader& reader, std::size_t max = 255) {
 }
 
 using Lines = std::vector<std::string>;
+
+// A file in the test folder that no other test process shares.
+std::string TempPath(const char* name) {
+  return ::testing::TempDir() + name + "." + std::to_string(::getpid()) + ".txt";
+}
 
 TEST(LineReaderTest, SplitsAtCarriageReturns) {
   struct Case {
@@ -52,7 +63,7 @@ TEST(LineReaderTest, CutsLongLinesAndSkipsTheirRest) {
 }
 
 TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
-  std::string path = ::testing::TempDir() + "line_reader_test.txt";
+  std::string path = TempPath("line_reader_test");
   std::string data;
   Lines expected;
   for (int i = 0; i < 40000; ++i) {
@@ -65,36 +76,39 @@ TEST(LineReaderTest, ReadsFilesAcrossBufferBoundaries) {
   std::ofstream(path, std::ios::binary) << data;
   LineReader reader(path);
   EXPECT_TEXT_EQ(AllLines(reader), expected);
-  reader.Rewind();
+  reader.Seek(0);
   reader.Skip(39999);
   EXPECT_EQ(reader.Next(), expected[39999]);
   std::remove(path.c_str());
 }
 
 // The digest a reader keeps is that of every byte it read from the file,
-// whatever the buffer size, the scanner and the way the lines are taken
-// (sifted, skipped, one by one); a Rewind starts it again. A byte 26 ends
+// whatever the buffer size, the scanner, the way the lines are taken
+// (filtered, skipped, one by one) and whether the walks read ahead; a Seek(0) starts it again. A byte 26 ends
 // the reading: the digest is of the bytes read up to the end of that
 // buffer's read.
 TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
-  const std::string path = ::testing::TempDir() + "line_reader_digest.txt";
+  const std::string path = TempPath("line_reader_digest");
   std::string data;
   for (int i = 0; i < 1000; ++i) data += "line " + std::to_string(i) + std::string(i % 90, 'q') + (i % 2 ? "\r\n" : "\r");
   const std::string stopped = data.substr(0, 20000) + "\x1a" + data.substr(20000);
   for (std::size_t buffer : {1, 2, 63, 64, 1000, 4096, 256 * 1024}) {
     for (bool avx2 : {true, false}) {
-      const LineReaderTuning tuning{.buffer_size = buffer, .avx2 = avx2};
-      const std::string setup = std::to_string(buffer) + (avx2 ? " AVX2" : " SSE2");
+     for (bool read_ahead : {false, true}) {
+      LineReaderTuning tuning{.buffer_size = buffer, .avx2 = avx2};
+      if (read_ahead) tuning.read_ahead_from = 0;
+      const std::string setup =
+          std::to_string(buffer) + (avx2 ? " AVX2" : " SSE2") + (read_ahead ? ", read ahead" : "");
       std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
       LineReader reader(path, LineReader::LineEnds::kLog, tuning);
       reader.KeepDigest();
-      reader.ForEachSiftedLine(LineSieve{}, [](std::string_view, std::int64_t) { return true; });
+      reader.ForEachLine(LineFilter{}, [](std::string_view, std::int64_t) { return true; });
       EXPECT_EQ(reader.digest().length(), data.size()) << setup;
       EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup;
-      reader.Rewind();
+      reader.Seek(0);
       reader.Skip(1000);
       while (!reader.AtEnd()) reader.Next();
-      EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup << ", after a Rewind";
+      EXPECT_EQ(reader.digest().Value(), DigestOf(data)) << setup << ", after a Seek(0)";
 
       std::ofstream(path, std::ios::binary | std::ios::trunc) << stopped;
       LineReader ended(path, LineReader::LineEnds::kLog, tuning);
@@ -104,6 +118,7 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
       EXPECT_GT(read, 20000u) << setup;
       EXPECT_LE(read, 20001 + buffer) << setup;
       EXPECT_EQ(ended.digest().Value(), DigestOf(stopped.substr(0, read))) << setup;
+     }
     }
   }
   std::remove(path.c_str());
@@ -114,7 +129,7 @@ TEST(LineReaderTest, KeepsTheDigestOfAllItReadWhateverTheBufferSize) {
 // (CR LF split by the end of the buffer, a log whose first line settles the
 // lone line feed as a line end, lines longer than the limit, a byte 26).
 TEST(LineReaderTest, SeekGoesOnFromWhereOffsetWas) {
-  const std::string path = ::testing::TempDir() + "line_reader_seek.txt";
+  const std::string path = TempPath("line_reader_seek");
   std::string crs;
   for (int i = 0; i < 300; ++i) crs += "line " + std::to_string(i) + std::string(i * 7 % 300, 'r') + (i % 3 ? "\r\n" : "\r");
   std::string feeds = "first\n";
@@ -150,6 +165,134 @@ TEST(LineReaderTest, SeekGoesOnFromWhereOffsetWas) {
       bytes.Skip(1000);
       bytes.Seek(at);
       EXPECT_EQ(bytes.Next(), skipped < lines.size() ? lines[skipped] : "") << setup;
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// The threads of this process.
+std::size_t ThreadCount() {
+  const std::filesystem::directory_iterator tasks("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The threads once a thread that was just joined is gone: the system lists
+// it for a moment after it has ended (a second at most is waited for).
+std::size_t ThreadCountAfterJoins(std::size_t expected) {
+  std::size_t count = ThreadCount();
+  for (int i = 0; i < 1000 && count != expected; ++i) {
+    const timespec millisecond{0, 1000000};
+    nanosleep(&millisecond, nullptr);
+    count = ThreadCount();
+  }
+  return count;
+}
+
+// Lines of about 100 bytes up to `size` bytes.
+std::string LinesOf(std::size_t size) {
+  std::string data;
+  for (int i = 0; data.size() < size; ++i) data += "line " + std::to_string(i) + std::string(i % 190, 'w') + "\r\n";
+  return data;
+}
+
+// A walk over a large file has threads read it ahead while it runs, and
+// none is left once it is over; a small file, or a program that may run on
+// one processor only, never starts one.
+TEST(LineReaderTest, ReadsAheadOnAThreadOnlyWhileAWalkOverALargeFileRuns) {
+  const std::string path = TempPath("line_reader_read_ahead");
+  const std::uint64_t large = LineReaderTuning{}.read_ahead_from + (1 << 20);
+  cpu_set_t processors;
+  ASSERT_EQ(sched_getaffinity(0, sizeof processors, &processors), 0);
+  const std::size_t alone = ThreadCount();
+  // The most threads seen while the walk hands over its lines; it stops
+  // halfway through the large file, before the threads have read it all.
+  constexpr std::int64_t kHalfway = 25000;
+  auto most_while_walking = [&](LineReader& reader) {
+    std::size_t most = 0;
+    reader.ForEachLine(LineFilter::EveryLine(), [&](std::string_view, std::int64_t number) {
+      if (number % 2000 == 0) most = std::max(most, ThreadCount());
+      return number < kHalfway;
+    });
+    return most;
+  };
+  struct Case {
+    std::uint64_t size;
+    bool one_processor;
+    std::size_t threads_while_walking;
+  };
+  const std::size_t reading_ahead =
+      alone + std::min<std::size_t>(ReadAhead::kThreads, CPU_COUNT(&processors) - 1);
+  // The walk first needs a piece once the reader's own first buffer is
+  // used up: the file is read ahead when at least read_ahead_from bytes
+  // are left after it.
+  const std::uint64_t threshold = LineReader::kBufferSize + LineReaderTuning{}.read_ahead_from;
+  const Case kCases[] = {
+      {large, false, reading_ahead},
+      {large, true, alone},
+      {large / 4, false, alone},
+      {threshold, false, reading_ahead},
+      {threshold - 1, false, alone},
+  };
+  for (const Case& c : kCases) {
+    const std::string setup =
+        std::to_string(c.size) + " bytes" + (c.one_processor ? " on one processor" : "");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << LinesOf(c.size).substr(0, c.size);
+    if (c.one_processor) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    }
+    LineReader reader(path, LineReader::LineEnds::kLog);
+    EXPECT_EQ(most_while_walking(reader), c.threads_while_walking) << setup;
+    EXPECT_EQ(ThreadCountAfterJoins(alone), alone) << setup << ", after the walk";
+    reader.Seek(0);
+    reader.Skip(kHalfway);
+    EXPECT_EQ(ThreadCountAfterJoins(alone), alone) << setup << ", after a Skip";
+    ASSERT_EQ(sched_setaffinity(0, sizeof processors, &processors), 0);
+  }
+  std::remove(path.c_str());
+}
+
+// A log cut short or grown while a walk reads it is read as it stands when
+// the reading gets there, whether or not the walk reads ahead: the threads
+// are never more than a few buffers ahead of the reader. The log changes
+// at once, as a truncation or an append changes it (a log written anew
+// would be empty for a moment, and a thread reading ahead then would read
+// that).
+TEST(LineReaderTest, ALogChangedWhileAWalkReadsItIsReadAsItStandsThen) {
+  const std::string path = TempPath("line_reader_changed");
+  const std::string data = LinesOf(400000);
+  const std::string more = LinesOf(100000);
+  struct Change {
+    const char* name;
+    std::string after;  // what the file holds once changed
+  };
+  const Change kChanges[] = {{"cut short", data.substr(0, 300000)}, {"grown", data + more}};
+  for (const Change& change : kChanges) {
+    for (bool read_ahead : {false, true}) {
+      const std::string setup = std::string(change.name) + (read_ahead ? ", read ahead" : "");
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << data;
+      LineReaderTuning tuning{.buffer_size = 4096};
+      if (read_ahead) tuning.read_ahead_from = 0;
+      LineReader reader(path, LineReader::LineEnds::kLog, tuning);
+      reader.KeepDigest();
+      auto change_the_log = [&] {
+        if (change.after.size() < data.size()) {
+          ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(change.after.size())), 0) << setup;
+        } else {
+          std::ofstream(path, std::ios::binary | std::ios::app) << more;
+        }
+      };
+      Lines lines;
+      reader.ForEachLine(LineFilter::EveryLine(), [&](std::string_view line, std::int64_t number) {
+        if (number == 100) change_the_log();
+        lines.emplace_back(line);
+        return true;
+      });
+      LineReader changed(LineReader::Bytes{change.after}, LineReader::LineEnds::kLog);
+      EXPECT_TEXT_EQ(lines, AllLines(changed)) << setup;
+      EXPECT_EQ(reader.digest().Value(), DigestOf(change.after)) << setup;
     }
   }
   std::remove(path.c_str());

@@ -31,14 +31,14 @@ std::string Described(const ReaderCall& call) {
     case ReaderCall::kSkip:
       return "Skip(" + std::to_string(call.arg) + ")";
     case ReaderCall::kEach:
-      return "ForEachLine(" + std::to_string(call.arg) + " lines)";
+      return "ForEachLine(every line, " + std::to_string(call.arg) + " lines)";
     case ReaderCall::kSift:
-      return "ForEachSiftedLine(sieve " + std::to_string(call.sieve) + ", to line " +
+      return "ForEachLine(filter " + std::to_string(call.filter) + ", to line " +
              std::to_string(call.arg) + ")";
     case ReaderCall::kRewind:
       break;
   }
-  return "Rewind()";
+  return "Seek(0)";
 }
 
 std::string Described(LineReader::LineEnds ends, const ReaderSetup& setup) {
@@ -46,6 +46,7 @@ std::string Described(LineReader::LineEnds ends, const ReaderSetup& setup) {
   std::string text = std::string(kEnds[static_cast<int>(ends)]) + " ends, ";
   text += setup.from_file ? "file through a " + std::to_string(setup.buffer_size) + "-byte buffer"
                           : std::string("memory");
+  if (setup.read_ahead) text += ", read ahead";
   return text + (setup.avx2 ? ", fastest scanner" : ", SSE2 scanner");
 }
 
@@ -80,56 +81,42 @@ void KeepLine(std::string& lines, std::string_view line) {
   lines.append(line);
 }
 
-// kEach: the product hands its lines to ForEachLine's callback, the
-// reference reads them with Next().
+// kEach: the product hands its lines to ForEachLine's callback with a
+// filter that lets every line through, the reference reads them with Next().
 void TakeLines(LineReader& reader, std::int64_t n, std::string& lines) {
-  std::int64_t left = n;
-  reader.ForEachLine([&](std::string_view line) {
+  reader.ForEachLine(LineFilter::EveryLine(), [&](std::string_view line, std::int64_t number) {
     KeepLine(lines, line);
-    return --left > 0;
+    return number < n;
   });
 }
 void TakeLines(ReferenceLineReader& reader, std::int64_t n, std::string& lines) {
   for (std::int64_t k = 0; k < n && !reader.AtEnd(); ++k) KeepLine(lines, reader.Next());
 }
 
-constexpr LineSieve MakeComparisonSieve(int which) {
-  LineSieve sieve;
+constexpr LineFilter MakeComparisonFilter(int which) {
   switch (which) {
     case 0:
-      for (std::string_view text : {"r", "ab", "l", "mm", "\xff\x01"}) sieve.Add(1, text);
-      sieve.Add(3, "x");
-      sieve.Add(70, "m");
-      break;
+      return {{1, "r"}, {1, "ab"}, {1, "l"}, {1, "mm"}, {1, "\xff\x01"}, {3, "x"}, {70, "m"}};
     case 1:
-      sieve.Add(2, "r");
-      sieve.Add(5, "a");
-      sieve.Add(64, "l");
-      sieve.Add(300, "m");
-      break;
+      return {{2, "r"}, {5, "a"}, {64, "l"}, {300, "m"}};
     case 2:  // the start of the line only: the AVX2 scanner tests it 64 lines at a time
-      for (std::string_view text : {"r", "ab", "\xff\x01", ">>", "\r", "\n\n"}) sieve.Add(1, text);
-      break;
+      return {{1, "r"}, {1, "ab"}, {1, "\xff\x01"}, {1, ">>"}, {1, "\r"}, {1, "\n\n"}};
     case 3:  // one position further in, likewise
-      sieve.Add(40, "q");
-      sieve.Add(40, "\n");
-      break;
+      return {{40, "q"}, {40, "\n"}};
     default:
-      sieve = LineSieve::EveryLine();
-      break;
+      return LineFilter::EveryLine();
   }
-  return sieve;
 }
 
-// The sieves, made when this is compiled rather than for every call that sifts.
-constexpr auto kComparisonSieveTable = [] {
-  std::array<LineSieve, kComparisonSieves> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = MakeComparisonSieve(static_cast<int>(i));
+// The filters, made when this is compiled rather than for every call that sifts.
+constexpr auto kComparisonFilterTable = [] {
+  std::array<LineFilter, kComparisonFilters> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = MakeComparisonFilter(static_cast<int>(i));
   return table;
 }();
 
-// kSift: the product hands over the lines its sieve lets through, the
-// reference reads every line and keeps those the sieve accepts.
+// kSift: the product hands over the lines its filter lets through, the
+// reference reads every line and keeps those the filter accepts.
 void KeepNumberedLine(std::string& lines, std::int64_t number, std::string_view line) {
   lines += '#';
   AppendNumber(lines, static_cast<std::uint64_t>(number));
@@ -137,21 +124,24 @@ void KeepNumberedLine(std::string& lines, std::int64_t number, std::string_view 
   KeepLine(lines, line);
 }
 void TakeSiftedLines(LineReader& reader, const ReaderCall& call, std::string& lines) {
-  const LineSieve& sieve = kComparisonSieveTable[static_cast<std::size_t>(call.sieve)];
-  reader.ForEachSiftedLine(sieve, [&](std::string_view line, std::int64_t number) {
+  const LineFilter& filter = kComparisonFilterTable[static_cast<std::size_t>(call.filter)];
+  reader.ForEachLine(filter, [&](std::string_view line, std::int64_t number) {
     KeepNumberedLine(lines, number, line);
     return number < call.arg;
   });
 }
 void TakeSiftedLines(ReferenceLineReader& reader, const ReaderCall& call, std::string& lines) {
-  const LineSieve& sieve = kComparisonSieveTable[static_cast<std::size_t>(call.sieve)];
+  const LineFilter& filter = kComparisonFilterTable[static_cast<std::size_t>(call.filter)];
   for (std::int64_t number = 1; !reader.AtEnd(); ++number) {
     const std::string_view line = reader.Next();
-    if (!sieve.Accepts(line)) continue;
+    if (!filter.Accepts(line)) continue;
     KeepNumberedLine(lines, number, line);
     if (number >= call.arg) break;
   }
 }
+
+void BackToTheStart(LineReader& reader) { reader.Seek(0); }
+void BackToTheStart(ReferenceLineReader& reader) { reader.Rewind(); }
 
 template <class Reader>
 Seen Call(Reader& reader, const ReaderCall& call) {
@@ -172,7 +162,7 @@ Seen Call(Reader& reader, const ReaderCall& call) {
       reader.Skip(call.arg);
       break;
     case ReaderCall::kRewind:
-      reader.Rewind();
+      BackToTheStart(reader);
       break;
   }
   seen.at_end = reader.AtEnd();
@@ -211,7 +201,8 @@ const std::vector<Outcome>& ReaderComparison::Expected(bool from_file) const {
 }
 
 std::string ReaderComparison::Check(const ReaderSetup& setup) const {
-  const LineReaderTuning tuning{.buffer_size = setup.buffer_size, .avx2 = setup.avx2};
+  LineReaderTuning tuning{.buffer_size = setup.buffer_size, .avx2 = setup.avx2};
+  if (setup.read_ahead) tuning.read_ahead_from = 0;
   std::unique_ptr<LineReader> product;
   // From memory the product reads a copy that ends where its allocation
   // ends, so that the sanitizers see any read past the bytes.

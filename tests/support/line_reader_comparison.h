@@ -1,6 +1,6 @@
 // Holds LineReader against ReferenceLineReader: both read the same bytes
-// (from memory, or from a file through a chosen buffer, with the AVX2 or the
-// SSE2 scanner) under the same calls, and every line and every AtEnd() must
+// (from memory, or from a file through a chosen buffer, read ahead or not,
+// with the AVX2 or the SSE2 scanner) under the same calls, and every line and every AtEnd() must
 // agree. Shared by the differential test and the line-reader fuzz target.
 #pragma once
 
@@ -13,27 +13,29 @@
 #include "platform/line_reader.h"
 
 struct ReaderCall {
-  // kEach: that many lines through ForEachLine (the reference: as many
-  // Next() calls, up to the end). kSift: ForEachSiftedLine with one of the
-  // comparison's sieves, up to the first line it hands over at or after
-  // line `arg` of the call (the reference: Next() up to that line, keeping
-  // the lines the sieve accepts, each with its number).
+  // kRewind: back to the first line (Seek(0)). kEach: that many lines
+  // through ForEachLine with a filter that lets every line through (the
+  // reference: as many Next() calls, up to the end). kSift: ForEachLine
+  // with one of the comparison's filters, up to the first line it hands
+  // over at or after line `arg` of the call (the reference: Next() up to
+  // that line, keeping the lines the filter accepts, each with its number).
   enum Kind { kNext, kSkip, kRewind, kEach, kSift } kind = kNext;
   std::int64_t arg = 0;  // the max of Next, the count of Skip or of kEach, kSift's last line
-  int sieve = 0;         // kSift: which of kComparisonSieves
+  int filter = 0;        // kSift: which of kComparisonFilters
 };
 
-// The sieves a kSift call chooses from: one that tests two bytes at the
+// The filters a kSift call chooses from: one that tests two bytes at the
 // start of the line and single bytes further in, one that tests single
 // bytes further in, one that tests the start of the line only, one that
 // tests one byte further in only, and one that lets every line through.
-inline constexpr int kComparisonSieves = 5;
+inline constexpr int kComparisonFilters = 5;
 
 // How the product reader is made.
 struct ReaderSetup {
   bool from_file = false;                             // else from memory
   std::size_t buffer_size = LineReader::kBufferSize;  // for a file
   bool avx2 = true;
+  bool read_ahead = false;  // a file: every walk reads it ahead on a thread, however small
 };
 
 // The reference's lines for some bytes, one line-end mode and a list of
