@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
   どれかのログを加えられなかったときは終了コード 1。
 )";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     kDbOption,
     {.name = "--host", .takes_value = true},
     {.name = "--site", .takes_value = true},

@@ -28,7 +28,7 @@ struct ArticleFilter {
   bool dated = false;  // --since or --until: articles without a date do not match
 };
 
-inline constexpr OptionSpec kFilterOptions[] = {
+inline constexpr KnownOption kFilterOptions[] = {
     {.name = "--site", .takes_value = true},   {.name = "--host", .takes_value = true},
     {.name = "--board", .takes_value = true},  {.name = "--handle", .takes_value = true},
     {.name = "--title", .takes_value = true},  {.name = "--since", .takes_value = true},

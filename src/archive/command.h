@@ -30,7 +30,7 @@ struct ArchiveCommand {
   std::string_view name;
   std::string_view summary;  // CP932: one line for the program's usage
   std::string_view usage;    // CP932: the command's usage lines
-  std::span<const OptionSpec> options;
+  std::span<const KnownOption> options;
   // Returns the exit code: 0 done, 1 a failure (or nothing found), 2 a
   // usage error.
   int (*run)(ArchiveRun& run, const ParsedOptions& options);
@@ -62,7 +62,7 @@ std::unique_ptr<ArchiveDb> OpenArchive(ArchiveRun& run, const ParsedOptions& opt
                                        ArchiveDb::Access access);
 
 // The option every command takes.
-inline constexpr OptionSpec kDbOption{.name = "--db", .takes_value = true};
+inline constexpr KnownOption kDbOption{.name = "--db", .takes_value = true};
 
 // The whole program: "[--db FILE] COMMAND ARGS...", "--help", "--version".
 // Returns the exit code.

@@ -26,7 +26,7 @@ constexpr std::string_view kUsage =
   References はスレッドの元からの並びです。
 )";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     kDbOption,
     {.name = "--format", .takes_value = true},
     kFilterOptions[0], kFilterOptions[1], kFilterOptions[2], kFilterOptions[3],

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage =
   フィルタは search と同じです。フォルダは空か、html で作ったものにして下さい。
 )";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     kDbOption,
     kFilterOptions[0], kFilterOptions[1], kFilterOptions[2], kFilterOptions[3],
     kFilterOptions[4], kFilterOptions[5], kFilterOptions[6],
@@ -73,7 +73,7 @@ class PageProgress {
 // The filters as typed, for the site's index ("--board CHAT --since 1996-12").
 std::string FiltersText(const ParsedOptions& options) {
   std::string text;
-  for (const OptionSpec& option : kFilterOptions) {
+  for (const KnownOption& option : kFilterOptions) {
     const std::optional<std::string> value = options.Text(option.name);
     if (!value) continue;
     text += (text.empty() ? "" : " ") + std::string(option.name) + " " + *value;

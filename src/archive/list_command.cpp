@@ -16,7 +16,7 @@ constexpr std::string_view kUsage = R"(使い方: orben-archive list [--site 名
   表示します。
 )";
 
-constexpr OptionSpec kOptions[] = {kDbOption, kFilterOptions[0], kFilterOptions[2]};
+constexpr KnownOption kOptions[] = {kDbOption, kFilterOptions[0], kFilterOptions[2]};
 
 // Every board with its articles; the dates come from the ids, which stand in
 // date order, through the index of the board's articles.

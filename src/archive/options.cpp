@@ -4,9 +4,9 @@
 
 namespace {
 
-const OptionSpec* FindSpec(std::span<const OptionSpec> specs, std::string_view name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.name == name) return &spec;
+const KnownOption* FindKnown(std::span<const KnownOption> known, std::string_view name) {
+  for (const KnownOption& option : known) {
+    if (option.name == name) return &option;
   }
   return nullptr;
 }
@@ -36,7 +36,7 @@ std::string TypedText(std::string_view typed, Charset charset) {
 }
 
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
-                                          std::span<const OptionSpec> specs, Charset charset,
+                                          std::span<const KnownOption> known, Charset charset,
                                           std::string& problem) {
   ParsedOptions parsed;
   parsed.charset_ = charset;
@@ -53,13 +53,13 @@ std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
     }
     const std::size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
-    const OptionSpec* spec = FindSpec(specs, name);
-    if (spec == nullptr) {
+    const KnownOption* option = FindKnown(known, name);
+    if (option == nullptr) {
       problem = name + " というオプションはありません。";
       return std::nullopt;
     }
     std::string value;
-    if (spec->takes_value) {
+    if (option->takes_value) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
       } else if (i + 1 < args.size()) {

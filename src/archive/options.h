@@ -14,7 +14,8 @@
 
 #include "platform/console.h"
 
-struct OptionSpec {
+// An option a command takes.
+struct KnownOption {
   std::string_view name;  // "--host"
   bool takes_value;
 };
@@ -33,17 +34,18 @@ class ParsedOptions {
 
  private:
   friend std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>&,
-                                                   std::span<const OptionSpec>, Charset,
+                                                   std::span<const KnownOption>, Charset,
                                                    std::string&);
   std::vector<std::pair<std::string, std::string>> given_;
   std::vector<std::string> operands_;
   Charset charset_ = Charset::kUtf8;
 };
 
-// Reads `args` against `specs`, typed in `charset`. Nothing, with `problem` set (CP932), for an option that is not
-// in the table or one that lacks its value.
+// Reads `args` against the options `known`, typed in `charset`. Nothing,
+// with `problem` set (CP932), for an option that is not in the table or one
+// that lacks its value.
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
-                                          std::span<const OptionSpec> specs, Charset charset,
+                                          std::span<const KnownOption> known, Charset charset,
                                           std::string& problem);
 
 // A typed text in UTF-8: CP932 bytes converted, UTF-8 as it is.

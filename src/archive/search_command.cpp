@@ -28,7 +28,7 @@ constexpr std::string_view kUsage =
   見付かれば終了コード 0、見付からなければ 1。
 )";
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     kDbOption,
     kFilterOptions[0], kFilterOptions[1], kFilterOptions[2], kFilterOptions[3],
     kFilterOptions[4], kFilterOptions[5], kFilterOptions[6],

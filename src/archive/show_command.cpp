@@ -17,7 +17,7 @@ constexpr std::string_view kUsage = R"(使い方: orben-archive show ID
   表示します。ID は search が表示する番号か Message-ID (<...>)。
 )";
 
-constexpr OptionSpec kOptions[] = {kDbOption};
+constexpr KnownOption kOptions[] = {kDbOption};
 
 std::vector<std::string> LogsOf(ArchiveDb& db, std::int64_t id) {
   static constexpr std::string_view sql =

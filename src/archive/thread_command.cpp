@@ -14,7 +14,7 @@ constexpr std::string_view kUsage = R"(使い方: orben-archive thread ID
   (ID、日付、ハンドル、題名。* が指定したアーティクル)。
 )";
 
-constexpr OptionSpec kOptions[] = {kDbOption};
+constexpr KnownOption kOptions[] = {kDbOption};
 
 int RunThread(ArchiveRun& run, const ParsedOptions& options) {
   if (options.operands().size() != 1 || !NamesAnArticle(options.operands()[0])) {
