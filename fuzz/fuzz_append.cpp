@@ -83,47 +83,14 @@ class InjectedCalls : public AppendCalls {
   bool failed_ = false;
 };
 
-// The UpText is written and read again with plain calls: a file stream's
-// buffer would be allocated (and filled by the sanitizer) for each.
+// The UpText is written (and read again, ReadWhole) with plain calls: a file
+// stream's buffer would be allocated (and filled by the sanitizer) for each.
 void WriteOld(std::string_view old) {
   const int fd = ::open(kPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0 || ::write(fd, old.data(), old.size()) != static_cast<ssize_t>(old.size())) {
     __builtin_trap();  // the scratch folder refuses a small file
   }
   ::close(fd);
-}
-
-std::string ReadAll(const char* path, bool& exists) {
-  std::string bytes;
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  exists = fd >= 0;
-  if (!exists) return bytes;
-  char piece[8192];
-  ssize_t got;
-  while ((got = ::read(fd, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(got));
-  ::close(fd);
-  return bytes;
-}
-
-// The old bytes once the byte-26 rule has dropped a byte 26 among the last
-// 128 bytes with everything after it.
-std::string_view Kept(std::string_view old) {
-  std::size_t from = old.size() > 128 ? old.size() - 128 : 0;
-  std::size_t eof = old.find('\x1a', from);
-  return eof == std::string_view::npos ? old : old.substr(0, eof);
-}
-
-// True when the old bytes kept end inside a line: the post then goes on a
-// line of its own.
-bool EndsInsideALine(std::string_view kept) {
-  return !kept.empty() && kept.back() != '\r' && kept.back() != '\n';
-}
-
-// The UpText after a successful append.
-std::string Appended(std::string_view old, std::string_view post) {
-  std::string kept(Kept(old));
-  if (!post.empty() && EndsInsideALine(kept)) kept += "\r\n";
-  return kept + std::string(post);
 }
 
 // Sets up the failure of the `pick`th case of a post of `post_size` bytes.
@@ -155,10 +122,10 @@ void Append(std::string_view input) {
   TextSource source(post);
   AppendOutcome outcome = AppendBlock(kPath, source, calls);
   bool exists = false;
-  std::string after = ReadAll(kPath, exists);
+  std::string after = ReadWhole(kPath, exists);
   if (outcome.ok()) {
     if (!exists || after != Appended(old, post)) __builtin_trap();
-    if (outcome.ended_mid_line != EndsInsideALine(Kept(old))) __builtin_trap();
+    if (outcome.ended_mid_line != EndsInsideALine(KeptBeforeAppend(old))) __builtin_trap();
   } else if (outcome.restored) {
     if (exists == missing || (exists && after != old)) __builtin_trap();
   } else if (calls.rollback == RollbackFault::kNone) {

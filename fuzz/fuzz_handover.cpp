@@ -18,8 +18,6 @@
 // - EditPostFile shows and keeps the settled post, EditKeptFile leaves the
 //   taken-back text, and neither leaves a file behind.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -50,10 +48,6 @@ std::vector<Line> SplitLines(std::string_view bytes) {
     bytes.remove_prefix(stop + end);
   }
   return lines;
-}
-
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
 }
 
 // The text of every line, joined without line ends.
@@ -151,12 +145,8 @@ void CheckKeptFile(Charset charset, std::string_view original, std::string_view 
   const std::string expected = left == copy ? std::string(original) : TakeBackText(charset, original, left);
   Check(kept.outcome == (expected == original ? KeptFileEdit::kUnchanged : KeptFileEdit::kReplaced));
   Check(OnlyFileLeft(folder, "TEST.UPT"));
-  std::string now;
-  {
-    std::ifstream in(folder.path() / "TEST.UPT", std::ios::binary);
-    now.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  Check(now == expected);
+  bool exists = false;
+  Check(ReadWhole((folder.path() / "TEST.UPT").c_str(), exists) == expected);
 }
 
 void Handover(std::string_view input) {

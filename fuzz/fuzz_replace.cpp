@@ -17,11 +17,8 @@
 //   or the editor's copy;
 // - no other file is left: no hidden new UpText, no copy, no empty UpText
 //   made by the run.
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,10 +31,6 @@ namespace {
 
 constexpr std::size_t kPartMax = 2048;
 constexpr char kUpText[] = "UP.UPT";
-
-void Check(bool holds) {
-  if (!holds) __builtin_trap();
-}
 
 // The calls of the replacement, counted; the `fail_at`th fails (and with
 // `all_after` every one after it), writes take at most `piece` bytes.
@@ -96,22 +89,6 @@ class TextSource : public AppendSource {
   std::string_view text_;
 };
 
-// The UpText after the other run's append of `post`: a byte 26 among the
-// last 128 bytes goes with everything after it, and a post after a line
-// cut short starts on a line of its own.
-std::string Appended(std::string_view old, std::string_view post) {
-  std::size_t from = old.size() > 128 ? old.size() - 128 : 0;
-  std::string kept(old.substr(0, std::min(old.size(), old.find('\x1a', from))));
-  if (!kept.empty() && kept.back() != '\r' && kept.back() != '\n') kept += "\r\n";
-  return kept + std::string(post);
-}
-
-std::string ReadAll(const std::filesystem::path& path, bool& exists) {
-  std::ifstream in(path, std::ios::binary);
-  exists = static_cast<bool>(in);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Try {
   std::string_view old;
   std::string_view left;
@@ -162,7 +139,7 @@ int TryOnce(const Try& t, const Expected& e, InjectedCalls& calls) {
   const KeptFileEdit edit = EditKeptFile(t.charset, kUpText, "tmp/", editor, calls);
 
   bool exists = false;
-  const std::string now = ReadAll(folder.path() / kUpText, exists);
+  const std::string now = ReadWhole((folder.path() / kUpText).c_str(), exists);
   std::vector<std::string> expected_files;
   switch (edit.outcome) {
     case KeptFileEdit::kUnchanged:
@@ -180,7 +157,7 @@ int TryOnce(const Try& t, const Expected& e, InjectedCalls& calls) {
       Check(edit.aside.starts_with(prefix));
       const std::string aside = edit.aside.substr(prefix.size());
       bool found = false;
-      const std::string kept = ReadAll(folder.path() / aside, found);
+      const std::string kept = ReadWhole((folder.path() / aside).c_str(), found);
       Check(found);
       if (aside.starts_with("tmp/")) {
         Check(edit.error != 0 && kept == t.left);

@@ -10,11 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "fresh_state.h"
 
@@ -58,10 +56,8 @@ void RemoveFolder(const std::filesystem::path& folder) {
 }
 
 std::string ReadFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  bool exists = false;
+  return ReadWhole(path, exists);
 }
 
 // Runs `one` once on every file in the folder that FUZZ_WARM_UP names.
@@ -201,4 +197,32 @@ std::string InsideFolder(std::string_view settings) {
     if (c == '/') c = '_';
   }
   return out;
+}
+
+std::string ReadWhole(const char* path, bool& exists) {
+  std::string bytes;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  exists = fd >= 0;
+  if (!exists) return bytes;
+  char piece[8192];
+  ssize_t got;
+  while ((got = ::read(fd, piece, sizeof piece)) > 0) bytes.append(piece, static_cast<std::size_t>(got));
+  ::close(fd);
+  return bytes;
+}
+
+std::string_view KeptBeforeAppend(std::string_view old) {
+  std::size_t from = old.size() > 128 ? old.size() - 128 : 0;
+  std::size_t eof = old.find('\x1a', from);
+  return eof == std::string_view::npos ? old : old.substr(0, eof);
+}
+
+bool EndsInsideALine(std::string_view kept) {
+  return !kept.empty() && kept.back() != '\r' && kept.back() != '\n';
+}
+
+std::string Appended(std::string_view old, std::string_view post) {
+  std::string kept(KeptBeforeAppend(old));
+  if (!post.empty() && EndsInsideALine(kept)) kept += "\r\n";
+  return kept + std::string(post);
 }

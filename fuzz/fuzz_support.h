@@ -77,6 +77,26 @@ unsigned TwoBytesAt(std::string_view bytes, std::size_t i);
 // then name nothing outside the scratch folder.
 std::string InsideFolder(std::string_view settings);
 
+// Stops the process as the fuzzer counts a crash when what a target checks
+// does not hold.
+inline void Check(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+// The bytes of the file at `path`, read with plain calls (a file stream's
+// buffer would be allocated, and filled by the sanitizer, for each);
+// `exists` says whether it could be opened.
+std::string ReadWhole(const char* path, bool& exists);
+
+// What an append to the UpText keeps of its old bytes: the byte-26 rule
+// drops a byte 26 among the last 128 bytes with everything after it.
+std::string_view KeptBeforeAppend(std::string_view old);
+// True when the old bytes kept end inside a line: the post then goes on a
+// line of its own.
+bool EndsInsideALine(std::string_view kept);
+// The UpText after a successful append of `post` to `old`.
+std::string Appended(std::string_view old, std::string_view post);
+
 // Starts nothing: the fuzzed program never runs external programs.
 class NoPrograms : public ProgramRunner {
  public:

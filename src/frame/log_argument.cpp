@@ -30,11 +30,7 @@ void SettleDerivedNames(const Settings& s, FileNames& f, std::string_view name) 
   f.UpTextPath = s.UptDir.str() + base + "." + s.UpExt.str();
   f.CutBase = s.CutDir.str() + base;
   f.LogPath = s.LogDir.str() + std::string(name);
-  f.Temp000 = s.TmpDir.str() + "temp.000";
-  f.Temp001 = s.TmpDir.str() + "temp.001";
-  f.Temp002 = s.TmpDir.str() + "temp.002";
-  f.TempHda = s.TmpDir.str() + "temp.hda";
-  f.TempFta = s.TmpDir.str() + "temp.fta";
+  f.NameWorkFiles(s.TmpDir.str());
 }
 
 }  // namespace

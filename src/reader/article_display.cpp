@@ -160,7 +160,8 @@ void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line
                       const std::function<void(std::string_view line)>& take) {
   log.Seek(0);
   if (log_line >= 1) log.Skip(log_line - 1);
-  ReadArticleLinesHere(log, host_type, log_line, take);
+  ArticleLines lines(log, host_type, log_line);
+  for (std::string_view line; lines.Next(line);) take(line);
 }
 
 bool ArticleLines::Next(std::string_view& line) {
@@ -178,12 +179,6 @@ bool ArticleLines::Next(std::string_view& line) {
   line = log_.Next(LineReader::kLineMax);
   done_ = log_.AtEnd() || EndsArticle(host_type_, line);
   return !done_;
-}
-
-void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
-                          const std::function<void(std::string_view line)>& take) {
-  ArticleLines lines(log, host_type, log_line);
-  for (std::string_view line; lines.Next(line);) take(line);
 }
 
 void ExtractArticle(const FileNames& files, const HostRun& host, LineReader& log,

@@ -55,15 +55,9 @@ class ArticleLines {
 // Reads `log` again from its first line and hands `take` the lines of the
 // article that begins at log line `log_line`, in order: that line whatever it
 // holds, then every line up to the one that ends the article for `host_type`
-// (not included). At least one line is handed over. The article display and
-// the export share it, so that both take the same lines.
+// (not included), through ArticleLines. At least one line is handed over.
 void ReadArticleLines(LineReader& log, HostCode host_type, std::int32_t log_line,
                       const std::function<void(std::string_view line)>& take);
-// The same from where `log` stands: its next line is the article's first
-// (an article at LogLine 0 gives an empty first line instead, and `log`
-// stands at the log's first line).
-void ReadArticleLinesHere(LineReader& log, HostCode host_type, std::int32_t log_line,
-                          const std::function<void(std::string_view line)>& take);
 
 // Reads `log` again from its first line and copies the article of the host
 // run's entry state.CurrentArticle into the work files; clears

@@ -8,7 +8,6 @@
 // the program's back between the confirmation and the append.
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -55,18 +54,6 @@ std::string RoleEditor(const E2e& e2e) {
                         "printf 'added\\r\\n' >> \"$1\"");
 }
 
-// Polls until the file at `path` has another size than `size`, or the run
-// has ended.
-void WaitForGrowth(const E2eProcess& run, const std::filesystem::path& path, off_t size) {
-  for (int i = 0; i < 1000000; ++i) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && info.st_size != size) return;
-    siginfo_t ended{};
-    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) return;
-    ::usleep(100);
-  }
-}
-
 class HandoverE2eTest : public ::testing::Test {
  protected:
   HandoverE2eTest() { e2e.CopyFixture("composer_kt.log", "TEST.LOG"); }
@@ -90,7 +77,7 @@ TEST_P(HashBesideAnotherRunTest, WaitsForAnAppendStoppedHalfWay) {
   for (int i = 0; i < kLines / 36; ++i) input += "\n";  // the pages of the post
   input += Script({"", "q", "q", "q"});
   E2eProcess appending = e2e.Start({"TEST.LOG"}, input, With(GetParam().env, {"ROLE=post", "POST_ID=large"}));
-  WaitForGrowth(appending, e2e.dir() / "TEST.UPT", static_cast<off_t>(before.size()));
+  WaitUntilItGrows(e2e.dir() / "TEST.UPT", before.size(), appending);
   ASSERT_EQ(::kill(appending.pid, SIGSTOP), 0);
 
   E2eProcess hash = e2e.Start({"TEST.LOG"}, kHash, With(GetParam().env, {"ROLE=hash"}));
@@ -439,8 +426,7 @@ TEST_P(SignalDuringReplacementTest, LeavesTheUpTextWholeAndNoPartialFile) {
       caught = true;
       break;
     }
-    siginfo_t ended{};
-    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) break;
+    if (HasEnded(run)) break;
   }
   const E2eResult r = e2e.Finish(run);
 

@@ -5,9 +5,12 @@
 // side by side. Like support/e2e.h it is for the end-to-end test files only.
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -77,6 +80,24 @@ inline bool StartsWith(const std::string& text, const std::string& head) {
 inline bool WaitForFile(const std::filesystem::path& path) {
   for (int i = 0; i < 60000 && !std::filesystem::exists(path); ++i) ::usleep(1000);
   return std::filesystem::exists(path);
+}
+
+// True when the started run has ended; it is left to Finish to wait for.
+inline bool HasEnded(const E2eProcess& run) {
+  siginfo_t ended{};
+  return ::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0;
+}
+
+// Polls until the file at `path` is no longer `size` bytes long, or until
+// `run` has ended.
+inline void WaitUntilItGrows(const std::filesystem::path& path, std::size_t size,
+                             const E2eProcess& run) {
+  for (int i = 0; i < 1000000; ++i) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_size != static_cast<off_t>(size)) return;
+    if (HasEnded(run)) return;
+    ::usleep(100);
+  }
 }
 
 // The names in a folder, sorted.

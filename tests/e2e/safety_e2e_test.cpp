@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -205,18 +204,6 @@ struct SignalCase {
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
-// Polls until the file at `path` is no longer `size` bytes long, or until
-// `run` has ended.
-void WaitUntilItGrows(const std::filesystem::path& path, std::size_t size, const E2eProcess& run) {
-  for (int i = 0; i < 1000000; ++i) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && info.st_size != static_cast<off_t>(size)) return;
-    siginfo_t ended{};
-    if (::waitid(P_PID, run.pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0) return;
-    ::usleep(100);
-  }
-}
 
 class SignalDuringAppendTest : public SafetyE2eTest,
                                public ::testing::WithParamInterface<SignalCase> {};

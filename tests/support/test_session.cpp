@@ -70,9 +70,5 @@ void TestSession::UseFileNames(const std::string& log) {
   f.LogPath = log;
   f.UpTextPath = base + ".UPT";
   f.CutBase = base;
-  f.Temp000 = "temp.000";
-  f.Temp001 = "temp.001";
-  f.Temp002 = "temp.002";
-  f.TempHda = "temp.hda";
-  f.TempFta = "temp.fta";
+  f.NameWorkFiles("");
 }
