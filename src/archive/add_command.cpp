@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "archive/article_store.h"
 #include "archive/command.h"
@@ -126,12 +125,7 @@ class LogAdder {
       return AddLog(path, number);
     } catch (const RuntimeError& error) {
       progress_.Clear();
-      Printer& err = run_.err;
-      err.Say("orben-archive: ");
-      err.Show(error.place());
-      err.Say(": ");
-      err.Say(std::strerror(error.code()));
-      err.Say("\n");
+      SayRuntimeError(run_.err, error);
       Tell(path, "加えませんでした。");
       return Outcome::kFailed;
     }

@@ -30,11 +30,6 @@ std::optional<StoredArticle> FindNamedArticle(ArchiveDb& db, Printer& err, const
     statement.Reset();
     if (id) article = ReadArticle(db, *id);
   }
-  if (!article) {
-    err.Say("orben-archive: ");
-    err.Show(text);
-    err.Say(" というアーティクルはありません。\n");
-    err.Flush();
-  }
+  if (!article) SayProblem(err, text, " というアーティクルはありません。");
   return article;
 }
