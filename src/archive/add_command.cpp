@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "archive/article_store.h"
 #include "archive/command.h"
@@ -126,12 +125,7 @@ class LogAdder {
       return AddLog(path, number);
     } catch (const RuntimeError& error) {
       progress_.Clear();
-      Printer& err = run_.err;
-      err.Say("orben-archive: ");
-      err.Show(error.place());
-      err.Say(": ");
-      err.Say(std::strerror(error.code()));
-      err.Say("\n");
+      SayRuntimeError(run_.err, error);
       Tell(path, "加えませんでした。");
       return Outcome::kFailed;
     }
@@ -227,12 +221,8 @@ class LogAdder {
 
 int RunAdd(ArchiveRun& run, const ParsedOptions& options) {
   const HostKind* kind = nullptr;
-  if (const std::optional<std::string> letter = options.Value("--host")) {
-    kind = letter->size() == 1 ? FindHostKind((*letter)[0]) : nullptr;
-    if (kind == nullptr) {
-      return UsageError(run, AddCommand(), "--host の文字が違います (" + HostLetters(" ") + " のどれか)。");
-    }
-  }
+  std::string problem;
+  if (!ReadHostOption(options, kind, problem)) return UsageError(run, AddCommand(), problem);
   const std::string site = options.Value("--site").value_or(std::string(kDefaultSite));
   if (!IsSiteName(site)) {
     return UsageError(run, AddCommand(), "--site の名前は英数字と . - _ で書いて下さい。");

@@ -50,14 +50,6 @@ bool ReadableAsItStands(const std::string& path) {
   return ::access(folder.c_str(), W_OK) != 0 && !NameExists(path + "-wal");
 }
 
-void Refuse(Printer& err, const std::string& path, std::string_view why) {
-  err.Say("orben-archive: ");
-  err.Show(path);
-  err.Say(why);
-  err.Say("\n");
-  err.Flush();
-}
-
 }  // namespace
 
 std::string DefaultArchivePath(const Environment& env) {
@@ -91,7 +83,7 @@ ArchiveDb::~ArchiveDb() = default;
 std::unique_ptr<ArchiveDb> ArchiveDb::Open(const std::string& path, Access access, Printer& err,
                                            std::function<void()> on_wait) {
   if (access == Access::kRead && !NameExists(path)) {
-    Refuse(err, path, " はまだありません。orben-archive add でログを加えて下さい。");
+    SayProblem(err, path, " はまだありません。orben-archive add でログを加えて下さい。");
     return nullptr;
   }
   if (access == Access::kWrite) MakeFolders(path);
@@ -113,17 +105,17 @@ std::unique_ptr<ArchiveDb> ArchiveDb::Open(const std::string& path, Access acces
       if (access == Access::kWrite) db->PrepareForWriting();
       return db;
     case schema::State::kNewer:
-      Refuse(err, path,
-             " は新しい版の orben-archive が作ったデータベースです (版 " +
-                 std::to_string(settled.version) + "、この orben-archive は版 " +
-                 std::to_string(schema::kVersion) + " まで)。何も変えずに終わります。");
+      SayProblem(err, path,
+                 " は新しい版の orben-archive が作ったデータベースです (版 " +
+                     std::to_string(settled.version) + "、この orben-archive は版 " +
+                     std::to_string(schema::kVersion) + " まで)。何も変えずに終わります。");
       return nullptr;
     case schema::State::kForeign:
-      Refuse(err, path, " は orben-archive のデータベースではありません。何も変えずに終わります。");
+      SayProblem(err, path, " は orben-archive のデータベースではありません。何も変えずに終わります。");
       return nullptr;
     case schema::State::kReadOnly:
-      Refuse(err, path,
-             " は古い版のデータベースです。orben-archive add で一度開くと新しい版になります。");
+      SayProblem(err, path,
+                 " は古い版のデータベースです。orben-archive add で一度開くと新しい版になります。");
       return nullptr;
   }
   return nullptr;

@@ -1,8 +1,6 @@
 #include "archive/article_argument.h"
 
-#include "archive/archive_db.h"
 #include "archive/printer.h"
-#include "archive/sqlite_connection.h"
 
 namespace {
 
@@ -19,22 +17,8 @@ bool IsMessageId(const std::string& text) {
 bool NamesAnArticle(const std::string& text) { return IsId(text) || IsMessageId(text); }
 
 std::optional<StoredArticle> FindNamedArticle(ArchiveDb& db, Printer& err, const std::string& text) {
-  std::optional<StoredArticle> article;
-  if (IsId(text)) {
-    article = ReadArticle(db, std::stoll(text));
-  } else {
-    static constexpr std::string_view sql = "SELECT id FROM article WHERE message_id = ?1";
-    SqliteStatement& statement = db.Statement(sql).Bind(1, text);
-    const std::optional<std::int64_t> id =
-        statement.Step() ? std::optional<std::int64_t>(statement.Int(0)) : std::nullopt;
-    statement.Reset();
-    if (id) article = ReadArticle(db, *id);
-  }
-  if (!article) {
-    err.Say("orben-archive: ");
-    err.Show(text);
-    err.Say(" というアーティクルはありません。\n");
-    err.Flush();
-  }
+  const std::optional<StoredArticle> article =
+      IsId(text) ? ReadArticle(db, std::stoll(text)) : ReadArticleByMessageId(db, text);
+  if (!article) SayProblem(err, text, " というアーティクルはありません。");
   return article;
 }

@@ -104,14 +104,9 @@ std::optional<DateSpan> ReadDateSpan(std::string_view text) {
 std::optional<ArticleFilter> ReadFilter(const ParsedOptions& options, std::string& problem) {
   ArticleFilter filter;
   filter.site = options.Text("--site");
-  if (std::optional<std::string> letter = options.Value("--host")) {
-    const HostKind* kind = letter->size() == 1 ? FindHostKind((*letter)[0]) : nullptr;
-    if (kind == nullptr) {
-      problem = "--host の文字が違います (" + HostLetters(" ") + " のどれか)。";
-      return std::nullopt;
-    }
-    filter.kind = std::string(1, kind->letter);
-  }
+  const HostKind* kind = nullptr;
+  if (!ReadHostOption(options, kind, problem)) return std::nullopt;
+  if (kind != nullptr) filter.kind = std::string(1, kind->letter);
   if (std::optional<std::string> board = options.Text("--board")) {
     if (AllDigits(*board)) {
       filter.board_number = std::stoll(*board);

@@ -1,7 +1,5 @@
 #include "archive/command.h"
 
-#include <cstring>
-
 #include "archive/printer.h"
 #include "platform/environment.h"
 #include "platform/runtime_error.h"
@@ -38,13 +36,18 @@ const ArchiveCommand* FindCommand(std::string_view name) {
   return nullptr;
 }
 
-int ProgramUsageError(Printer& err, std::string_view problem) {
+// "orben-archive: ", `problem` and the usage lines, on standard error.
+int SayUsageError(Printer& err, std::string_view problem, std::string_view usage) {
   err.Say("orben-archive: ");
   err.Say(problem);
   err.Say("\n");
-  err.Say(ProgramUsage());
+  err.Say(usage);
   err.Flush();
   return kUsageError;
+}
+
+int ProgramUsageError(Printer& err, std::string_view problem) {
+  return SayUsageError(err, problem, ProgramUsage());
 }
 
 int RunCommand(const ArchiveCommand& command, ArchiveRun& run) {
@@ -69,12 +72,7 @@ std::vector<const ArchiveCommand*> ArchiveCommands() {
 }
 
 int UsageError(ArchiveRun& run, const ArchiveCommand& command, std::string_view problem) {
-  run.err.Say("orben-archive: ");
-  run.err.Say(problem);
-  run.err.Say("\n");
-  run.err.Say(command.usage);
-  run.err.Flush();
-  return kUsageError;
+  return SayUsageError(run.err, problem, command.usage);
 }
 
 std::string ArchivePath(const ArchiveRun& run, const ParsedOptions& options) {
@@ -93,10 +91,7 @@ std::unique_ptr<ArchiveDb> OpenArchive(ArchiveRun& run, const ParsedOptions& opt
   }
   Printer& err = run.err;
   return ArchiveDb::Open(path, access, err, [&err, path]() {
-    err.Say("orben-archive: ");
-    err.Show(path);
-    err.Say(" は他の orben-archive が書き込み中です。終わるのを待っています…\n");
-    err.Flush();
+    SayProblem(err, path, " は他の orben-archive が書き込み中です。終わるのを待っています…");
   });
 }
 
@@ -146,12 +141,7 @@ int RunArchiveProgram(const std::vector<std::string>& args, const Environment& e
     return code;
   } catch (const RuntimeError& error) {
     try {
-      err.Say("orben-archive: ");
-      err.Show(error.place());
-      err.Say(": ");
-      err.Say(std::strerror(error.code()));
-      err.Say("\n");
-      err.Flush();
+      SayRuntimeError(err, error);
     } catch (const RuntimeError&) {
       // standard error is gone too; the exit code still tells
     }

@@ -11,6 +11,7 @@
 #include "archive/printer.h"
 #include "archive/sqlite_connection.h"
 #include "archive/stored_article.h"
+#include "archive/stored_text.h"
 #include "export/json_writer.h"
 #include "export/mbox_writer.h"
 #include "parsers/host_kinds.h"
@@ -93,7 +94,7 @@ class RecordMaker {
                              .references = {}};
     record.res_count = 0;
     record.unread = false;
-    record.text = row.IsNull(kFirstBytesColumn + 3) ? Cp932Lines(article_.text)
+    record.text = row.IsNull(kFirstBytesColumn + 3) ? Cp932Lines(to_cp932_, article_.text)
                                                     : std::string(row.Text(kFirstBytesColumn + 3));
     const std::vector<StoredArticle> above = ThreadAbove(db_, article_);
     references.clear();
@@ -120,17 +121,6 @@ class RecordMaker {
   std::string Original(const SqliteStatement& row, int column, std::string_view utf8) {
     if (row.IsNull(kFirstBytesColumn + column)) return Cp932(utf8);
     return std::string(row.Text(kFirstBytesColumn + column));
-  }
-  // The text with its lines ended by CR LF, as a record has them.
-  std::string Cp932Lines(std::string_view utf8) {
-    std::string text = Cp932(utf8);
-    std::string lines;
-    lines.reserve(text.size() + text.size() / 32);
-    for (char c : text) {
-      if (c == '\n') lines += '\r';
-      lines += c;
-    }
-    return lines;
   }
 
   ArchiveDb& db_;

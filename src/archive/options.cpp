@@ -1,5 +1,6 @@
 #include "archive/options.h"
 
+#include "parsers/host_kinds.h"
 #include "platform/cp932_utf8_table.h"
 
 namespace {
@@ -28,6 +29,15 @@ std::optional<std::string> ParsedOptions::Text(std::string_view name) const {
 }
 
 bool ParsedOptions::Has(std::string_view name) const { return Value(name).has_value(); }
+
+bool ReadHostOption(const ParsedOptions& options, const HostKind*& kind, std::string& problem) {
+  kind = nullptr;
+  const std::optional<std::string> letter = options.Value("--host");
+  if (!letter) return true;
+  kind = letter->size() == 1 ? FindHostKind((*letter)[0]) : nullptr;
+  if (kind == nullptr) problem = "--host の文字が違います (" + HostLetters(" ") + " のどれか)。";
+  return kind != nullptr;
+}
 
 std::string TypedText(std::string_view typed, Charset charset) {
   if (charset == Charset::kUtf8) return std::string(typed);

@@ -14,6 +14,8 @@
 
 #include "platform/console.h"
 
+struct HostKind;
+
 // An option a command takes.
 struct KnownOption {
   std::string_view name;  // "--host"
@@ -47,6 +49,11 @@ class ParsedOptions {
 std::optional<ParsedOptions> ParseOptions(const std::vector<std::string>& args,
                                           std::span<const KnownOption> known, Charset charset,
                                           std::string& problem);
+
+// The host kind of --host, a letter of the host menu: true with `kind` set
+// (nullptr when --host is not given); false, with `problem` set (CP932),
+// when the letter names no host kind.
+bool ReadHostOption(const ParsedOptions& options, const HostKind*& kind, std::string& problem);
 
 // A typed text in UTF-8: CP932 bytes converted, UTF-8 as it is.
 std::string TypedText(std::string_view typed, Charset charset);

@@ -1,7 +1,10 @@
 #include "archive/printer.h"
 
+#include <cstring>
+
 #include "export/export_output.h"
 #include "platform/cp932_utf8_table.h"
+#include "platform/runtime_error.h"
 #include "platform/utf8_console.h"
 
 namespace {
@@ -12,6 +15,18 @@ bool IsShownControl(char c) {
 }
 
 }  // namespace
+
+void SayProblem(Printer& err, std::string_view name, std::string_view why) {
+  err.Say("orben-archive: ");
+  err.Show(name);
+  err.Say(why);
+  err.Say("\n");
+  err.Flush();
+}
+
+void SayRuntimeError(Printer& err, const RuntimeError& error) {
+  SayProblem(err, error.place(), ": " + std::string(std::strerror(error.code())));
+}
 
 std::string OneLine(std::string_view text) {
   std::string line(text);

@@ -17,6 +17,7 @@
 class Cp932Utf8Table;
 class ExportOutput;
 class IconvConverter;
+class RuntimeError;
 
 class Printer {
  public:
@@ -47,6 +48,13 @@ class Printer {
   std::unique_ptr<IconvConverter> to_cp932_;
   std::string visible_;
 };
+
+// A problem with something named, on standard error at once: "orben-archive: ",
+// `name` (UTF-8: a file, an article), `why` (CP932) and a line end.
+void SayProblem(Printer& err, std::string_view name, std::string_view why);
+// The run-time error as a problem with its place: the place and the
+// system's words for its errno.
+void SayRuntimeError(Printer& err, const RuntimeError& error);
 
 // The text on one line: line ends and tabs become blanks.
 std::string OneLine(std::string_view text);

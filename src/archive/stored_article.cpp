@@ -22,11 +22,6 @@ std::optional<StoredArticle> ReadOne(SqliteStatement& statement) {
   return article;
 }
 
-std::optional<StoredArticle> ReadByMessageId(ArchiveDb& db, std::string_view message_id) {
-  static const std::string sql = Sql("WHERE a.message_id = ?1");
-  return ReadOne(db.Statement(sql).Bind(1, message_id));
-}
-
 }  // namespace
 
 void ReadArticleRow(const SqliteStatement& s, StoredArticle& a) {
@@ -64,6 +59,11 @@ std::optional<StoredArticle> ReadArticle(ArchiveDb& db, std::int64_t id) {
   return ReadOne(db.Statement(sql).Bind(1, id));
 }
 
+std::optional<StoredArticle> ReadArticleByMessageId(ArchiveDb& db, std::string_view message_id) {
+  static const std::string sql = Sql("WHERE a.message_id = ?1");
+  return ReadOne(db.Statement(sql).Bind(1, message_id));
+}
+
 std::vector<std::int64_t> ResponsesTo(ArchiveDb& db, std::int64_t id) {
   static constexpr std::string_view sql = "SELECT id FROM article WHERE parent = ?1 ORDER BY id";
   SqliteStatement& statement = db.Statement(sql).Bind(1, id);
@@ -82,7 +82,7 @@ std::vector<StoredArticle> ThreadAbove(ArchiveDb& db, const StoredArticle& artic
     if (at->parent != 0) {
       next = ReadArticle(db, at->parent);
     } else if (!at->root_message_id.empty() && at->root_message_id != at->message_id) {
-      next = ReadByMessageId(db, at->root_message_id);
+      next = ReadArticleByMessageId(db, at->root_message_id);
     }
     if (!next || std::find(seen.begin(), seen.end(), next->id) != seen.end()) break;
     seen.push_back(next->id);

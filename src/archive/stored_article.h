@@ -1,7 +1,7 @@
 // An article as the archive holds it, and the reads that every command
-// shares: one article by its id, the article it answers and those that
-// answer it, its thread's root and the chain of Message-IDs from the root
-// down to it.
+// shares: one article by its id or its Message-ID, the article it answers
+// and those that answer it, its thread's root and the chain of Message-IDs
+// from the root down to it.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,7 @@ inline constexpr std::string_view kArticleTables = "article a JOIN board b ON b.
 void ReadArticleRow(const SqliteStatement& statement, StoredArticle& article);
 
 std::optional<StoredArticle> ReadArticle(ArchiveDb& db, std::int64_t id);
+std::optional<StoredArticle> ReadArticleByMessageId(ArchiveDb& db, std::string_view message_id);
 // The ids of the articles that answer `id`, oldest first.
 std::vector<std::int64_t> ResponsesTo(ArchiveDb& db, std::int64_t id);
 

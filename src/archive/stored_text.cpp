@@ -44,13 +44,7 @@ void StoredTextMaker::Convert(std::string_view cp932, std::string& utf8) {
 bool StoredTextMaker::GivesBack(std::string_view cp932, std::string_view utf8, bool lines) {
   if (utf8.find(kReplacement) != std::string_view::npos) return false;
   if (SurelyComesBack(cp932, lines)) return true;
-  if (!lines) return Utf8ToCp932(to_cp932_, utf8) == cp932;
-  crlf_.clear();
-  for (char c : utf8) {
-    if (c == '\n') crlf_ += '\r';
-    crlf_ += c;
-  }
-  return Utf8ToCp932(to_cp932_, crlf_) == cp932;
+  return (lines ? Cp932Lines(to_cp932_, utf8) : Utf8ToCp932(to_cp932_, utf8)) == cp932;
 }
 
 void StoredTextMaker::Field(std::string_view cp932, std::string& utf8, std::string& original) {
@@ -70,4 +64,15 @@ void StoredTextMaker::Text(std::string_view cp932, std::string& utf8, std::strin
   utf8.resize(kept);
   original.clear();
   if (!GivesBack(cp932, utf8, true)) original.assign(cp932);
+}
+
+std::string Cp932Lines(IconvConverter& to_cp932, std::string_view utf8) {
+  const std::string text = Utf8ToCp932(to_cp932, utf8);
+  std::string lines;
+  lines.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  return lines;
 }

@@ -31,5 +31,7 @@ class StoredTextMaker {
 
   Cp932Utf8Table to_utf8_;
   IconvConverter to_cp932_{"CP932", "UTF-8"};
-  std::string crlf_;  // room for the UTF-8 with CR LF again
 };
+
+// An article's stored text as a log has it: CP932, its lines ended by CR LF.
+std::string Cp932Lines(IconvConverter& to_cp932, std::string_view utf8);

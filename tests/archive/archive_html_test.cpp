@@ -576,9 +576,7 @@ TEST(ArchiveHtmlTest, HtmlShowsItsProgressOnATerminalOnly) {
   ASSERT_EQ(archive.Run({"add", "--host", "k", "one.log"}).exit_code, 0);
   const E2eResult plain = archive.Run({"html", "site"});
   EXPECT_EQ(plain.errors, "");
-  archive.e2e().UseProgram("/usr/bin/script");
-  const E2eResult r = archive.e2e().Run(
-      {"-qec", E2e::ArchiveBinary() + " --db archive.sqlite html site2", "/dev/null"}, "");
+  const E2eResult r = archive.RunOnTerminal("html site2");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_THAT(r, ShowsText("\r\x1b[Kページ 1/"));
   EXPECT_THAT(r, ShowsText("\r\x1b[Ksite2: ページを "));

@@ -215,14 +215,9 @@ TEST(ArchiveSearchTest, TheMatchIsBoldOnlyOnATerminalWithoutNoColor) {
   archive.WriteLog("a.log", ThreeArticles());
   ASSERT_EQ(archive.Run({"add", "--host", "k", "a.log"}).exit_code, 0);
   EXPECT_EQ(archive.Run({"search", "本"}).screen.find("\x1b[1m"), std::string::npos);
-  // script(1) gives the run a terminal.
   const auto on_terminal = [&](const std::string& env) {
-    return archive.e2e().Run({"/usr/bin/script", "-qec",
-                              env + " " + E2e::ArchiveBinary() + " --db archive.sqlite search " + ToUtf8("本"),
-                              "/dev/null"},
-                             "");
+    return archive.RunOnTerminal("search " + ToUtf8("本"), env);
   };
-  archive.e2e().UseProgram("/usr/bin/env");
   const E2eResult bold = on_terminal("ORBEN_CONSOLE=UTF-8");
   EXPECT_NE(bold.screen.find("\x1b[1m" + Utf8(u8"本") + "\x1b[m"), std::string::npos) << bold.screen;
   const E2eResult plain = on_terminal("ORBEN_CONSOLE=UTF-8 NO_COLOR=1");

@@ -108,9 +108,7 @@ TEST(ArchiveShowTest, AddShowsItsProgressOnATerminalOnly) {
   EXPECT_EQ(plain.errors, "");
   ArchiveE2e terminal;
   terminal.WriteLog("large.log", LargeKtLog(20000));
-  terminal.e2e().UseProgram("/usr/bin/script");
-  const E2eResult r = terminal.e2e().Run(
-      {"-qec", E2e::ArchiveBinary() + " --db archive.sqlite add --host k large.log", "/dev/null"}, "");
+  const E2eResult r = terminal.RunOnTerminal("add --host k large.log");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_THAT(r, ShowsText("\r\x1b[Kログ 1/1  "));
   EXPECT_THAT(r, ShowsText(" 件  "));

@@ -82,6 +82,14 @@ E2eProcess ArchiveE2e::Start(const std::vector<std::string>& args) const {
   return e2e_.Start(all, "");
 }
 
+E2eResult ArchiveE2e::RunOnTerminal(const std::string& args, const std::string& env) {
+  const std::string line = env + " " + E2e::ArchiveBinary() + " --db " + std::string(kDb) + " " + args;
+  e2e_.UseProgram("/usr/bin/env");
+  E2eResult r = e2e_.Run({"/usr/bin/script", "-qec", line, "/dev/null"}, "");
+  e2e_.UseProgram(E2e::ArchiveBinary());
+  return r;
+}
+
 std::vector<nlohmann::json> ArchiveE2e::SearchJson(std::vector<std::string> args) const {
   args.insert(args.begin(), {"search", "--json", "--limit", "0"});
   const E2eResult r = Run(args);

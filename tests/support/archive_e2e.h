@@ -53,6 +53,9 @@ class ArchiveE2e {
   E2eResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) const;
   // The same, started in the background.
   E2eProcess Start(const std::vector<std::string>& args) const;
+  // orben-archive --db archive.sqlite ARGS on a terminal of its own
+  // (script(1)), `args` one shell line; `env` ("NAME=value ...") is set for it.
+  E2eResult RunOnTerminal(const std::string& args, const std::string& env = "");
 
   // The JSON objects of `search --json` (one a line).
   std::vector<nlohmann::json> SearchJson(std::vector<std::string> args) const;
