@@ -15,7 +15,6 @@ std::int64_t SecondsOf(const LogDate& date) {
 }
 
 std::int64_t FirstIdOf(const std::optional<LogDate>& date) {
-  if (!date) return 0;
-  const std::int64_t seconds = SecondsOf(*date);
-  return seconds > 0 ? seconds * kIdsPerSecond : 0;
+  const std::int64_t seconds = date ? SecondsOf(*date) : 0;
+  return seconds > 0 ? seconds * kIdsPerSecond : kFirstId;
 }

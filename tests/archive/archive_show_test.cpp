@@ -69,6 +69,21 @@ TEST(ArchiveShowTest, ThreadPrintsTheWholeTreeAcrossLogsFromAnyOfItsArticles) {
                            "*   └ " + IdOf(archive, 4) + "  1996-12-21 11:00  たくみ  Re(3) 風\n");
 }
 
+// An article whose date is no date takes the first id there is, never the
+// 0 that names no article: its responses are linked to it, whether it was
+// stored after them or before.
+TEST(ArchiveShowTest, AnArticleWithoutADateIsTheParentOfItsResponses) {
+  ArchiveE2e archive;
+  archive.WriteLog("one.log", KtLog({KtMessage{.number = 4, .date = "96/12/21 11:00:00", .title = "Re(3) 風"}}));
+  archive.WriteLog("two.log", KtLog({KtMessage{.number = 3, .date = "xx/yy/zz 10:00:00", .title = "日付なし"}}));
+  archive.WriteLog("three.log", KtLog({KtMessage{.number = 1, .date = "xx/yy/zz 20:00:00", .title = "日付なし"},
+                                       KtMessage{.number = 2, .date = "96/12/20 21:00:00", .title = "Re(1) 雪"}}));
+  ASSERT_EQ(archive.Run({"add", "--host", "k", "one.log", "two.log", "three.log"}).exit_code, 0);
+  EXPECT_EQ(archive.Count("SELECT count(*) FROM article WHERE id = 0"), 0);
+  EXPECT_THAT(archive.Run({"show", IdOf(archive, 4)}), ShowsText("レス元: " + IdOf(archive, 3) + "  "));
+  EXPECT_THAT(archive.Run({"show", IdOf(archive, 2)}), ShowsText("レス元: " + IdOf(archive, 1) + "  "));
+}
+
 TEST(ArchiveShowTest, ListShowsTheBoardsOrTheThreadsOfOneBoard) {
   ArchiveE2e archive;
   AddThread(archive);

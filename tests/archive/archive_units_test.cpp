@@ -107,7 +107,7 @@ TEST(ArchiveIdTest, IdsStandInDateOrderAndAnArticleWithoutADateComesFirst) {
   const LogDate earlier{.year = 1996, .month = 12, .day = 20, .hour = 23, .minute = 31, .second = 2};
   const LogDate later{.year = 1996, .month = 12, .day = 20, .hour = 23, .minute = 31, .second = 3};
   EXPECT_EQ(FirstIdOf(later) - FirstIdOf(earlier), kIdsPerSecond);
-  EXPECT_EQ(FirstIdOf(std::nullopt), 0);
+  EXPECT_EQ(FirstIdOf(std::nullopt), 1);  // 0 names no article
   EXPECT_LT(FirstIdOf(LogDate{.year = 2069, .month = 12, .day = 31}), std::int64_t{1} << 40);
 }
 
