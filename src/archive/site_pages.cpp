@@ -464,18 +464,17 @@ void SitePages::Thread(HtmlText& out, std::int64_t top) {
   End(out);
 }
 
-// One line of the article's links: the label and the article of `id`.
+// One line of the article's links: the label and the article of `id`
+// (none for 0 or an article not on the site).
 void SitePages::Related(HtmlText& out, std::string_view label, std::int64_t id) {
   if (id == 0) return;
-  static const std::string sql = ArticlesWhere("a.id = ?1");
-  SqliteStatement& one = catalog_.Statement(sql).Bind(1, id);
-  if (one.Step()) {
-    ReadCatalogArticle(one, other_);
-    out.Tag("<li><span class=\"label\">").Say(label).Tag("</span> ");
-    ArticleLink(out, other_);
-    out.Tag(" <span class=\"who\">").Show(other_.handle_name).Tag("</span></li>\n");
-  }
-  one.Reset();
+  if (const std::optional<CatalogArticle> other = catalog_.Article(id)) RelatedLine(out, label, *other);
+}
+
+void SitePages::RelatedLine(HtmlText& out, std::string_view label, const CatalogArticle& other) {
+  out.Tag("<li><span class=\"label\">").Say(label).Tag("</span> ");
+  ArticleLink(out, other);
+  out.Tag(" <span class=\"who\">").Show(other.handle_name).Tag("</span></li>\n");
 }
 
 void SitePages::Logs(HtmlText& out, std::int64_t id) {
@@ -518,13 +517,13 @@ void SitePages::Article(HtmlText& out, const CatalogArticle& a) {
   out.Tag("<ul class=\"links\">\n");
   if (a.up != 0) Related(out, a.up == a.parent ? "レス元" : "スレッドの元", a.up);
   static const std::string under_sql = ArticlesWhere("a.up = ?1 ORDER BY a.id");
-  {
-    SqliteStatement& under = catalog_.Statement(under_sql).Bind(1, a.id);
-    std::vector<std::int64_t> responses;
-    while (under.Step()) responses.push_back(under.Int(0));
-    under.Reset();
-    for (const std::int64_t id : responses) Related(out, "レス", id);
+  SqliteStatement& under = catalog_.Statement(under_sql).Bind(1, a.id);
+  CatalogArticle response;
+  while (under.Step()) {
+    ReadCatalogArticle(under, response);
+    RelatedLine(out, "レス", response);
   }
+  under.Reset();
   const auto step = [&](std::int64_t place) {
     if (place < 0) return std::int64_t{0};
     return OneInt(catalog_.Statement(kThreadStepSql).Bind(1, a.top).Bind(2, place), 0);
