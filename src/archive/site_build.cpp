@@ -193,7 +193,7 @@ class SiteWriter {
     for (const auto& [board, dirty] : changes.boards) {
       pages_.Board(text_, board);
       Put(site_path::Board(board));
-      const std::int64_t pages = PagesOf(OneInt(catalog_.Statement(kBoardTopsSql).Bind(1, board)));
+      const std::int64_t pages = PagesOf(FirstInt(catalog_.Statement(kBoardTopsSql).Bind(1, board)).value_or(0));
       for (const std::int64_t page : dirty.pages) {
         if (page <= pages && (dirty.from == 0 || page < dirty.from)) WriteBoard(board, page);
       }
@@ -234,13 +234,13 @@ class SiteWriter {
     const auto holds = [&](std::string_view sql, std::int64_t a, std::int64_t b) {
       SqliteStatement& statement = catalog_.Statement(sql).Bind(1, a);
       if (sql == kInMonthSql) statement.Bind(2, b);
-      return OneInt(statement) != 0;
+      return FirstInt(statement).has_value();
     };
     files_.Sweep(
         std::string(site_path::kBoards), [&](std::string_view name) { return BoardOfName(name).has_value(); },
         [&](std::string_view name) {
           const auto [board, page] = *BoardOfName(name);
-          const std::optional<std::int64_t> tops = OptionalInt(catalog_.Statement(kBoardTopsSql).Bind(1, board));
+          const std::optional<std::int64_t> tops = FirstInt(catalog_.Statement(kBoardTopsSql).Bind(1, board));
           return tops && page <= PagesOf(*tops);
         });
     files_.Sweep(
@@ -282,14 +282,6 @@ class SiteWriter {
     if (!board || !page || *page == 0) return std::nullopt;
     return std::pair{*board, *page};
   }
-
-  static std::optional<std::int64_t> OptionalInt(SqliteStatement& statement) {
-    std::optional<std::int64_t> value;
-    if (statement.Step()) value = statement.Int(0);
-    statement.Reset();
-    return value;
-  }
-  static std::int64_t OneInt(SqliteStatement& statement) { return OptionalInt(statement).value_or(0); }
 
   SiteCatalog& catalog_;
   SitePages pages_;

@@ -64,12 +64,6 @@ constexpr std::string_view kLogNamesSql = "SELECT id, name FROM log";
 // in their order, so that a long chain of answers fits a phone's width.
 constexpr int kDeepestShown = 8;
 
-std::int64_t OneInt(SqliteStatement& statement, std::int64_t none) {
-  const std::int64_t value = statement.Step() && !statement.IsNull(0) ? statement.Int(0) : none;
-  statement.Reset();
-  return value;
-}
-
 // The host kind of a board's kind ("k"), or none for a kind this program
 // does not know.
 const HostKind* HostKindOf(std::string_view kind) { return kind.size() == 1 ? FindHostKind(kind[0]) : nullptr; }
@@ -536,12 +530,12 @@ void SitePages::Article(HtmlText& out, const CatalogArticle& a) {
   under.Reset();
   const auto step = [&](std::int64_t place) {
     if (place < 0) return std::int64_t{0};
-    return OneInt(catalog_.Statement(kThreadStepSql).Bind(1, a.top).Bind(2, place), 0);
+    return FirstInt(catalog_.Statement(kThreadStepSql).Bind(1, a.top).Bind(2, place)).value_or(0);
   };
   Related(out, "スレッドの前", step(a.place - 1));
   Related(out, "スレッドの次", step(a.place + 1));
-  Related(out, "ボードの前", OneInt(catalog_.Statement(kBoardBeforeSql).Bind(1, a.board).Bind(2, a.id), 0));
-  Related(out, "ボードの次", OneInt(catalog_.Statement(kBoardAfterSql).Bind(1, a.board).Bind(2, a.id), 0));
+  Related(out, "ボードの前", FirstInt(catalog_.Statement(kBoardBeforeSql).Bind(1, a.board).Bind(2, a.id)).value_or(0));
+  Related(out, "ボードの次", FirstInt(catalog_.Statement(kBoardAfterSql).Bind(1, a.board).Bind(2, a.id)).value_or(0));
   out.Tag("</ul>\n");
   Logs(out, a.id);
   End(out);
@@ -559,8 +553,8 @@ void SitePages::Month(HtmlText& out, int month) {
   out.Tag("<h1>");
   MonthName(out, month);
   out.Tag("</h1>\n<nav class=\"pager\">");
-  const std::int64_t before = OneInt(catalog_.Statement(kMonthBeforeSql).Bind(1, month), -1);
-  const std::int64_t after = OneInt(catalog_.Statement(kMonthAfterSql).Bind(1, month), -1);
+  const std::int64_t before = FirstInt(catalog_.Statement(kMonthBeforeSql).Bind(1, month)).value_or(-1);
+  const std::int64_t after = FirstInt(catalog_.Statement(kMonthAfterSql).Bind(1, month)).value_or(-1);
   if (before >= 0) {
     out.Tag("<a href=\"").Tag(up_).Tag(site_path::Month(static_cast<int>(before))).Tag("\">").Say("← ");
     MonthName(out, static_cast<int>(before));
