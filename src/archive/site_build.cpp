@@ -92,10 +92,7 @@ class SiteWriter {
   }
 
   SiteCounts Counts() {
-    SqliteStatement& pages = catalog_.Statement(kPageCountSql).Bind(1, kThreadsPerPage);
-    pages.Step();
-    const std::int64_t site_pages = kFixedPages + pages.Int(0);
-    pages.Reset();
+    const std::int64_t site_pages = kFixedPages + PagesOfSite();
     return SiteCounts{.written = files_.written(),
                       .kept = site_pages - files_.written(),
                       .removed = files_.removed(),
@@ -104,13 +101,7 @@ class SiteWriter {
   }
 
  private:
-  std::int64_t PagesOfSite() {
-    SqliteStatement& pages = catalog_.Statement(kPageCountSql).Bind(1, kThreadsPerPage);
-    pages.Step();
-    const std::int64_t count = pages.Int(0);
-    pages.Reset();
-    return count;
-  }
+  std::int64_t PagesOfSite() { return FirstInt(catalog_.Statement(kPageCountSql).Bind(1, kThreadsPerPage)).value_or(0); }
 
   static std::int64_t PagesChanged(const SiteChanges& changes) {
     std::int64_t count = static_cast<std::int64_t>(changes.articles.size() + changes.threads.size() +

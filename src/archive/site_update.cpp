@@ -137,9 +137,9 @@ class RecordUpdate {
   SiteChanges Run(std::string_view filter_key) {
     const std::vector<LogRow> logs = ReadLogs(db_.Statement(kLogsSql));
     const std::vector<LogRow> recorded = ReadLogs(catalog_.Statement(kRecordedLogsSql));
-    const bool same_site = catalog_.Setting("filter") == filter_key &&
-                           !catalog_.Setting("filter").empty() && recorded.size() <= logs.size() &&
-                           std::equal(recorded.begin(), recorded.end(), logs.begin());
+    const std::string recorded_filter = catalog_.Setting("filter");
+    const bool same_site = recorded_filter == filter_key && !recorded_filter.empty() &&
+                           recorded.size() <= logs.size() && std::equal(recorded.begin(), recorded.end(), logs.begin());
     SiteChanges changes;
     if (!same_site) {
       Rebuild(changes);
@@ -150,7 +150,6 @@ class RecordUpdate {
     for (const LogRow& log : logs) {
       catalog_.Statement(kRecordLogSql).Bind(1, log.id).Bind(2, log.size).Bind(3, log.digest).Run();
     }
-    changes.new_logs = static_cast<std::int64_t>(logs.size() - (same_site ? recorded.size() : 0));
     return changes;
   }
 
