@@ -1,15 +1,12 @@
 #include "archive/site_build.h"
 
-#include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include "archive/archive_db.h"
 #include "archive/article_filter.h"
@@ -20,7 +17,6 @@
 #include "archive/site_update.h"
 #include "archive/sqlite_connection.h"
 #include "platform/files.h"
-#include "platform/runtime_error.h"
 
 namespace {
 
@@ -44,33 +40,6 @@ constexpr std::int64_t kFixedPages = 6;
 std::string ArticlesSql() {
   return "SELECT " + std::string(kCatalogArticleColumns) +
          " FROM article a JOIN handle h ON h.id = a.handle ORDER BY a.id";
-}
-
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// The names in the folder, "." and ".." left out; none when it is missing.
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirCloser> listing(::opendir(folder.c_str()));
-  if (!listing) {
-    ThrowIf(errno != ENOENT, "reading " + folder);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  return names;
-}
-
-void MakeFolders(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
-    const std::string folder = slash == std::string::npos ? dir : dir.substr(0, slash);
-    if (!folder.empty() && ::mkdir(folder.c_str(), 0777) != 0) ThrowIf(errno != EEXIST, "making " + folder);
-    if (slash == std::string::npos) return;
-  }
 }
 
 // One run's writing of the pages.
@@ -313,7 +282,7 @@ SiteFolder LookAtSiteFolder(const std::string& dir) {
 
 SiteCounts BuildSite(ArchiveDb& db, const ArticleFilter& filter, const std::string& filters,
                      const std::string& dir, const SiteProgress& progress) {
-  MakeFolders(dir);
+  MakeFoldersOf(dir + "/", 1);  // the folder and those above it
   SiteCatalog catalog(dir);
   WriteTransaction record(catalog.connection());
   const ArchiveSnapshot snapshot(db.connection());
