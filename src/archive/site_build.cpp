@@ -190,6 +190,7 @@ class SiteWriter {
   // Takes away the pages of articles, threads, boards, months and handles
   // that are no longer on the site.
   void Sweep() {
+    using site_path::MonthOfName;
     using site_path::NumberOfName;
     const auto holds = [&](std::string_view sql, std::int64_t a, std::int64_t b) {
       SqliteStatement& statement = catalog_.Statement(sql).Bind(1, a);
@@ -208,7 +209,7 @@ class SiteWriter {
         [&](std::string_view name) { return holds(kTopSql, *NumberOfName(name, ".html"), 0); });
     const std::string articles = JoinPath(files_.dir(), site_path::kArticles);
     for (const std::string& folder : NamesIn(articles)) {
-      const std::optional<int> month = site_path::MonthOfName(folder);
+      const std::optional<int> month = MonthOfName(folder);
       if (!month) continue;
       files_.Sweep(
           std::string(site_path::kArticles) + "/" + folder,
@@ -216,16 +217,12 @@ class SiteWriter {
           [&](std::string_view name) { return holds(kInMonthSql, *NumberOfName(name, ".html"), *month); });
       ::rmdir(JoinPath(articles, folder).c_str());  // when it is empty now
     }
-    const auto month_of = [](std::string_view name, std::string_view suffix) -> std::optional<int> {
-      if (!name.ends_with(suffix)) return std::nullopt;
-      return site_path::MonthOfName(name.substr(0, name.size() - suffix.size()));
-    };
     files_.Sweep(
-        std::string(site_path::kMonthPages), [&](std::string_view name) { return month_of(name, ".html").has_value(); },
-        [&](std::string_view name) { return holds(kMonthSql, *month_of(name, ".html"), 0); });
+        std::string(site_path::kMonthPages), [](std::string_view name) { return MonthOfName(name, ".html").has_value(); },
+        [&](std::string_view name) { return holds(kMonthSql, *MonthOfName(name, ".html"), 0); });
     files_.Sweep(
-        std::string(site_path::kLists), [&](std::string_view name) { return month_of(name, ".js").has_value(); },
-        [&](std::string_view name) { return holds(kMonthSql, *month_of(name, ".js"), 0); });
+        std::string(site_path::kLists), [](std::string_view name) { return MonthOfName(name, ".js").has_value(); },
+        [&](std::string_view name) { return holds(kMonthSql, *MonthOfName(name, ".js"), 0); });
     files_.Sweep(
         std::string(site_path::kHandlePages),
         [](std::string_view name) { return NumberOfName(name, ".html").has_value(); },
