@@ -292,10 +292,6 @@ FloorLog ReadFloorLog(const std::string& path) {
   return log;
 }
 
-void RemoveDatabase(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
-}
-
 // Inserts the log's articles into a new database as SQLite statements do
 // it, in one transaction; returns the seconds it took, opening and closing
 // included.

@@ -63,6 +63,10 @@ void WriteText(const std::string& path, const std::string& text) {
   std::fclose(file);
 }
 
+void RemoveDatabase(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
 std::string Two(long n) {
   char text[8];
   std::snprintf(text, sizeof text, "%02ld", n % 100);

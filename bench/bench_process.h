@@ -31,6 +31,10 @@ double Median(std::vector<double> values);
 
 void WriteText(const std::string& path, const std::string& text);
 
+// Removes an SQLite database and the files beside it (its write-ahead log
+// and its shared memory).
+void RemoveDatabase(const std::string& path);
+
 // The last two digits of `n`, "07".
 std::string Two(long n);
 // The text with blanks after it up to `width` bytes.

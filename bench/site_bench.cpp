@@ -121,9 +121,7 @@ class Bench {
     return RunProcess(all, dir_, "/dev/null", dir_ + "/run.out");
   }
 
-  void RemoveDatabase(const std::string& name) const {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dir_ + "/" + name + suffix);
-  }
+  void RemoveDatabase(const std::string& name) const { ::RemoveDatabase(dir_ + "/" + name); }
 
   bool Failed(const std::string& what) {
     std::fprintf(stderr, "%s failed (see %s/run.out)\n", what.c_str(), dir_.c_str());
