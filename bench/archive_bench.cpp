@@ -292,10 +292,6 @@ FloorLog ReadFloorLog(const std::string& path) {
   return log;
 }
 
-void RemoveDatabase(const std::string& path) {
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path + suffix);
-}
-
 // Inserts the log's articles into a new database as SQLite statements do
 // it, in one transaction; returns the seconds it took, opening and closing
 // included.
@@ -568,31 +564,14 @@ int main(int argc, char** argv) {
   options.archive = (here / "orben-archive").string();
   options.orben_bench = (here / "orben_bench").string();
   options.dir = (here / "archive").string();
-  for (int i = 1; i < argc; ++i) {
-    const std::string key = argv[i];
-    if (key == "--no-search") {
-      options.search = false;
-      continue;
-    }
-    if (i + 1 == argc) {
-      std::fprintf(stderr, "%s needs a value\n", key.c_str());
-      return 2;
-    }
-    const std::string value = argv[++i];
-    if (key == "--dir") {
-      options.dir = fs::absolute(value).string();
-    } else if (key == "--rounds") {
-      options.rounds = std::max(1, std::atoi(value.c_str()));
-    } else if (key == "--search-rounds") {
-      options.search_rounds = std::max(1, std::atoi(value.c_str()));
-    } else if (key == "--add-articles") {
-      options.add_articles = std::max(1L, std::atol(value.c_str()));
-    } else if (key == "--articles") {
-      options.search_articles = std::max(1L, std::atol(value.c_str()));
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", key.c_str());
-      return 2;
-    }
-  }
+  const BenchOption known[] = {
+      {.key = "--no-search", .set = [&options](const std::string&) { options.search = false; }, .takes_value = false},
+      {.key = "--dir", .set = SetFolder(options.dir)},
+      {.key = "--rounds", .set = SetCount(options.rounds)},
+      {.key = "--search-rounds", .set = SetCount(options.search_rounds)},
+      {.key = "--add-articles", .set = SetCount(options.add_articles)},
+      {.key = "--articles", .set = SetCount(options.search_articles)},
+  };
+  if (!ReadOptions(argc, argv, known)) return 2;
   return RunAll(options);
 }

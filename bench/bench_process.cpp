@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 double MonotonicSeconds() {
   timespec now{};
@@ -61,6 +63,10 @@ void WriteText(const std::string& path, const std::string& text) {
   std::fclose(file);
 }
 
+void RemoveDatabase(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+}
+
 std::string Two(long n) {
   char text[8];
   std::snprintf(text, sizeof text, "%02ld", n % 100);
@@ -69,4 +75,39 @@ std::string Two(long n) {
 
 std::string Padded(const std::string& text, std::size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+bool ReadOptions(int argc, char** argv, std::span<const BenchOption> options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string key = argv[i];
+    const auto option =
+        std::find_if(options.begin(), options.end(), [&key](const BenchOption& o) { return o.key == key; });
+    if (option != options.end() && !option->takes_value) {
+      option->set("");
+      continue;
+    }
+    if (i + 1 == argc) {
+      std::fprintf(stderr, "%s needs a value\n", key.c_str());
+      return false;
+    }
+    const std::string value = argv[++i];
+    if (option == options.end()) {
+      std::fprintf(stderr, "unknown option %s\n", key.c_str());
+      return false;
+    }
+    option->set(value);
+  }
+  return true;
+}
+
+std::function<void(const std::string&)> SetCount(int& count) {
+  return [&count](const std::string& value) { count = std::max(1, std::atoi(value.c_str())); };
+}
+
+std::function<void(const std::string&)> SetCount(long& count) {
+  return [&count](const std::string& value) { count = std::max(1L, std::atol(value.c_str())); };
+}
+
+std::function<void(const std::string&)> SetFolder(std::string& dir) {
+  return [&dir](const std::string& value) { dir = std::filesystem::absolute(value).string(); };
 }

@@ -11,15 +11,13 @@
 //                parser and finishing, with no limit on the articles).
 // Each time is the median of five runs. An argument "finish" or "records"
 // runs that part alone.
-#include <time.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "export/log_articles.h"
 #include "index/article_index.h"
 #include "index/finishing.h"
@@ -27,22 +25,15 @@
 
 namespace {
 
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 template <typename Run>
 double MedianSeconds(Run&& run) {
   std::vector<double> times;
   for (int k = 0; k < 5; ++k) {
-    const double start = Now();
+    const double start = MonotonicSeconds();
     run();
-    times.push_back(Now() - start);
+    times.push_back(MonotonicSeconds() - start);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return Median(times);
 }
 
 // Message i of the made-up table and log: its board, number and the number

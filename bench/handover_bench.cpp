@@ -10,24 +10,17 @@
 // For each it prints the time of the take-back (conversion, diff and
 // result) and how many of the lines the editor left unchanged came back
 // with their original bytes.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "platform/console.h"
 #include "platform/user_file.h"
 
 namespace {
-
-double Now() {
-  timespec t {};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // Line i of a made-up UpText: CP932, with NEC and IBM twin codes and a stray
 // byte in every tenth line, "." and "S" closing every post.
@@ -60,9 +53,9 @@ void Measure(const char* name, const std::vector<std::string>& original,
              const std::vector<std::string>& left_cp932) {
   const std::string before = Joined(original, "\r\n");
   const std::string left = UserCopyText(Joined(left_cp932, "\r\n"));
-  const double start = Now();
+  const double start = MonotonicSeconds();
   const std::string back = TakeBackText(Charset::kUtf8, before, left);
-  const double seconds = Now() - start;
+  const double seconds = MonotonicSeconds() - start;
   // Lines whose bytes are those of an original line (the unchanged ones).
   std::vector<std::string> sorted = original;
   std::sort(sorted.begin(), sorted.end());

@@ -24,7 +24,6 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -122,9 +121,7 @@ class Bench {
     return RunProcess(all, dir_, "/dev/null", dir_ + "/run.out");
   }
 
-  void RemoveDatabase(const std::string& name) const {
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(dir_ + "/" + name + suffix);
-  }
+  void RemoveDatabase(const std::string& name) const { ::RemoveDatabase(dir_ + "/" + name); }
 
   bool Failed(const std::string& what) {
     std::fprintf(stderr, "%s failed (see %s/run.out)\n", what.c_str(), dir_.c_str());
@@ -225,27 +222,13 @@ int main(int argc, char** argv) {
   options.archive = (here / "orben-archive").string();
   options.archive_bench = (here / "orben_archive_bench").string();
   options.dir = (here / "site").string();
-  for (int i = 1; i < argc; ++i) {
-    const std::string key = argv[i];
-    if (i + 1 == argc) {
-      std::fprintf(stderr, "%s needs a value\n", key.c_str());
-      return 2;
-    }
-    const std::string value = argv[++i];
-    if (key == "--dir") {
-      options.dir = fs::absolute(value).string();
-    } else if (key == "--rounds") {
-      options.rounds = std::max(1, std::atoi(value.c_str()));
-    } else if (key == "--articles") {
-      options.articles = std::max(1L, std::atol(value.c_str()));
-    } else if (key == "--small-articles") {
-      options.small_articles = std::max(1L, std::atol(value.c_str()));
-    } else if (key == "--next-articles") {
-      options.next_articles = std::max(1L, std::atol(value.c_str()));
-    } else {
-      std::fprintf(stderr, "unknown option %s\n", key.c_str());
-      return 2;
-    }
-  }
+  const BenchOption known[] = {
+      {.key = "--dir", .set = SetFolder(options.dir)},
+      {.key = "--rounds", .set = SetCount(options.rounds)},
+      {.key = "--articles", .set = SetCount(options.articles)},
+      {.key = "--small-articles", .set = SetCount(options.small_articles)},
+      {.key = "--next-articles", .set = SetCount(options.next_articles)},
+  };
+  if (!ReadOptions(argc, argv, known)) return 2;
   return Bench(options).Run();
 }

@@ -1,15 +1,12 @@
 #include "archive/site_build.h"
 
-#include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include "archive/archive_db.h"
 #include "archive/article_filter.h"
@@ -20,7 +17,6 @@
 #include "archive/site_update.h"
 #include "archive/sqlite_connection.h"
 #include "platform/files.h"
-#include "platform/runtime_error.h"
 
 namespace {
 
@@ -46,33 +42,6 @@ std::string ArticlesSql() {
          " FROM article a JOIN handle h ON h.id = a.handle ORDER BY a.id";
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
-// The names in the folder, "." and ".." left out; none when it is missing.
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  const std::unique_ptr<DIR, DirCloser> listing(::opendir(folder.c_str()));
-  if (!listing) {
-    ThrowIf(errno != ENOENT, "reading " + folder);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  return names;
-}
-
-void MakeFolders(const std::string& dir) {
-  for (std::size_t slash = dir.find('/', 1); ; slash = dir.find('/', slash + 1)) {
-    const std::string folder = slash == std::string::npos ? dir : dir.substr(0, slash);
-    if (!folder.empty() && ::mkdir(folder.c_str(), 0777) != 0) ThrowIf(errno != EEXIST, "making " + folder);
-    if (slash == std::string::npos) return;
-  }
-}
-
 // One run's writing of the pages.
 class SiteWriter {
  public:
@@ -92,10 +61,7 @@ class SiteWriter {
   }
 
   SiteCounts Counts() {
-    SqliteStatement& pages = catalog_.Statement(kPageCountSql).Bind(1, kThreadsPerPage);
-    pages.Step();
-    const std::int64_t site_pages = kFixedPages + pages.Int(0);
-    pages.Reset();
+    const std::int64_t site_pages = kFixedPages + PagesOfSite();
     return SiteCounts{.written = files_.written(),
                       .kept = site_pages - files_.written(),
                       .removed = files_.removed(),
@@ -104,13 +70,7 @@ class SiteWriter {
   }
 
  private:
-  std::int64_t PagesOfSite() {
-    SqliteStatement& pages = catalog_.Statement(kPageCountSql).Bind(1, kThreadsPerPage);
-    pages.Step();
-    const std::int64_t count = pages.Int(0);
-    pages.Reset();
-    return count;
-  }
+  std::int64_t PagesOfSite() { return FirstInt(catalog_.Statement(kPageCountSql).Bind(1, kThreadsPerPage)).value_or(0); }
 
   static std::int64_t PagesChanged(const SiteChanges& changes) {
     std::int64_t count = static_cast<std::int64_t>(changes.articles.size() + changes.threads.size() +
@@ -193,7 +153,7 @@ class SiteWriter {
     for (const auto& [board, dirty] : changes.boards) {
       pages_.Board(text_, board);
       Put(site_path::Board(board));
-      const std::int64_t pages = PagesOf(OneInt(catalog_.Statement(kBoardTopsSql).Bind(1, board)));
+      const std::int64_t pages = PagesOf(FirstInt(catalog_.Statement(kBoardTopsSql).Bind(1, board)).value_or(0));
       for (const std::int64_t page : dirty.pages) {
         if (page <= pages && (dirty.from == 0 || page < dirty.from)) WriteBoard(board, page);
       }
@@ -230,17 +190,18 @@ class SiteWriter {
   // Takes away the pages of articles, threads, boards, months and handles
   // that are no longer on the site.
   void Sweep() {
+    using site_path::MonthOfName;
     using site_path::NumberOfName;
     const auto holds = [&](std::string_view sql, std::int64_t a, std::int64_t b) {
       SqliteStatement& statement = catalog_.Statement(sql).Bind(1, a);
       if (sql == kInMonthSql) statement.Bind(2, b);
-      return OneInt(statement) != 0;
+      return FirstInt(statement).has_value();
     };
     files_.Sweep(
         std::string(site_path::kBoards), [&](std::string_view name) { return BoardOfName(name).has_value(); },
         [&](std::string_view name) {
           const auto [board, page] = *BoardOfName(name);
-          const std::optional<std::int64_t> tops = OptionalInt(catalog_.Statement(kBoardTopsSql).Bind(1, board));
+          const std::optional<std::int64_t> tops = FirstInt(catalog_.Statement(kBoardTopsSql).Bind(1, board));
           return tops && page <= PagesOf(*tops);
         });
     files_.Sweep(
@@ -248,7 +209,7 @@ class SiteWriter {
         [&](std::string_view name) { return holds(kTopSql, *NumberOfName(name, ".html"), 0); });
     const std::string articles = JoinPath(files_.dir(), site_path::kArticles);
     for (const std::string& folder : NamesIn(articles)) {
-      const std::optional<int> month = site_path::MonthOfName(folder);
+      const std::optional<int> month = MonthOfName(folder);
       if (!month) continue;
       files_.Sweep(
           std::string(site_path::kArticles) + "/" + folder,
@@ -256,16 +217,12 @@ class SiteWriter {
           [&](std::string_view name) { return holds(kInMonthSql, *NumberOfName(name, ".html"), *month); });
       ::rmdir(JoinPath(articles, folder).c_str());  // when it is empty now
     }
-    const auto month_of = [](std::string_view name, std::string_view suffix) -> std::optional<int> {
-      if (!name.ends_with(suffix)) return std::nullopt;
-      return site_path::MonthOfName(name.substr(0, name.size() - suffix.size()));
-    };
     files_.Sweep(
-        std::string(site_path::kMonthPages), [&](std::string_view name) { return month_of(name, ".html").has_value(); },
-        [&](std::string_view name) { return holds(kMonthSql, *month_of(name, ".html"), 0); });
+        std::string(site_path::kMonthPages), [](std::string_view name) { return MonthOfName(name, ".html").has_value(); },
+        [&](std::string_view name) { return holds(kMonthSql, *MonthOfName(name, ".html"), 0); });
     files_.Sweep(
-        std::string(site_path::kLists), [&](std::string_view name) { return month_of(name, ".js").has_value(); },
-        [&](std::string_view name) { return holds(kMonthSql, *month_of(name, ".js"), 0); });
+        std::string(site_path::kLists), [](std::string_view name) { return MonthOfName(name, ".js").has_value(); },
+        [&](std::string_view name) { return holds(kMonthSql, *MonthOfName(name, ".js"), 0); });
     files_.Sweep(
         std::string(site_path::kHandlePages),
         [](std::string_view name) { return NumberOfName(name, ".html").has_value(); },
@@ -282,14 +239,6 @@ class SiteWriter {
     if (!board || !page || *page == 0) return std::nullopt;
     return std::pair{*board, *page};
   }
-
-  static std::optional<std::int64_t> OptionalInt(SqliteStatement& statement) {
-    std::optional<std::int64_t> value;
-    if (statement.Step()) value = statement.Int(0);
-    statement.Reset();
-    return value;
-  }
-  static std::int64_t OneInt(SqliteStatement& statement) { return OptionalInt(statement).value_or(0); }
 
   SiteCatalog& catalog_;
   SitePages pages_;
@@ -330,7 +279,7 @@ SiteFolder LookAtSiteFolder(const std::string& dir) {
 
 SiteCounts BuildSite(ArchiveDb& db, const ArticleFilter& filter, const std::string& filters,
                      const std::string& dir, const SiteProgress& progress) {
-  MakeFolders(dir);
+  MakeFoldersOf(dir + "/", 1);  // the folder and those above it
   SiteCatalog catalog(dir);
   WriteTransaction record(catalog.connection());
   const ArchiveSnapshot snapshot(db.connection());

@@ -72,6 +72,13 @@ const std::string_view kCatalogArticleColumns =
     "a.id, a.board, a.shown, a.handle, h.name, a.sender, a.title, a.date, a.iso, a.month,"
     " a.parent, a.up, a.top, a.place, a.depth";
 
+std::optional<std::int64_t> FirstInt(SqliteStatement& statement) {
+  std::optional<std::int64_t> value;
+  if (statement.Step() && !statement.IsNull(0)) value = statement.Int(0);
+  statement.Reset();
+  return value;
+}
+
 void ReadCatalogArticle(const SqliteStatement& row, CatalogArticle& a) {
   a.id = row.Int(0);
   a.board = row.Int(1);

@@ -78,6 +78,10 @@ class SiteCatalog {
   std::map<const char*, std::unique_ptr<SqliteStatement>> statements_;
 };
 
+// The first column of the statement's first row; nothing when it gives no
+// row, or NULL there. The statement is reset.
+std::optional<std::int64_t> FirstInt(SqliteStatement& statement);
+
 // The columns Article reads, and the row read into `article`.
 extern const std::string_view kCatalogArticleColumns;
 void ReadCatalogArticle(const SqliteStatement& row, CatalogArticle& article);

@@ -67,8 +67,10 @@ void SiteFiles::Sweep(const std::string& folder, const std::function<bool(std::s
     ThrowIf(errno != ENOENT, "reading " + full);
     return;
   }
-  // Names are taken away while the folder is read: readdir(3) may or may
-  // not list a name removed after it began, and neither matters here.
+  // The folder is read as its names are taken away, not listed whole first,
+  // so that the memory of a run stays the same however many articles a
+  // month holds: readdir(3) may or may not list a name removed after it
+  // began, and neither matters here.
   while (const dirent* entry = ::readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (IsLeftOverNewFile(name)) {
@@ -103,9 +105,27 @@ void SiteFiles::MakeFolderOf(const std::string& path) {
   if (slash == std::string::npos) return;
   const std::string folder = path.substr(0, slash);
   if (folders_.contains(folder)) return;
-  for (std::size_t at = path.find('/'); at != std::string::npos && at <= slash; at = path.find('/', at + 1)) {
-    const std::string full = dir_ + path.substr(0, at);
-    if (::mkdir(full.c_str(), 0777) != 0) ThrowIf(errno != EEXIST, "making " + full);
-  }
+  MakeFoldersOf(dir_ + path, dir_.size());
   folders_.insert(folder);
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::unique_ptr<DIR, DirCloser> listing(::opendir(folder.c_str()));
+  if (!listing) {
+    ThrowIf(errno != ENOENT, "reading " + folder);
+    return names;
+  }
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
+}
+
+void MakeFoldersOf(const std::string& path, std::size_t from) {
+  for (std::size_t slash = path.find('/', from); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (!folder.empty() && ::mkdir(folder.c_str(), 0777) != 0) ThrowIf(errno != EEXIST, "making " + folder);
+  }
 }

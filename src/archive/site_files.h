@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class SiteFiles {
  public:
@@ -48,3 +49,12 @@ class SiteFiles {
   std::int64_t kept_ = 0;
   std::int64_t removed_ = 0;
 };
+
+// The names in the folder, "." and ".." left out; none when it is missing.
+// Any other failure is the run-time error.
+std::vector<std::string> NamesIn(const std::string& folder);
+
+// Makes every folder of `path` that ends at a "/" at or after `from` (the
+// others are known to be there), leaving those that are there already. A
+// failure is the run-time error.
+void MakeFoldersOf(const std::string& path, std::size_t from);

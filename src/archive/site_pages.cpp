@@ -7,6 +7,7 @@
 #include "archive/site_paths.h"
 #include "archive/sqlite_connection.h"
 #include "parsers/host_kinds.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -15,6 +16,17 @@ namespace {
 std::string ArticlesWhere(std::string_view tail) {
   return "SELECT " + std::string(kCatalogArticleColumns) +
          " FROM article a JOIN handle h ON h.id = a.handle WHERE " + std::string(tail);
+}
+
+// The articles of a thread in reading order, and those of a month: each
+// the same text for every page that reads them, so prepared once.
+const std::string& ThreadArticlesSql() {
+  static const std::string sql = ArticlesWhere("a.top = ?1 ORDER BY a.place");
+  return sql;
+}
+const std::string& MonthArticlesSql() {
+  static const std::string sql = ArticlesWhere("a.month = ?1 ORDER BY a.id");
+  return sql;
 }
 
 constexpr std::string_view kBoardsSql =
@@ -52,16 +64,17 @@ constexpr std::string_view kLogNamesSql = "SELECT id, name FROM log";
 // in their order, so that a long chain of answers fits a phone's width.
 constexpr int kDeepestShown = 8;
 
-std::int64_t OneInt(SqliteStatement& statement, std::int64_t none) {
-  const std::int64_t value = statement.Step() && !statement.IsNull(0) ? statement.Int(0) : none;
-  statement.Reset();
-  return value;
-}
+// The host kind of a board's kind ("k"), or none for a kind this program
+// does not know.
+const HostKind* HostKindOf(std::string_view kind) { return kind.size() == 1 ? FindHostKind(kind[0]) : nullptr; }
 
-// The file name of a log, without its folders.
-std::string FileNameOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+// A handle's name, or the words for an article without one.
+void HandleName(HtmlText& out, std::string_view name) {
+  if (name.empty()) {
+    out.Say("(ハンドルなし)");
+  } else {
+    out.Show(name);
+  }
 }
 
 // "1996-12-20 23:31" of "1996-12-20 23:31:02" (a date the log wrote that
@@ -104,7 +117,10 @@ SitePages::SitePages(ArchiveDb& db, SiteCatalog& catalog, std::string filters)
   }
   boards.Reset();
   SqliteStatement& logs = db_.Statement(kLogNamesSql);
-  while (logs.Step()) logs_[logs.Int(0)] = FileNameOf(logs.Text(1));
+  while (logs.Step()) {
+    const std::string_view path = logs.Text(1);
+    logs_[logs.Int(0)] = std::string(path.substr(DirectoryLength(path)));  // without its folders
+  }
   logs.Reset();
 }
 
@@ -173,8 +189,7 @@ void SitePages::DayOf(HtmlText& out, std::int64_t id) {
 // under, in reading order. `in_page`: the lines lead to the articles on the
 // same page (a thread's page), else to their own pages.
 void SitePages::Tree(HtmlText& out, std::int64_t top, bool in_page) {
-  static const std::string sql = ArticlesWhere("a.top = ?1 ORDER BY a.place");
-  SqliteStatement& thread = catalog_.Statement(sql).Bind(1, top);
+  SqliteStatement& thread = catalog_.Statement(ThreadArticlesSql()).Bind(1, top);
   out.Tag("<ul class=\"tree\">\n");
   int open = 0;  // the lists open below the top's
   bool first = true;
@@ -231,8 +246,7 @@ void SitePages::Index(HtmlText& out) {
       if (open) out.Tag("</ul>\n");
       if (row.site != site) out.Tag("<h2>").Show(row.site).Tag("</h2>\n");
       out.Tag("<h3>");
-      const HostKind* host = row.kind.size() == 1 ? FindHostKind(row.kind[0]) : nullptr;
-      if (host != nullptr) {
+      if (const HostKind* host = HostKindOf(row.kind)) {
         out.Say(host->help_name);
       } else {
         out.Show(row.kind);
@@ -297,11 +311,7 @@ void SitePages::Handles(HtmlText& out) {
   SqliteStatement& handles = catalog_.Statement(kHandlesSql);
   while (handles.Step()) {
     out.Tag("<li><a href=\"").Tag(site_path::Handle(handles.Int(0))).Tag("\">");
-    if (handles.Text(1).empty()) {
-      out.Say("(ハンドルなし)");
-    } else {
-      out.Show(handles.Text(1));
-    }
+    HandleName(out, handles.Text(1));
     out.Tag("</a> <span class=\"count\">").Number(handles.Int(2)).Say(" 件").Tag("</span></li>\n");
   }
   handles.Reset();
@@ -344,8 +354,7 @@ void SitePages::Board(HtmlText& out, std::int64_t board) {
   out.Tag("<h1>");
   BoardLabel(out, board);
   out.Tag("</h1>\n<p>").Show(row.site).Tag(" ");
-  const HostKind* host = row.kind.size() == 1 ? FindHostKind(row.kind[0]) : nullptr;
-  if (host != nullptr) out.Say(host->help_name);
+  if (const HostKind* host = HostKindOf(row.kind)) out.Say(host->help_name);
   out.Say("、アーティクル ").Number(row.articles).Say(" 件、スレッド ").Number(row.tops).Say(" 個").Tag("</p>\n");
   // Each page's first and last thread, from the oldest page on.
   struct Span {
@@ -447,8 +456,7 @@ void SitePages::Thread(HtmlText& out, std::int64_t top) {
   Main(out);
   out.Tag("<h1>").Show(root->title).Tag("</h1>\n");
   Tree(out, top, true);
-  static const std::string sql = ArticlesWhere("a.top = ?1 ORDER BY a.place");
-  SqliteStatement& thread = catalog_.Statement(sql).Bind(1, top);
+  SqliteStatement& thread = catalog_.Statement(ThreadArticlesSql()).Bind(1, top);
   CatalogArticle article;
   while (thread.Step()) {
     ReadCatalogArticle(thread, article);
@@ -464,18 +472,17 @@ void SitePages::Thread(HtmlText& out, std::int64_t top) {
   End(out);
 }
 
-// One line of the article's links: the label and the article of `id`.
+// One line of the article's links: the label and the article of `id`
+// (none for 0 or an article not on the site).
 void SitePages::Related(HtmlText& out, std::string_view label, std::int64_t id) {
   if (id == 0) return;
-  static const std::string sql = ArticlesWhere("a.id = ?1");
-  SqliteStatement& one = catalog_.Statement(sql).Bind(1, id);
-  if (one.Step()) {
-    ReadCatalogArticle(one, other_);
-    out.Tag("<li><span class=\"label\">").Say(label).Tag("</span> ");
-    ArticleLink(out, other_);
-    out.Tag(" <span class=\"who\">").Show(other_.handle_name).Tag("</span></li>\n");
-  }
-  one.Reset();
+  if (const std::optional<CatalogArticle> other = catalog_.Article(id)) RelatedLine(out, label, *other);
+}
+
+void SitePages::RelatedLine(HtmlText& out, std::string_view label, const CatalogArticle& other) {
+  out.Tag("<li><span class=\"label\">").Say(label).Tag("</span> ");
+  ArticleLink(out, other);
+  out.Tag(" <span class=\"who\">").Show(other.handle_name).Tag("</span></li>\n");
 }
 
 void SitePages::Logs(HtmlText& out, std::int64_t id) {
@@ -501,11 +508,7 @@ void SitePages::Article(HtmlText& out, const CatalogArticle& a) {
   BoardLabel(out, a.board);
   out.Tag("</dd>\n<dt>").Say("番号").Tag("</dt><dd>").Show(a.shown).Tag("</dd>\n<dt>").Say("ハンドル");
   out.Tag("</dt><dd><a href=\"").Tag(up_).Tag(site_path::Handle(a.handle)).Tag("\">");
-  if (a.handle_name.empty()) {
-    out.Say("(ハンドルなし)");
-  } else {
-    out.Show(a.handle_name);
-  }
+  HandleName(out, a.handle_name);
   out.Tag("</a></dd>\n<dt>").Say("送信者").Tag("</dt><dd>").Show(a.sender).Tag("</dd>\n<dt>").Say("題名");
   out.Tag("</dt><dd>").Show(a.title).Tag("</dd>\n<dt>").Say("日付").Tag("</dt><dd><a href=\"").Tag(up_);
   out.Tag(site_path::Month(a.month)).Tag("\">");
@@ -518,21 +521,21 @@ void SitePages::Article(HtmlText& out, const CatalogArticle& a) {
   out.Tag("<ul class=\"links\">\n");
   if (a.up != 0) Related(out, a.up == a.parent ? "レス元" : "スレッドの元", a.up);
   static const std::string under_sql = ArticlesWhere("a.up = ?1 ORDER BY a.id");
-  {
-    SqliteStatement& under = catalog_.Statement(under_sql).Bind(1, a.id);
-    std::vector<std::int64_t> responses;
-    while (under.Step()) responses.push_back(under.Int(0));
-    under.Reset();
-    for (const std::int64_t id : responses) Related(out, "レス", id);
+  SqliteStatement& under = catalog_.Statement(under_sql).Bind(1, a.id);
+  CatalogArticle response;
+  while (under.Step()) {
+    ReadCatalogArticle(under, response);
+    RelatedLine(out, "レス", response);
   }
+  under.Reset();
   const auto step = [&](std::int64_t place) {
     if (place < 0) return std::int64_t{0};
-    return OneInt(catalog_.Statement(kThreadStepSql).Bind(1, a.top).Bind(2, place), 0);
+    return FirstInt(catalog_.Statement(kThreadStepSql).Bind(1, a.top).Bind(2, place)).value_or(0);
   };
   Related(out, "スレッドの前", step(a.place - 1));
   Related(out, "スレッドの次", step(a.place + 1));
-  Related(out, "ボードの前", OneInt(catalog_.Statement(kBoardBeforeSql).Bind(1, a.board).Bind(2, a.id), 0));
-  Related(out, "ボードの次", OneInt(catalog_.Statement(kBoardAfterSql).Bind(1, a.board).Bind(2, a.id), 0));
+  Related(out, "ボードの前", FirstInt(catalog_.Statement(kBoardBeforeSql).Bind(1, a.board).Bind(2, a.id)).value_or(0));
+  Related(out, "ボードの次", FirstInt(catalog_.Statement(kBoardAfterSql).Bind(1, a.board).Bind(2, a.id)).value_or(0));
   out.Tag("</ul>\n");
   Logs(out, a.id);
   End(out);
@@ -550,8 +553,8 @@ void SitePages::Month(HtmlText& out, int month) {
   out.Tag("<h1>");
   MonthName(out, month);
   out.Tag("</h1>\n<nav class=\"pager\">");
-  const std::int64_t before = OneInt(catalog_.Statement(kMonthBeforeSql).Bind(1, month), -1);
-  const std::int64_t after = OneInt(catalog_.Statement(kMonthAfterSql).Bind(1, month), -1);
+  const std::int64_t before = FirstInt(catalog_.Statement(kMonthBeforeSql).Bind(1, month)).value_or(-1);
+  const std::int64_t after = FirstInt(catalog_.Statement(kMonthAfterSql).Bind(1, month)).value_or(-1);
   if (before >= 0) {
     out.Tag("<a href=\"").Tag(up_).Tag(site_path::Month(static_cast<int>(before))).Tag("\">").Say("← ");
     MonthName(out, static_cast<int>(before));
@@ -563,8 +566,7 @@ void SitePages::Month(HtmlText& out, int month) {
     out.Say(" →").Tag("</a>");
   }
   out.Tag("</nav>\n<ul class=\"list\">\n");
-  static const std::string sql = ArticlesWhere("a.month = ?1 ORDER BY a.id");
-  SqliteStatement& articles = catalog_.Statement(sql).Bind(1, std::int64_t{month});
+  SqliteStatement& articles = catalog_.Statement(MonthArticlesSql()).Bind(1, std::int64_t{month});
   CatalogArticle article;
   while (articles.Step()) {
     ReadCatalogArticle(articles, article);
@@ -580,20 +582,13 @@ void SitePages::Handle(HtmlText& out, std::int64_t handle) {
   const std::string name = name_row.Step() ? std::string(name_row.Text(0)) : std::string();
   name_row.Reset();
   Begin(out, site_path::Handle(handle));
-  const auto shown_name = [&]() {
-    if (name.empty()) {
-      out.Say("(ハンドルなし)");
-    } else {
-      out.Show(name);
-    }
-  };
-  shown_name();
+  HandleName(out, name);
   Title(out);
   out.Tag("<nav class=\"crumbs\"><a href=\"").Tag(up_).Tag(site_path::kHandles).Tag("\">").Say("ハンドル別の一覧").Tag("</a>");
   out.Tag("</nav>\n");
   Main(out);
   out.Tag("<h1>");
-  shown_name();
+  HandleName(out, name);
   out.Tag("</h1>\n<p>").Say("送信者:");
   SqliteStatement& senders = catalog_.Statement(kSendersSql).Bind(1, handle);
   while (senders.Step()) out.Tag(" ").Show(senders.Text(0));
@@ -615,8 +610,7 @@ void SitePages::List(HtmlText& out, int month) {
   out.Clear();
   up_.clear();
   out.Tag("orbenList([\n");
-  static const std::string sql = ArticlesWhere("a.month = ?1 ORDER BY a.id");
-  SqliteStatement& articles = catalog_.Statement(sql).Bind(1, std::int64_t{month});
+  SqliteStatement& articles = catalog_.Statement(MonthArticlesSql()).Bind(1, std::int64_t{month});
   CatalogArticle article;
   bool first = true;
   while (articles.Step()) {

@@ -71,6 +71,7 @@ class SitePages {
   void ListItem(HtmlText& out, const CatalogArticle& article, bool with_board);
   void Tree(HtmlText& out, std::int64_t top, bool in_page);
   void Related(HtmlText& out, std::string_view label, std::int64_t id);
+  void RelatedLine(HtmlText& out, std::string_view label, const CatalogArticle& other);
   void DayOf(HtmlText& out, std::int64_t id);
   std::string TextOf(std::int64_t id);
   void Logs(HtmlText& out, std::int64_t id);
@@ -82,5 +83,4 @@ class SitePages {
   std::map<std::int64_t, BoardRow> boards_;
   std::map<std::int64_t, std::string> logs_;  // the log's id to its file name
   std::string up_;                            // from the page at hand to the site's folder
-  CatalogArticle other_;                      // room for a related article
 };

@@ -16,7 +16,9 @@ std::string In(std::string_view folder, std::string name) {
 
 std::string MonthName(int month) { return month == 0 ? std::string(kNoDate) : std::to_string(month); }
 
-std::optional<int> MonthOfName(std::string_view name) {
+std::optional<int> MonthOfName(std::string_view name, std::string_view suffix) {
+  if (!name.ends_with(suffix)) return std::nullopt;
+  name.remove_suffix(suffix.size());
   if (name == kNoDate) return 0;
   const std::optional<std::int64_t> month = NumberOfName(name, "");
   if (!month || name.size() != 6 || *month % 100 < 1 || *month % 100 > 12) return std::nullopt;

@@ -47,8 +47,9 @@ inline constexpr std::string_view kLists = "f";
 
 // "199612", or "nodate" for month 0.
 std::string MonthName(int month);
-// The month of such a name.
-std::optional<int> MonthOfName(std::string_view name);
+// The month of such a name followed by `suffix` ("199612.html"), or
+// nothing.
+std::optional<int> MonthOfName(std::string_view name, std::string_view suffix = "");
 
 std::string Board(std::int64_t board);
 std::string BoardPage(std::int64_t board, std::int64_t page);

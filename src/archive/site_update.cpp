@@ -113,13 +113,6 @@ std::string ShownDateOf(std::string_view iso_date, std::string_view written) {
   return date;
 }
 
-std::optional<std::int64_t> OneId(SqliteStatement& statement) {
-  std::optional<std::int64_t> id;
-  if (statement.Step() && !statement.IsNull(0)) id = statement.Int(0);
-  statement.Reset();
-  return id;
-}
-
 std::vector<std::int64_t> Ids(SqliteStatement& statement) {
   std::vector<std::int64_t> ids;
   while (statement.Step()) ids.push_back(statement.Int(0));
@@ -144,9 +137,9 @@ class RecordUpdate {
   SiteChanges Run(std::string_view filter_key) {
     const std::vector<LogRow> logs = ReadLogs(db_.Statement(kLogsSql));
     const std::vector<LogRow> recorded = ReadLogs(catalog_.Statement(kRecordedLogsSql));
-    const bool same_site = catalog_.Setting("filter") == filter_key &&
-                           !catalog_.Setting("filter").empty() && recorded.size() <= logs.size() &&
-                           std::equal(recorded.begin(), recorded.end(), logs.begin());
+    const std::string recorded_filter = catalog_.Setting("filter");
+    const bool same_site = recorded_filter == filter_key && !recorded_filter.empty() &&
+                           recorded.size() <= logs.size() && std::equal(recorded.begin(), recorded.end(), logs.begin());
     SiteChanges changes;
     if (!same_site) {
       Rebuild(changes);
@@ -157,7 +150,6 @@ class RecordUpdate {
     for (const LogRow& log : logs) {
       catalog_.Statement(kRecordLogSql).Bind(1, log.id).Bind(2, log.size).Bind(3, log.digest).Run();
     }
-    changes.new_logs = static_cast<std::int64_t>(logs.size() - (same_site ? recorded.size() : 0));
     return changes;
   }
 
@@ -183,7 +175,7 @@ class RecordUpdate {
     while (tops.Step()) NumberThread(tops.Int(0), nullptr);
     tops.Reset();
     // What is left stands under a loop of marks.
-    while (const std::optional<std::int64_t> outside = OneId(catalog_.Statement(kOutsideSql))) {
+    while (const std::optional<std::int64_t> outside = FirstInt(catalog_.Statement(kOutsideSql))) {
       NumberThread(TopAbove(*outside), nullptr);
     }
     SqliteConnection& record = catalog_.connection();
@@ -271,7 +263,7 @@ class RecordUpdate {
       const Held& held = moved[id];
       boards.insert(held.board);
       for (const std::string_view sql : {kBoardBeforeSql, kBoardAfterSql}) {
-        if (const auto next = OneId(catalog_.Statement(sql).Bind(1, held.board).Bind(2, id))) {
+        if (const auto next = FirstInt(catalog_.Statement(sql).Bind(1, held.board).Bind(2, id))) {
           changes.articles.insert(*next);
         }
       }
@@ -282,7 +274,7 @@ class RecordUpdate {
     for (const std::int64_t top : changes.gone_threads) boards.insert(moved[top].board);
     for (const std::int64_t board : boards) {
       SiteChanges::BoardPages& pages = changes.boards[board];
-      pages.pages_before = PagesOf(OneId(catalog_.Statement(kBoardTopsSql).Bind(1, board)).value_or(0));
+      pages.pages_before = PagesOf(FirstInt(catalog_.Statement(kBoardTopsSql).Bind(1, board)).value_or(0));
       catalog_.Statement(kBoardCountsSql).Bind(1, board).Run();
       if (const auto moved_top = first_moved_top.find(board); moved_top != first_moved_top.end()) {
         pages.from = RankOf(board, moved_top->second) / kThreadsPerPage + 1;
@@ -301,11 +293,11 @@ class RecordUpdate {
   void CountMonths(std::set<int>& months) {
     std::set<int> neighbours;
     for (const int month : months) {
-      const bool known = OneId(catalog_.Statement(kMonthKnownSql).Bind(1, month)).has_value();
+      const bool known = FirstInt(catalog_.Statement(kMonthKnownSql).Bind(1, month)).has_value();
       catalog_.Statement(kMonthCountSql).Bind(1, month).Run();
       if (known) continue;
       for (const std::string_view sql : {kMonthBeforeSql, kMonthAfterSql}) {
-        if (const auto next = OneId(catalog_.Statement(sql).Bind(1, month))) {
+        if (const auto next = FirstInt(catalog_.Statement(sql).Bind(1, month))) {
           neighbours.insert(static_cast<int>(*next));
         }
       }
@@ -387,7 +379,7 @@ class RecordUpdate {
     statement.BindNull(10);
     std::optional<std::int64_t> root;
     if (!root_message_id.empty() && root_message_id != message_id) {
-      root = OneId(db_.Statement(kMessageIdSql).Bind(1, root_message_id));
+      root = FirstInt(db_.Statement(kMessageIdSql).Bind(1, root_message_id));
     }
     if (root && *root != id) {
       statement.Bind(11, *root);
@@ -420,7 +412,7 @@ class RecordUpdate {
   }
 
   std::int64_t HandleRow(std::string_view name) {
-    if (const auto known = OneId(catalog_.Statement(kHandleSql).Bind(1, name))) return *known;
+    if (const auto known = FirstInt(catalog_.Statement(kHandleSql).Bind(1, name))) return *known;
     SqliteStatement& insert = catalog_.Statement(kNewHandleSql).Bind(1, name);
     insert.Step();
     const std::int64_t row = insert.Int(0);
@@ -432,7 +424,7 @@ class RecordUpdate {
 
   // The place of the top `top` among the tops of `board`, from the oldest.
   std::int64_t RankOf(std::int64_t board, std::int64_t top) {
-    return OneId(catalog_.Statement(kRankSql).Bind(1, board).Bind(2, top)).value_or(0);
+    return FirstInt(catalog_.Statement(kRankSql).Bind(1, board).Bind(2, top)).value_or(0);
   }
 
   // ---- threads -----------------------------------------------------------------
@@ -443,7 +435,7 @@ class RecordUpdate {
   std::int64_t TopAbove(std::int64_t id) {
     std::vector<std::int64_t> path{id};
     for (;;) {
-      const std::optional<std::int64_t> up = OneId(catalog_.Statement(kUpSql).Bind(1, path.back()));
+      const std::optional<std::int64_t> up = FirstInt(catalog_.Statement(kUpSql).Bind(1, path.back()));
       if (!up) return path.back();
       const auto again = std::find(path.begin(), path.end(), *up);
       if (again != path.end()) {

@@ -50,7 +50,6 @@ struct SiteChanges {
   std::set<int> months;  // month pages and the filter's lists
   std::set<std::int64_t> handles;
 
-  std::int64_t new_logs = 0;
   std::int64_t new_articles = 0;
 };
 
