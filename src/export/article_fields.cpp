@@ -58,15 +58,11 @@ std::string_view WithoutMarks(std::string_view text, std::string_view open, std:
   return text;
 }
 
-// The lines of a record's text, each without its CR LF.
+// Line n (from 1) of a record's text, without its CR LF; empty past its end.
 std::string_view TextLine(const LogArticle& article, int n) {
   std::string_view text = article.text;
-  for (int k = 1;; ++k) {
-    const std::size_t end = text.find("\r\n");
-    if (k == n) return text.substr(0, end);
-    if (end == std::string_view::npos) return {};
-    text.remove_prefix(end + 2);
-  }
+  for (int k = 1; k < n; ++k) bytes::TakeLine(text);
+  return bytes::TakeLine(text);
 }
 
 // A base note's article is its header line ("Basenote Info #00012 ..."), its

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/bytes.h"
 #include "platform/line_reader.h"
 
 PendingOutput::PendingOutput(ExportOutput& out) : out_(out) { text_.reserve(kPiece + 64 * 1024); }
@@ -35,12 +36,7 @@ std::vector<std::string_view> KeptReferences(std::span<const std::string> refere
 }
 
 void ExportWriter::TextLines(std::string_view text) {
-  while (!text.empty()) {
-    const std::size_t end = text.find("\r\n");
-    TextLine(text.substr(0, end));
-    if (end == std::string_view::npos) return;
-    text.remove_prefix(end + 2);
-  }
+  while (!text.empty()) TextLine(bytes::TakeLine(text));
 }
 
 void ExportWriter::Write(const LogArticle& article, std::span<const std::string> references) {

@@ -1,5 +1,6 @@
 #include "export/mail_address.h"
 
+#include "export/log_articles.h"
 #include "platform/bytes.h"
 
 namespace {
@@ -48,7 +49,7 @@ bool IsAtomCharacter(char c) {
 std::string HostDomain(HostCode kind, std::string_view site) {
   std::string code;
   for (char c : CodeText(kind)) code += bytes::LowerAscii(c);
-  return AtomText(code) + "." + AtomText(site.empty() ? std::string_view("bbs") : site) + ".invalid";
+  return AtomText(code) + "." + AtomText(site.empty() ? kDefaultSite : site) + ".invalid";
 }
 
 std::string AtomText(std::string_view bytes) {

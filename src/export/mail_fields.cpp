@@ -48,9 +48,7 @@ MailFields ReadMailFields(std::string_view text, std::string& uidl) {
   uidl.clear();
   std::string* field = nullptr;  // the field a folded line goes on
   while (!text.empty()) {
-    const std::size_t end = text.find("\r\n");
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+    const std::string_view line = bytes::TakeLine(text);
     if (line.empty()) break;
     if (IsFoldBlank(line.front())) {
       if (field != nullptr) {

@@ -33,22 +33,14 @@ std::int32_t ArticlesFound(const HostKind& kind, LineReader& log, std::int32_t c
   return index->ArticleCount;
 }
 
-std::vector<KindReading> ReadingsOf(const std::string& lines) {
+// The kinds that find an article in the log that `open_log` opens anew for
+// each kind, with how many they find (`capacity` at most).
+template <typename OpenLog>
+std::vector<KindReading> ReadingsOf(const OpenLog& open_log, std::int32_t capacity) {
   std::vector<KindReading> readings;
   for (const HostKind& kind : HostKinds()) {
-    LineReader log(LineReader::Bytes{lines}, LineReader::LineEnds::kLog);
-    const std::int32_t found = ArticlesFound(kind, log, ArticleIndex::kUnbounded);
-    if (found > 0) readings.push_back({.kind = &kind, .articles = found});
-  }
-  return readings;
-}
-
-// A whole log read by every kind until its first article: which kinds find one.
-std::vector<KindReading> ReadingsOfWholeLog(const std::string& log_path) {
-  std::vector<KindReading> readings;
-  for (const HostKind& kind : HostKinds()) {
-    LineReader log(log_path, LineReader::LineEnds::kLog);
-    const std::int32_t found = ArticlesFound(kind, log, 1);
+    LineReader log = open_log();
+    const std::int32_t found = ArticlesFound(kind, log, capacity);
     if (found > 0) readings.push_back({.kind = &kind, .articles = found});
   }
   return readings;
@@ -77,7 +69,12 @@ LogKind Decide(std::vector<KindReading> readings) {
 LogKind FindLogKind(const std::string& log_path, std::size_t sniff_bytes) {
   bool whole = false;
   const std::string lines = FirstLines(log_path, sniff_bytes, whole);
-  std::vector<KindReading> readings = ReadingsOf(lines);
-  if (readings.empty() && !whole) readings = ReadingsOfWholeLog(log_path);
+  std::vector<KindReading> readings = ReadingsOf(
+      [&] { return LineReader(LineReader::Bytes{lines}, LineReader::LineEnds::kLog); },
+      ArticleIndex::kUnbounded);
+  // Else the whole log, read by every kind until its first article.
+  if (readings.empty() && !whole) {
+    readings = ReadingsOf([&] { return LineReader(log_path, LineReader::LineEnds::kLog); }, 1);
+  }
   return Decide(std::move(readings));
 }

@@ -100,6 +100,15 @@ inline std::size_t SjisPos(std::string_view text, char c) {
   return 0;
 }
 
+// The first line of a text whose lines end in CR LF, without its CR LF, taken
+// off the front of `text` with it; all of `text` when it holds no CR LF.
+inline std::string_view TakeLine(std::string_view& text) {
+  const std::size_t end = text.find("\r\n");
+  const std::string_view line = text.substr(0, end);
+  text.remove_prefix(end == std::string_view::npos ? text.size() : end + 2);
+  return line;
+}
+
 // An ASCII letter in upper or lower case; any other byte as it is.
 inline char UpperAscii(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;

@@ -266,6 +266,21 @@ std::string NameCharacters(int attempt) {
   return out;
 }
 
+// The first new name (`prefix`, six characters and `suffix`) that `take`
+// takes: it returns true for a name it took, false with errno set when it
+// failed. A name that is taken already (EEXIST) is tried again with other
+// characters, up to kNameTries times; any other failure ends the tries.
+// Empty when no name was taken, with errno from the last failure.
+template <typename Take>
+std::string FirstNewName(std::string_view prefix, std::string_view suffix, Take&& take) {
+  for (int attempt = 0; attempt < kNameTries; ++attempt) {
+    std::string name = std::string(prefix) + NameCharacters(attempt) + std::string(suffix);
+    if (take(name)) return name;
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
 // The permissions and owner the new file gets.
 struct NewFileKind {
   unsigned mode = 0600;
@@ -349,34 +364,30 @@ class NewFile {
   // A name for the unnamed file, which `named` gets. A system that cannot
   // name it (no /proc) makes the file again under a name of its own.
   bool LinkIn(int fd, TemporaryName& named) {
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
-      std::string name = prefix_ + NameCharacters(attempt) + suffix_;
-      if (calls_.Link(fd, name) == 0) {
-        named = TemporaryName(std::move(name));
-        return true;
-      }
-      if (errno != EEXIST) {
-        link_unsupported_ = errno == ENOENT || errno == EPERM;
-        return Check(false);
-      }
+    std::string name = FirstNewName(prefix_, suffix_, [&](const std::string& candidate) {
+      return calls_.Link(fd, candidate) == 0;
+    });
+    if (!name.empty()) {
+      named = TemporaryName(std::move(name));
+      return true;
     }
-    errno = EEXIST;
+    link_unsupported_ = errno == ENOENT || errno == EPERM;
     return Check(false);
   }
 
   // A new file of a name of its own, which `named` gets.
   FileDescriptor OpenNamed(TemporaryName& named) {
-    for (int attempt = 0; attempt < kNameTries; ++attempt) {
-      std::string name = prefix_ + NameCharacters(attempt) + suffix_;
-      FileDescriptor fd(calls_.OpenNamed(name));
-      if (fd.is_open()) {
-        named = TemporaryName(std::move(name));
-        return fd;
-      }
-      if (errno != EEXIST) break;
+    FileDescriptor fd;
+    std::string name = FirstNewName(prefix_, suffix_, [&](const std::string& candidate) {
+      fd.Reset(calls_.OpenNamed(candidate));
+      return fd.is_open();
+    });
+    if (name.empty()) {
+      Check(false);
+      return {};
     }
-    Check(false);
-    return {};
+    named = TemporaryName(std::move(name));
+    return fd;
   }
 
   const std::string prefix_;
@@ -430,12 +441,7 @@ OsResult WriteNewFile(const std::string& prefix, std::string_view suffix, std::s
 }
 
 std::string MoveToNewName(const std::string& path) {
-  for (int attempt = 0; attempt < kNameTries; ++attempt) {
-    const std::string name = path + "." + NameCharacters(attempt);
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0) {
-      return name;
-    }
-    if (errno != EEXIST) break;
-  }
-  return {};
+  return FirstNewName(path + ".", {}, [&](const std::string& name) {
+    return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0;
+  });
 }

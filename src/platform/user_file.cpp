@@ -271,9 +271,7 @@ class Replacement {
     if (OsResult opened = lock.Open(target_, "locking " + target_); !opened.ok()) {
       if (!IsNoRegularFile(opened)) return Failed(edited, std::move(opened));
       // No regular file any more: changed in another way than by an append.
-      KeptFileEdit edit = KeepAside(edited);
-      edit.outcome = KeptFileEdit::kKeptAside;
-      return edit;
+      return KeepAside(edited, KeptFileEdit::kKeptAside);
     }
     constexpr std::size_t kWhole = std::numeric_limits<std::size_t>::max();
     FileRead now = ReadOpenFile(lock.fd.get(), kWhole, "reading " + target_);
@@ -281,9 +279,7 @@ class Replacement {
     if (now.reason != FileNotRead::kNone || !std::string_view(now.bytes).starts_with(original)) {
       // Changed in another way than by an append (or removed): left alone.
       ForgetCreated(lock);
-      KeptFileEdit edit = KeepAside(edited);
-      edit.outcome = KeptFileEdit::kKeptAside;
-      return edit;
+      return KeepAside(edited, KeptFileEdit::kKeptAside);
     }
     edited.append(now.bytes, original.size());
     OsResult replaced = ReplaceFile(target_, edited, calls_);
@@ -305,8 +301,7 @@ class Replacement {
   // The failure told is the replacement's, also when the edit could not be
   // kept beside the UpText either.
   KeptFileEdit Failed(std::string_view edited, OsResult failure) {
-    KeptFileEdit edit = KeepAside(edited);
-    edit.outcome = KeptFileEdit::kFailed;
+    KeptFileEdit edit = KeepAside(edited, KeptFileEdit::kFailed);
     edit.error = failure.error;
     edit.place = std::move(failure.place);
     return edit;
@@ -316,10 +311,12 @@ class Replacement {
     return Failed(edited, std::move(failure));
   }
 
-  // The edited text in a new file beside the UpText; where that cannot be
-  // written, the editor's copy keeps it, and the failure ends the run.
-  KeptFileEdit KeepAside(std::string_view edited) {
+  // The edited text in a new file beside the UpText, told as `outcome`;
+  // where that cannot be written, the editor's copy keeps it, and the
+  // failure ends the run.
+  KeptFileEdit KeepAside(std::string_view edited, KeptFileEdit::Outcome outcome) {
     KeptFileEdit edit;
+    edit.outcome = outcome;
     OsResult written = WriteNewFile(target_ + ".", {}, edited, edit.aside, calls_);
     if (written.ok()) return edit;
     kept_copy_ = true;
