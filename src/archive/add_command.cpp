@@ -5,8 +5,6 @@
 // a terminal, a line there shows the logs, the bytes and the articles done
 // and the rate; at the end one line per log tells its host kind, the new
 // articles, those already there and the longer copies kept.
-#include <time.h>
-
 #include <cstdio>
 
 #include "archive/article_store.h"
@@ -17,6 +15,7 @@
 #include "archive/sqlite_connection.h"
 #include "export/log_articles.h"
 #include "parsers/host_kinds.h"
+#include "platform/clock.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -44,12 +43,6 @@ constexpr std::string_view kInsertLogSql =
 constexpr std::string_view kFinishLogSql =
     "UPDATE log SET host = ?2, articles = ?3, new_articles = ?4, longer = ?5 WHERE id = ?1";
 
-double Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 std::string Mebibytes(double bytes) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f MiB", bytes / (1024.0 * 1024.0));
@@ -68,7 +61,7 @@ class Progress {
   // Called for every article; the line is written anew at most five times a second.
   void Article(const StoreCounts& counts) {
     if (!shown_) return;
-    const double now = Now();
+    const double now = MonotonicSeconds();
     if (now - last_ < 0.2) return;
     last_ = now;
     const double done = static_cast<double>(done_bytes_ + std::min(counts.text_bytes, log_size_));
@@ -98,7 +91,7 @@ class Progress {
   std::int64_t log_size_ = 0;
   std::int64_t done_bytes_ = 0;
   std::int64_t articles_ = 0;
-  double started_ = Now();
+  double started_ = MonotonicSeconds();
   double last_ = 0;
 };
 

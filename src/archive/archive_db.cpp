@@ -10,6 +10,7 @@
 #include "archive/ngram_tokenizer.h"
 #include "archive/printer.h"
 #include "archive/schema.h"
+#include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/runtime_error.h"
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr std::string_view kFileName = "archive.sqlite";
-
-double MonotonicSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 void SleepMilliseconds(long milliseconds) {
   timespec pause{.tv_sec = milliseconds / 1000, .tv_nsec = milliseconds % 1000 * 1000000};

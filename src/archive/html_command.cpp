@@ -4,12 +4,11 @@
 // the end one line tells the pages written, kept and removed. While it
 // works, and standard error is a terminal, a line there shows the pages
 // done.
-#include <time.h>
-
 #include "archive/article_filter.h"
 #include "archive/command.h"
 #include "archive/printer.h"
 #include "archive/site_build.h"
+#include "platform/clock.h"
 #include "platform/runtime_error.h"
 
 namespace {
@@ -29,12 +28,6 @@ constexpr KnownOption kOptions[] = {
     kFilterOptions[4], kFilterOptions[5], kFilterOptions[6],
 };
 
-double Now() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // The line on standard error while the pages are written (a terminal only).
 class PageProgress {
  public:
@@ -46,7 +39,7 @@ class PageProgress {
   // Writes the line anew at most five times a second.
   void Page(std::int64_t done, std::int64_t all) {
     if (!shown_) return;
-    const double now = Now();
+    const double now = MonotonicSeconds();
     if (now - last_ < 0.2) return;
     last_ = now;
     err_.Raw("\r\x1b[K");
@@ -82,11 +75,7 @@ std::string FiltersText(const ParsedOptions& options) {
 }
 
 void Refuse(ArchiveRun& run, const std::string& dir, std::string_view why) {
-  run.err.Say("orben-archive: ");
-  run.err.Show(TypedText(dir, run.out.charset()));
-  run.err.Say(why);
-  run.err.Say("\n");
-  run.err.Flush();
+  SayProblem(run.err, TypedText(dir, run.out.charset()), why);
 }
 
 int RunHtml(ArchiveRun& run, const ParsedOptions& options) {

@@ -25,6 +25,10 @@ class SystemClock : public Clock {
   DateTime Now() const override;
 };
 
+// Seconds of the monotonic clock, which no change of the system's time
+// moves: for waits and rates.
+double MonotonicSeconds();
+
 // A clock that always tells the same moment.
 class FixedClock : public Clock {
  public:

@@ -81,14 +81,6 @@ std::string ShellQuoted(const std::string& text) {
 
 namespace e2e_support {
 
-// <chrono> cannot be used: its "μs" literal has no CP932 form, and every
-// source here is compiled to CP932.
-double MonotonicSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 std::vector<char*> PointersOf(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (std::string& text : texts) pointers.push_back(text.data());

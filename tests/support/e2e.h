@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
+
 struct E2eResult {
   std::string screen;  // everything written to standard output
   std::string errors;  // standard error (sanitizer reports land here)
@@ -40,8 +42,7 @@ struct E2eProcess {
 // Pieces that the runners of the built program share (E2e here, PtyRun in
 // support/pty_run.h).
 namespace e2e_support {
-// Seconds of the monotonic clock.
-double MonotonicSeconds();
+using ::MonotonicSeconds;  // platform/clock.h
 // The argv or envp array of `texts`, ending in a null pointer.
 std::vector<char*> PointersOf(std::vector<std::string>& texts);
 // In the child before it runs the program: every signal at its default, as a
