@@ -10,11 +10,11 @@
 #include "archive/article_store.h"
 #include "archive/command.h"
 #include "archive/log_fingerprint.h"
-#include "archive/log_kind.h"
 #include "archive/printer.h"
 #include "archive/sqlite_connection.h"
 #include "export/log_articles.h"
 #include "parsers/host_kinds.h"
+#include "parsers/log_kind.h"
 #include "platform/clock.h"
 #include "platform/runtime_error.h"
 
@@ -172,7 +172,7 @@ class LogAdder {
   // The host kind whose rules read the log; nothing, after saying why, when
   // none finds an article or several read it alike.
   const HostKind* KindOfLog(const std::string& path) {
-    const std::vector<const HostKind*> kinds = KindsThatRead(path);
+    const std::vector<const HostKind*> kinds = KindsFindingArticles(path);
     if (kinds.size() == 1) return kinds[0];
     if (kinds.empty()) {
       Tell(path, "どのホストの種類の規則でもアーティクルが見付かりません。--host で指定して下さい。");

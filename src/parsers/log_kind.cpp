@@ -64,6 +64,11 @@ LogKind Decide(std::vector<KindReading> readings) {
   return found;
 }
 
+// Every kind reads the whole log until its first article.
+std::vector<KindReading> ReadingsOfWholeLog(const std::string& log_path) {
+  return ReadingsOf([&] { return LineReader(log_path, LineReader::LineEnds::kLog); }, 1);
+}
+
 }  // namespace
 
 LogKind FindLogKind(const std::string& log_path, std::size_t sniff_bytes) {
@@ -73,8 +78,12 @@ LogKind FindLogKind(const std::string& log_path, std::size_t sniff_bytes) {
       [&] { return LineReader(LineReader::Bytes{lines}, LineReader::LineEnds::kLog); },
       ArticleIndex::kUnbounded);
   // Else the whole log, read by every kind until its first article.
-  if (readings.empty() && !whole) {
-    readings = ReadingsOf([&] { return LineReader(log_path, LineReader::LineEnds::kLog); }, 1);
-  }
+  if (readings.empty() && !whole) readings = ReadingsOfWholeLog(log_path);
   return Decide(std::move(readings));
+}
+
+std::vector<const HostKind*> KindsFindingArticles(const std::string& log_path) {
+  std::vector<const HostKind*> kinds;
+  for (const KindReading& reading : ReadingsOfWholeLog(log_path)) kinds.push_back(reading.kind);
+  return kinds;
 }

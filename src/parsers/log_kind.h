@@ -36,3 +36,8 @@ struct LogKind {
 // when no kind finds an article there and the log goes on, the whole log is.
 // A log that cannot be read is a run-time error.
 LogKind FindLogKind(const std::string& log_path, std::size_t sniff_bytes = std::size_t{4} << 20);
+
+// Every kind whose rules find an article anywhere in the log, in the table's
+// order; each kind reads the log until its first article. A log that cannot
+// be read is a run-time error.
+std::vector<const HostKind*> KindsFindingArticles(const std::string& log_path);
